@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// Everything a window needs from the person and the desktop: message boxes,
+// the input box, the end of the program, the beep, opening a document and
+// starting a program. Windows reach these only through the functions below,
+// so that tests can install a scripted replacement that answers and records.
+class AppServices
+{
+public:
+    virtual ~AppServices() = default;
+
+    // Shows a modal message box; flags are the classic button and icon codes
+    // (0 OK, 1 OK/Cancel, 4 Yes/No, +32 question icon, +64 information icon).
+    // An empty title means the platform's default title. Returns the code of
+    // the button pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
+    virtual int messageBox(const QString& prompt, int flags, const QString& title) = 0;
+
+    // Shows a modal input box; nullopt when it was cancelled.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) = 0;
+
+    // Ends the program at once. Never returns.
+    [[noreturn]] virtual void endProgram(int exitCode) = 0;
+
+    virtual void beep() = 0;
+
+    // Opens a document with the desktop's default program; false when that failed.
+    virtual bool openDocument(const QString& path) = 0;
+
+    // Starts a program in a normal window; false when it could not be started.
+    virtual bool startProgram(const QString& path) = 0;
+
+    // The current date and time.
+    virtual QDateTime now() = 0;
+
+    // The installed service (the desktop one unless a test installed another).
+    static AppServices& instance();
+    // Replaces the installed service; the previous one is returned.
+    static std::unique_ptr<AppServices> install(std::unique_ptr<AppServices> service);
+};
+
+// Message box button and icon flags, and the answers.
+namespace MsgBox {
+constexpr int OkOnly = 0;
+constexpr int OkCancel = 1;
+constexpr int YesNo = 4;
+constexpr int Question = 32;
+constexpr int Information = 64;
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Yes = 6;
+constexpr int No = 7;
+}
+
+// A plain message box: OK only, no icon, the platform's default title.
+void PlainMsgBox(const QString& prompt);
+std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText);
+[[noreturn]] void EndProgram(int exitCode = 0);
+void Beep();

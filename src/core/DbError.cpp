@@ -1,0 +1,6 @@
+#include "DbError.h"
+
+DbError::DbError(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+{
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// A failed database operation: an error number and a description that the
+// windows show to the user as it stands.
+class DbError : public std::runtime_error
+{
+public:
+    DbError(int number, const QString& description);
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+    // Numbers of the failures the record set raises itself; failures of the
+    // engine carry the engine's own number.
+    static constexpr int NoCurrentRecord = 3021;
+    static constexpr int RecordChanged = 3197;
+    static constexpr int NotUpdatable = 3251;
+    static constexpr int ObjectClosed = 3704;
+    static constexpr int UnknownField = 3265;
+    static constexpr int OpenFailed = 3051;
+
+private:
+    int m_number;
+    QString m_description;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Passwords of system users and teachers are stored as salted PBKDF2 hashes
+// in one text ("pbkdf2-sha256$iterations$salt$hash"). A stored value that is
+// not in that form is a plain password of an older database.
+namespace Passwords {
+
+QString Hash(const QString& password);
+// True when the stored value is in hash form.
+bool IsHashed(const QString& stored);
+// A typed password matches a hash made with the stored salt, or a plain
+// stored password exactly (letter case counts). A null stored value never matches.
+bool Matches(const QVariant& stored, const QString& typed);
+// True when a matching stored value must be replaced by its hash.
+bool NeedsUpgrade(const QVariant& stored);
+
+}

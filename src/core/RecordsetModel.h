@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class Recordset;
+
+// A table model over a record set for the grids: one row per visible row,
+// one column per field, headed by the field names. The record set is not
+// owned; setRecordset(nullptr) detaches the model.
+class RecordsetModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit RecordsetModel(QObject* parent = nullptr);
+
+    void setRecordset(Recordset* recordset);
+    Recordset* recordset() const;
+
+    // A column shown as a fixed mask in every row (stored passwords).
+    void setMaskedColumn(int column, const QString& mask);
+    // Columns whose cells cannot be edited.
+    void setReadOnlyColumn(int column, bool readOnly = true);
+    // Turns a typed cell value into the value stored (a password into its hash).
+    void setWriteTransform(int column, std::function<QVariant(const QVariant&)> transform);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Editing a cell makes its row current and sets the value there; a
+    // failure (a DbError) is reported by the signal below and the edit refused.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void editFailed(const QString& description);
+
+private:
+    QPointer<Recordset> m_recordset;
+    QHash<int, QString> m_masks;
+    QHash<int, bool> m_readOnly;
+    QHash<int, std::function<QVariant(const QVariant&)>> m_transforms;
+};

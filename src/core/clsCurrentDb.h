@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+// The shared folder offered when the database is asked for the first time.
+extern const QString DefaultNetworkDatabasePath;
+
+// Finds Data.mdb: beside the program, then at the remembered path, else asks
+// the user until an existing file is typed (which is remembered). An empty or
+// cancelled answer ends the program.
+QString LocateDatabase();
+
+// The program's one database connection. Opening checks that the file is a
+// database of ours (or empty, which gets the schema) and never changes the
+// bytes of a file it refuses; a refusal is a DbError.
+class clsCurrentDb final
+{
+    Q_DISABLE_COPY(clsCurrentDb)
+
+public:
+    explicit clsCurrentDb(const QString& path);
+    ~clsCurrentDb();
+
+    const QString& path() const { return m_path; }
+    QSqlDatabase database() const;
+
+    // Opens a record set over a select statement; the statement is trimmed
+    // and every ";" removed from its text, the bound values are left alone.
+    std::unique_ptr<Recordset> OpenRecordset(const QString& statement, const QVariantList& values = {},
+                                             int cursorType = Recordset::KeysetCursor,
+                                             int lockType = Recordset::OptimisticLock);
+    // Runs one statement that returns no rows, exactly as given.
+    void ExeSql(const QString& statement, const QVariantList& values = {});
+
+private:
+    QString m_path;
+    QString m_connectionName;
+};
+
+// The one instance, created on first use: the database is located and
+// opened then. When that fails, the settings keys SqlUser, SqlPSW and
+// SqlServer are written empty, the reason goes to standard error and the
+// program ends.
+clsCurrentDb& CurrentDb();
+// True once CurrentDb has been created.
+bool CurrentDbExists();
+// Closes and forgets the instance (tests start each case afresh).
+void ResetCurrentDb();

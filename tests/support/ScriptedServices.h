@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/AppServices.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Thrown by ScriptedServices::endProgram, so that a test sees the end of the
+// program as an event it can catch. Deliberately not a std::exception, so
+// that the windows' failure guard lets it pass.
+struct ProgramEnded
+{
+    int exitCode;
+};
+
+// A replacement for the desktop services: message boxes and input boxes take
+// queued answers and every prompt is recorded.
+class ScriptedServices final : public AppServices
+{
+public:
+    struct Prompt
+    {
+        enum Kind { Message, Input } kind;
+        QString text;
+        QString title;
+        int flags;
+    };
+
+    // Installs a fresh instance and returns it; the instance lives until
+    // the next install.
+    static ScriptedServices& installFresh();
+
+    // Answers for the next message boxes (button codes) and input boxes
+    // (nullopt = cancelled). A message box without a queued answer is
+    // answered OK when it offers OK, otherwise the test fails.
+    void queueAnswer(int button);
+    void queueInput(std::optional<QString> answer);
+
+    const QList<Prompt>& prompts() const { return m_prompts; }
+    // The texts of all message boxes shown so far.
+    QStringList messages() const;
+    QString lastMessage() const;
+    void clearPrompts();
+
+    int beeps() const { return m_beeps; }
+    const QStringList& openedDocuments() const { return m_openedDocuments; }
+    const QStringList& startedPrograms() const { return m_startedPrograms; }
+    bool programEnded() const { return m_ended; }
+
+    // Whether startProgram succeeds.
+    void setStartProgramResult(bool ok) { m_startResult = ok; }
+    void setNow(const QDateTime& now) { m_now = now; }
+
+    int messageBox(const QString& prompt, int flags, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    [[noreturn]] void endProgram(int exitCode) override;
+    void beep() override;
+    bool openDocument(const QString& path) override;
+    bool startProgram(const QString& path) override;
+    QDateTime now() override;
+
+    // Default texts the input boxes were shown with, in order.
+    const QStringList& inputDefaults() const { return m_inputDefaults; }
+
+private:
+    QList<Prompt> m_prompts;
+    QQueue<int> m_answers;
+    QQueue<std::optional<QString>> m_inputs;
+    QStringList m_inputDefaults;
+    QStringList m_openedDocuments;
+    QStringList m_startedPrograms;
+    int m_beeps = 0;
+    bool m_ended = false;
+    bool m_startResult = false;
+    QDateTime m_now;
+};

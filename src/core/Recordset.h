@@ -57,8 +57,10 @@ public:
     void Close();
 
     int RecordCount() const;
-    bool BOF() const;
-    bool EOF() const;
+    // Before the first row / past the last row (both on an empty set). The
+    // classic names BOF and EOF clash with the C library's EOF macro.
+    bool IsBOF() const;
+    bool IsEOF() const;
 
     void MoveFirst();
     void MoveLast();

@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QWidget;
 class Recordset;
 
 // Ties an input box to one column of a record set: the box shows the current

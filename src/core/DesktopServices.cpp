@@ -1,0 +1,87 @@
+#include "DesktopServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+
+int DesktopServices::messageBox(const QString& prompt, int flags, const QString& title)
+{
+    QMessageBox box;
+    box.setText(prompt);
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    const int icon = flags & 0x70;
+    if (icon == MsgBox::Information)
+        box.setIcon(QMessageBox::Information);
+    else if (icon == MsgBox::Question)
+        box.setIcon(QMessageBox::Question);
+    else if (icon == 48)
+        box.setIcon(QMessageBox::Warning);
+    else if (icon == 16)
+        box.setIcon(QMessageBox::Critical);
+
+    struct Choice { QMessageBox::StandardButton button; int code; };
+    QList<Choice> choices;
+    switch (flags & 0x0F) {
+    case MsgBox::OkCancel:
+        choices = {{QMessageBox::Ok, MsgBox::Ok}, {QMessageBox::Cancel, MsgBox::Cancel}};
+        break;
+    case MsgBox::YesNo:
+        choices = {{QMessageBox::Yes, MsgBox::Yes}, {QMessageBox::No, MsgBox::No}};
+        break;
+    default:
+        choices = {{QMessageBox::Ok, MsgBox::Ok}};
+        break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const Choice& c : choices)
+        buttons |= c.button;
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(choices.first().button);
+    const int pressed = box.exec();
+    for (const Choice& c : choices) {
+        if (pressed == c.button)
+            return c.code;
+    }
+    // Closed with Escape or the close box: the last choice (No, Cancel or OK).
+    return choices.last().code;
+}
+
+std::optional<QString> DesktopServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
+}
+
+void DesktopServices::endProgram(int exitCode)
+{
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+void DesktopServices::beep()
+{
+    QApplication::beep();
+}
+
+bool DesktopServices::openDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool DesktopServices::startProgram(const QString& path)
+{
+    return QProcess::startDetached(path, {});
+}
+
+QDateTime DesktopServices::now()
+{
+    return QDateTime::currentDateTime();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "AppServices.h"
+
+// The services of the real desktop: Qt's message and input boxes, the
+// desktop's default programs, the system clock.
+class DesktopServices final : public AppServices
+{
+public:
+    int messageBox(const QString& prompt, int flags, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    [[noreturn]] void endProgram(int exitCode) override;
+    void beep() override;
+    bool openDocument(const QString& path) override;
+    bool startProgram(const QString& path) override;
+    QDateTime now() override;
+};

@@ -1,0 +1,115 @@
+#include "Schema.h"
+
+#include "DbError.h"
+#include "DbTransaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+void run(QSqlDatabase& database, const QString& statement)
+{
+    QSqlQuery query(database);
+    if (!query.exec(statement)) {
+        const QSqlError error = query.lastError();
+        throw DbError(error.nativeErrorCode().toInt(), error.text());
+    }
+}
+
+int userVersion(QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        const QSqlError error = query.lastError();
+        throw DbError(error.nativeErrorCode().toInt(), error.text());
+    }
+    return query.value(0).toInt();
+}
+
+// Keys are AUTOINCREMENT so that a deleted number is never given again: an
+// old paper row can then never point at a newer question.
+const char* const Version1[] = {
+    "CREATE TABLE IF NOT EXISTS 选择题 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 题目 TEXT, 答案 TEXT,"
+    " A TEXT, B TEXT, C TEXT, D TEXT, 难易度 TEXT, 类型 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 填空题 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 题目 TEXT, 实际应填空数 TEXT,"
+    " K1 TEXT, K2 TEXT, K3 TEXT, K4 TEXT, K5 TEXT, 难易度 TEXT, 类型 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 简答题 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 题目 TEXT, 答案 TEXT,"
+    " 难易度 TEXT, 类型 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 设计题 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 题目 TEXT, 答案 TEXT,"
+    " 答案文档名 TEXT, 题目文档名 TEXT, 难易度 TEXT, 类型 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 计算题 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 题目 TEXT, 答案 TEXT,"
+    " 公式文档名 TEXT, 难易度 TEXT, 类型 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 类型 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 类型名称 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 试卷 (试卷名称 TEXT, 题目类型 TEXT, 题目编号 INTEGER, 题目分值 INTEGER, 类型 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 试卷Log (试卷名称 TEXT, 学生ID TEXT, 题目类型 TEXT, 题目编号 INTEGER,"
+    " 题目分值 INTEGER, 类型 TEXT, 答案 TEXT, 得分 TEXT)",
+    "CREATE TABLE IF NOT EXISTS tblUser (userID INTEGER, UserName TEXT, Password TEXT, UserLevel INTEGER)",
+    "CREATE TABLE IF NOT EXISTS 教师 (教师编号 INTEGER PRIMARY KEY AUTOINCREMENT, 教师口令 TEXT, 教师名称 TEXT,"
+    " 教师年龄 TEXT, 学校 TEXT, 班级 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 学生 (学生编号 INTEGER PRIMARY KEY AUTOINCREMENT, 班级 TEXT, 考号 TEXT, 名称 TEXT,"
+    " 年龄 TEXT, 学校 TEXT, 类型 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 学校 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 班级 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT)",
+    // The paper list groups by name and category; papers and answers are
+    // looked up and deleted by name, answers also by student and question.
+    "CREATE INDEX IF NOT EXISTS 试卷_名称 ON 试卷 (试卷名称, 类型)",
+    "CREATE INDEX IF NOT EXISTS 试卷_类型 ON 试卷 (类型, 试卷名称)",
+    "CREATE INDEX IF NOT EXISTS 试卷Log_名称 ON 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号)",
+    "CREATE INDEX IF NOT EXISTS 学生_考号 ON 学生 (考号)",
+    "CREATE INDEX IF NOT EXISTS 教师_名称 ON 教师 (教师名称)",
+    "CREATE INDEX IF NOT EXISTS tblUser_名称 ON tblUser (UserName)",
+    // The random draw and the manual composition filter questions by category.
+    "CREATE INDEX IF NOT EXISTS 选择题_类型 ON 选择题 (类型, 难易度)",
+    "CREATE INDEX IF NOT EXISTS 填空题_类型 ON 填空题 (类型, 难易度)",
+    "CREATE INDEX IF NOT EXISTS 简答题_类型 ON 简答题 (类型, 难易度)",
+    "CREATE INDEX IF NOT EXISTS 设计题_类型 ON 设计题 (类型, 难易度)",
+    "CREATE INDEX IF NOT EXISTS 计算题_类型 ON 计算题 (类型, 难易度)",
+    "CREATE VIEW IF NOT EXISTS qryExam AS SELECT DISTINCT 试卷名称, 题目类型 FROM 试卷",
+    "CREATE VIEW IF NOT EXISTS qryStudentExamLog AS SELECT DISTINCT 试卷名称, 学生ID FROM 试卷Log",
+};
+
+}
+
+namespace Schema {
+
+const QStringList& QuestionKinds()
+{
+    static const QStringList kinds{QStringLiteral("选择题"), QStringLiteral("填空题"), QStringLiteral("简答题"),
+                                   QStringLiteral("设计题"), QStringLiteral("计算题")};
+    return kinds;
+}
+
+namespace {
+void refuseNewer(int version)
+{
+    if (version > Schema::CurrentVersion) {
+        throw DbError(DbError::OpenFailed, QStringLiteral("数据库的版本(%1)比本程序(%2)新,请使用新版本的程序。")
+                                               .arg(version)
+                                               .arg(Schema::CurrentVersion));
+    }
+}
+}
+
+void Ensure(QSqlDatabase database)
+{
+    const int found = userVersion(database);
+    if (found == CurrentVersion)
+        return;
+    refuseNewer(found);
+    // Another copy of the program may be migrating at the same moment: the
+    // write lock is taken first, then the version read again.
+    DbTransaction transaction(database);
+    const int version = userVersion(database);
+    refuseNewer(version);
+    if (version < 1) {
+        for (const char* statement : Version1)
+            run(database, QString::fromUtf8(statement));
+    }
+    // Later versions add their steps here, each from the version before it.
+    run(database, QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
+    transaction.commit();
+}
+
+}

@@ -1,0 +1,211 @@
+#include "clsCurrentDb.h"
+
+#include "AppServices.h"
+#include "DbError.h"
+#include "Schema.h"
+#include "modIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtEndian>
+#include <atomic>
+#include <cstdio>
+
+const QString DefaultNetworkDatabasePath = QStringLiteral("\\\\examserver\\examdata\\Data.mdb");
+
+namespace {
+
+const QString DatabaseFileName = QStringLiteral("Data.mdb");
+const QString LocationPrompt = QStringLiteral("程序同一目录下没有对应数据库,请输入数据位置!");
+
+// File names are matched without regard to letter case, as on the file
+// systems the program was first deployed on.
+QString findInFolder(const QString& folder, const QString& name)
+{
+    const QString exact = folder + name;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    }
+    return {};
+}
+
+DbError openFailure(const QString& path, const QString& why)
+{
+    return DbError(DbError::OpenFailed, QStringLiteral("无法打开数据库 %1:%2").arg(QDir::toNativeSeparators(path), why));
+}
+
+// Refuses, before the engine touches it, a file that is not a whole SQLite
+// database: anything else (an Access file, garbage, a cut-off copy) would
+// otherwise fail later or be taken for a new database.
+void checkDatabaseFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || file.size() == 0)
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw openFailure(path, file.errorString());
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        throw openFailure(path, QStringLiteral("这不是本程序的数据库文件"));
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    qint64 pageSize = qFromBigEndian<quint16>(bytes + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    const quint32 changeCounter = qFromBigEndian<quint32>(bytes + 24);
+    const quint32 pageCount = qFromBigEndian<quint32>(bytes + 28);
+    const quint32 validFor = qFromBigEndian<quint32>(bytes + 92);
+    if (validFor == changeCounter && pageCount * pageSize > file.size())
+        throw openFailure(path, QStringLiteral("数据库文件不完整"));
+}
+
+// Runs a statement and returns its first value (a null variant when it has none).
+QVariant run(QSqlDatabase& database, const QString& statement)
+{
+    QSqlQuery query(database);
+    if (!query.exec(statement)) {
+        const QSqlError error = query.lastError();
+        throw DbError(error.nativeErrorCode().toInt(), error.text());
+    }
+    return query.next() ? query.value(0) : QVariant();
+}
+
+std::unique_ptr<clsCurrentDb>& currentInstance()
+{
+    static std::unique_ptr<clsCurrentDb> instance;
+    return instance;
+}
+
+}
+
+QString LocateDatabase()
+{
+    const QString beside = findInFolder(AppFolder(), DatabaseFileName);
+    if (!beside.isEmpty())
+        return beside;
+
+    const QString remembered = ReadIniValue(QStringLiteral("DataBaseFilePath"));
+    if (!remembered.isEmpty() && QFileInfo(remembered).isFile())
+        return remembered;
+
+    QString offered = DefaultNetworkDatabasePath;
+    for (;;) {
+        const std::optional<QString> answer = InputBox(LocationPrompt, MessageTitle(), offered);
+        const QString path = answer ? answer->trimmed() : QString();
+        if (path.isEmpty())
+            EndProgram(0);
+        if (QFileInfo(path).isFile()) {
+            WriteIniValue(QStringLiteral("DataBaseFilePath"), path);
+            return path;
+        }
+        offered = *answer;
+    }
+}
+
+clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
+{
+    static std::atomic<int> serial{0};
+    m_connectionName = QStringLiteral("examdb-%1").arg(++serial);
+    checkDatabaseFile(path);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        database.setDatabaseName(path);
+        // Several copies of the program share the file: a writer waits for
+        // the others for up to ten seconds instead of failing at once.
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!database.open()) {
+            const QString why = database.lastError().text();
+            database = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            throw openFailure(path, why);
+        }
+    }
+    try {
+        QSqlDatabase database = this->database();
+        // Reading the catalogue makes the engine check the file.
+        run(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // A shared folder is no place for a write-ahead log: keep the
+        // rollback journal.
+        const QString mode = run(database, QStringLiteral("PRAGMA journal_mode")).toString();
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            run(database, QStringLiteral("PRAGMA journal_mode=DELETE"));
+        Schema::Ensure(database);
+    } catch (const DbError& error) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw openFailure(path, error.description());
+    }
+}
+
+clsCurrentDb::~clsCurrentDb()
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+        if (database.isOpen())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase clsCurrentDb::database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+std::unique_ptr<Recordset> clsCurrentDb::OpenRecordset(const QString& statement, const QVariantList& values,
+                                                       int cursorType, int lockType)
+{
+    if (cursorType != Recordset::KeysetCursor || lockType != Recordset::OptimisticLock)
+        throw DbError(3001, QStringLiteral("只支持键集游标和开放式锁定。"));
+    QString text = statement.trimmed();
+    text.remove(QLatin1Char(';'));
+    return std::make_unique<Recordset>(database(), text, values);
+}
+
+void clsCurrentDb::ExeSql(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(database());
+    if (!query.prepare(statement)) {
+        const QSqlError error = query.lastError();
+        throw DbError(error.nativeErrorCode().toInt(), error.text());
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        const QSqlError error = query.lastError();
+        throw DbError(error.nativeErrorCode().toInt(), error.text());
+    }
+}
+
+clsCurrentDb& CurrentDb()
+{
+    std::unique_ptr<clsCurrentDb>& instance = currentInstance();
+    if (!instance) {
+        try {
+            instance = std::make_unique<clsCurrentDb>(LocateDatabase());
+        } catch (const std::exception& error) {
+            WriteIniValue(QStringLiteral("SqlUser"), QString());
+            WriteIniValue(QStringLiteral("SqlPSW"), QString());
+            WriteIniValue(QStringLiteral("SqlServer"), QString());
+            std::fprintf(stderr, "%s\n", error.what());
+            EndProgram(1);
+        }
+    }
+    return *instance;
+}
+
+bool CurrentDbExists()
+{
+    return currentInstance() != nullptr;
+}
+
+void ResetCurrentDb()
+{
+    currentInstance().reset();
+}

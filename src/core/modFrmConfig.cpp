@@ -1,0 +1,223 @@
+#include "modFrmConfig.h"
+
+#include "AppServices.h"
+#include "MainWindowHost.h"
+#include "clsCurrentDb.h"
+#include "modIni.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+
+bool isProgramWindow(const QWidget* widget)
+{
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text of a box that can be marked required, or nullopt for any other control.
+std::optional<QString> requiredBoxText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return line->text();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->toPlainText();
+    if (widget->metaObject()->indexOfProperty("text") >= 0)
+        return widget->property("text").toString();
+    return std::nullopt;
+}
+
+void fillFromColumn(QComboBox* combo, const QString& statement)
+{
+    auto rs = CurrentDb().OpenRecordset(statement);
+    while (!rs->IsEOF()) {
+        const QVariant value = rs->Value(0);
+        if (!value.isNull())
+            combo->addItem(value.toString());
+        rs->MoveNext();
+    }
+    rs->Close();
+}
+
+void replaceFromColumn(QComboBox* combo, const QString& statement)
+{
+    combo->setEditText(QString());
+    combo->clear();
+    fillFromColumn(combo, statement);
+    combo->setEditText(QString());
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The folder's real name in the application folder, letter case ignored.
+QString existingDocFolder()
+{
+    const QStringList folders = QDir(AppFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& folder : folders) {
+        if (folder.compare(QLatin1String("Doc"), Qt::CaseInsensitive) == 0)
+            return folder;
+    }
+    return QStringLiteral("Doc");
+}
+
+}
+
+QString AppTitle()
+{
+    return ApplicationTitle();
+}
+
+void MarkFormCaptions()
+{
+    const QString title = AppTitle();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (!isProgramWindow(window))
+            continue;
+        if (!window->windowTitle().contains(title))
+            window->setWindowTitle(window->windowTitle() + QLatin1Char('-') + title);
+    }
+}
+
+int AppMsgBox(const QString& prompt, int flags)
+{
+    return AppServices::instance().messageBox(prompt, flags, MessageTitle());
+}
+
+bool CheckRequiredFields(QWidget* window)
+{
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (control->property("tag").toString() != QLatin1String("1"))
+            continue;
+        const std::optional<QString> text = requiredBoxText(control);
+        if (!text || !text->isEmpty())
+            continue;
+        AppMsgBox(QStringLiteral("必填项,不允许为空!"), MsgBox::Information);
+        control->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+QString LookupValue(const QString& column, const QString& table, const QString& condition,
+                    const QVariantList& values)
+{
+    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                            .arg(quoted(column), quoted(table), condition),
+                                        values);
+    QString result;
+    if (rs->RecordCount() > 0)
+        result = rs->Value(0).toString();
+    rs->Close();
+    return result;
+}
+
+bool ConfirmDelete()
+{
+    return AppMsgBox(QStringLiteral("您确认删除对应的信息?"), MsgBox::YesNo | MsgBox::Question) == MsgBox::Yes;
+}
+
+qint16 TableRecordCount(const QString& table)
+{
+    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
+    return static_cast<qint16>(rs->Value(0).toInt());
+}
+
+void SetTopMost(QWidget* window)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const bool wasVisible = window->isVisible();
+    const QRect geometry = window->geometry();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window->setGeometry(geometry);
+    if (wasVisible)
+        window->show();
+}
+
+void ConfigureForm(QWidget* window)
+{
+    SetTopMost(window);
+
+    const QWidget* main = MainWindowHost::instance().widget();
+    const QRect mainFrame = main->frameGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(mainFrame.width() / 2 + mainFrame.left() - size.width() / 2,
+                 mainFrame.height() / 2 + mainFrame.top() - size.height() / 2);
+
+    MarkFormCaptions();
+
+    const QList<QComboBox*> combos = window->findChildren<QComboBox*>();
+    for (QComboBox* combo : combos) {
+        if (combo->objectName() == QLatin1String("comSection"))
+            FillCategoryCombo(combo);
+        else if (combo->objectName() == QLatin1String("comSchool"))
+            FillSchoolCombo(combo);
+        else if (combo->objectName() == QLatin1String("comClass"))
+            FillClassCombo(combo);
+    }
+}
+
+void FillClassCombo(QComboBox* combo)
+{
+    replaceFromColumn(combo, QStringLiteral("Select 名称 From 班级"));
+}
+
+void FillSchoolCombo(QComboBox* combo)
+{
+    replaceFromColumn(combo, QStringLiteral("Select 名称 From 学校"));
+}
+
+void FillCategoryCombo(QComboBox* combo)
+{
+    const QString text = combo->currentText();
+    fillFromColumn(combo, QStringLiteral("Select 类型名称 From 类型"));
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+QString DocFolder()
+{
+    return AppFolder() + existingDocFolder() + QDir::separator();
+}
+
+void OpenAttachment(const QString& path)
+{
+    // Only a file directly inside the Doc folder is opened: a document name
+    // that climbs out of it or names another folder opens nothing.
+    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    const QFileInfo info(cleaned);
+    const QString name = info.fileName();
+    const QString docFolder = QDir::cleanPath(QDir::fromNativeSeparators(DocFolder()));
+    if (name.isEmpty() || name == QLatin1String("..") || name.contains(QLatin1Char('\\'))
+        || info.path().compare(docFolder, Qt::CaseInsensitive) != 0
+        || QDir::fromNativeSeparators(path).contains(QLatin1String("/../")))
+        return;
+    const QStringList entries = QDir(docFolder).entryList(QDir::Files);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            AppServices::instance().openDocument(docFolder + QLatin1Char('/') + entry);
+            return;
+        }
+    }
+}

@@ -1,0 +1,175 @@
+#include "modIni.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace {
+
+const QString SectionName = QStringLiteral("UserDefault");
+
+QString& appFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+// The settings file as lines of text. Files are written as UTF-8; an older
+// file that is not valid UTF-8 was written in the Chinese ANSI code page.
+struct IniText
+{
+    QStringList lines;
+    QString lineEnd = QStringLiteral("\n");
+};
+
+bool readIni(IniText& ini)
+{
+    QFile file(SettingsFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder gbk("GBK");
+        if (gbk.isValid())
+            text = gbk(bytes);
+    }
+    if (text.contains(QLatin1String("\r\n")))
+        ini.lineEnd = QStringLiteral("\r\n");
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    ini.lines = text.split(QLatin1Char('\n'));
+    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
+        ini.lines.removeLast();
+    return true;
+}
+
+bool isSectionHeader(const QString& line, QString* name)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')))
+        return false;
+    *name = t.mid(1, t.size() - 2).trimmed();
+    return true;
+}
+
+// The line of key in our section: its index and value; -1 when absent.
+// sectionEnd receives the index after the section's last line, or -1
+// when there is no such section.
+int findKey(const IniText& ini, const QString& key, QString* value, int* sectionEnd)
+{
+    bool inSection = false;
+    *sectionEnd = -1;
+    for (int i = 0; i < ini.lines.size(); ++i) {
+        const QString& line = ini.lines.at(i);
+        QString name;
+        if (isSectionHeader(line, &name)) {
+            if (inSection)
+                return -1;
+            inSection = name.compare(SectionName, Qt::CaseInsensitive) == 0;
+            if (inSection)
+                *sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!line.trimmed().isEmpty())
+            *sectionEnd = i + 1;
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0 || line.trimmed().startsWith(QLatin1Char(';')))
+            continue;
+        if (line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            *value = line.mid(equals + 1).trimmed();
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool lookUp(const QString& key, QString* value)
+{
+    IniText ini;
+    if (!readIni(ini))
+        return false;
+    int sectionEnd = -1;
+    return findKey(ini, key, value, &sectionEnd) >= 0;
+}
+
+}
+
+QString ApplicationTitle()
+{
+    return QStringLiteral("考务管理系统");
+}
+
+QString MessageTitle()
+{
+    return QStringLiteral("校园考试-") + ApplicationTitle();
+}
+
+QString AppFolder()
+{
+    QString folder = appFolderOverride().isEmpty() ? QCoreApplication::applicationDirPath() : appFolderOverride();
+    folder = QDir::toNativeSeparators(folder);
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    return folder;
+}
+
+void SetAppFolder(const QString& folder)
+{
+    appFolderOverride() = folder;
+}
+
+QString SettingsFilePath()
+{
+    return AppFolder() + QStringLiteral("UserDefault.ini");
+}
+
+QString ReadIniValue(const QString& key)
+{
+    QString value;
+    lookUp(key, &value);
+    return value;
+}
+
+QString ReadIniValue(const QString& key, const QString& defaultValue)
+{
+    QString value;
+    if (lookUp(key, &value) && !value.isEmpty())
+        return value;
+    WriteIniValue(key, defaultValue);
+    return defaultValue;
+}
+
+void WriteIniValue(const QString& key, const QString& value)
+{
+    IniText ini;
+    readIni(ini);
+    const QString line = key + QLatin1Char('=') + value;
+    QString old;
+    int sectionEnd = -1;
+    const int at = findKey(ini, key, &old, &sectionEnd);
+    if (at >= 0) {
+        ini.lines[at] = line;
+    } else if (sectionEnd >= 0) {
+        ini.lines.insert(sectionEnd, line);
+    } else {
+        if (!ini.lines.isEmpty() && !ini.lines.last().trimmed().isEmpty())
+            ini.lines.append(QString());
+        ini.lines.append(QLatin1Char('[') + SectionName + QLatin1Char(']'));
+        ini.lines.append(line);
+    }
+
+    QSaveFile file(SettingsFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write((ini.lines.join(ini.lineEnd) + ini.lineEnd).toUtf8());
+    file.commit();
+}

@@ -1,0 +1,392 @@
+#include "frmMain.h"
+
+#include "frmAbout.h"
+
+#include "core/AppServices.h"
+#include "core/DbTransaction.h"
+#include "core/Guard.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "core/modFrmConfig.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int WindowWidthTwips = 9600;
+constexpr int WindowHeightTwips = 7200;
+// The item key of a paper in the list: "a" followed by its name.
+constexpr int KeyRole = Qt::UserRole;
+
+const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
+
+}
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("校园考试"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    resize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    auto* label1 = new QLabel(QStringLiteral("双击选题"), central);
+    label1->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(label1);
+    buildList();
+    label1->setBuddy(m_lvw);
+    layout->addWidget(m_lvw, 1);
+    buildBusyPanel();
+    layout->addWidget(m_picture1);
+    setCentralWidget(central);
+    buildMenus();
+
+    // Centred on the screen, so that the windows centred on it are too.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    MarkFormCaptions();
+    ListViewLoadData();
+}
+
+frmMain::~frmMain()
+{
+    MainWindowHost::forget(this);
+}
+
+MainWindowHost* frmMain::create()
+{
+    return new frmMain();
+}
+
+void frmMain::buildList()
+{
+    m_lvw = new QTreeWidget(this);
+    m_lvw->setObjectName(QStringLiteral("lvw"));
+    m_lvw->setRootIsDecorated(false);
+    m_lvw->setItemsExpandable(false);
+    m_lvw->setUniformRowHeights(true);
+    m_lvw->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lvw->setHeaderLabels({QStringLiteral("考卷名称"), QStringLiteral("类型")});
+    m_lvw->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_lvw->header()->setStretchLastSection(false);
+    m_lvw->header()->resizeSection(1, 160);
+    m_lvw->viewport()->installEventFilter(this);
+}
+
+void frmMain::buildBusyPanel()
+{
+    m_picture1 = new QFrame(this);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(m_picture1);
+    auto* waiting = new QLabel(QStringLiteral("正在处理数据,请等待..."), m_picture1);
+    waiting->setObjectName(QStringLiteral("Label2"));
+    layout->addWidget(waiting);
+    m_pB = new QProgressBar(m_picture1);
+    m_pB->setObjectName(QStringLiteral("pB"));
+    m_pB->setTextVisible(false);
+    m_pB->hide();
+    layout->addWidget(m_pB, 1);
+    m_lblPer = new QLabel(m_picture1);
+    m_lblPer->setObjectName(QStringLiteral("lblPer"));
+    layout->addWidget(m_lblPer);
+    m_picture1->hide();
+}
+
+QAction* frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)())
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+}
+
+void frmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    QMenu* mnuBas = bar->addMenu(QStringLiteral("基本设置"));
+    mnuBas->setObjectName(QStringLiteral("mnuBas"));
+    addItem(mnuBas, QStringLiteral("管理员设置"), QStringLiteral("mnuAdmin"), &frmMain::openSystemUsers);
+    addItem(mnuBas, QStringLiteral("学校管理"), QStringLiteral("mnuManageSchool"), &frmMain::openSchools);
+    addItem(mnuBas, QStringLiteral("班级管理"), QStringLiteral("mnuClass"), &frmMain::openClasses);
+    addItem(mnuBas, QStringLiteral("教师管理"), QStringLiteral("mnuManage"), &frmMain::openTeachers);
+    addItem(mnuBas, QStringLiteral("考生管理"), QStringLiteral("mnuManageStudent"), &frmMain::openStudents);
+
+    QMenu* mnuProblem = bar->addMenu(QStringLiteral("试题录入"));
+    mnuProblem->setObjectName(QStringLiteral("mnuProblem"));
+    addItem(mnuProblem, QStringLiteral("类型录入"), QStringLiteral("mnuStep"), &frmMain::openCategories);
+    addItem(mnuProblem, QStringLiteral("选择题录入"), QStringLiteral("menLoadXZ"), &frmMain::openChoiceQuestions);
+    addItem(mnuProblem, QStringLiteral("填空题录入"), QStringLiteral("menLoadTK"), &frmMain::openFillInQuestions);
+    addItem(mnuProblem, QStringLiteral("计算题录入"), QStringLiteral("menLoadJS"),
+            &frmMain::openCalculationQuestions);
+    addItem(mnuProblem, QStringLiteral("简答题录入"), QStringLiteral("menLoadJD"),
+            &frmMain::openShortAnswerQuestions);
+    addItem(mnuProblem, QStringLiteral("设计题录入"), QStringLiteral("menLoadDesign"),
+            &frmMain::openDesignQuestions);
+
+    m_mnuStart = bar->addMenu(QStringLiteral("试卷"));
+    m_mnuStart->setObjectName(QStringLiteral("mnuStart"));
+    addItem(m_mnuStart, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"), &frmMain::newRandomPaper);
+    addItem(m_mnuStart, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"), &frmMain::newManualPaper);
+    addItem(m_mnuStart, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), &frmMain::writePaperDocument);
+    m_mnuStart->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
+    addItem(m_mnuStart, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), &frmMain::deleteSelectedPaper);
+
+    // "关于" and "退出" are menus without items: choosing the title acts.
+    QAction* mnuAbout = bar->addAction(QStringLiteral("关于"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    connect(mnuAbout, &QAction::triggered, this, &frmMain::showAbout);
+    QAction* mnuEnd = bar->addAction(QStringLiteral("退出"));
+    mnuEnd->setObjectName(QStringLiteral("mnuEnd"));
+    connect(mnuEnd, &QAction::triggered, this, &frmMain::endProgram);
+}
+
+void frmMain::ListViewLoadData()
+{
+    m_lvw->clear();
+    std::unique_ptr<Recordset> rs;
+    if (LevelChecks::IsStudent()) {
+        const QString category = LookupValue(QStringLiteral("类型"), QStringLiteral("学生"), QStringLiteral("考号=?"),
+                                             {SignIn().CurrentIdentity});
+        rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT 试卷名称, 类型 FROM 试卷 GROUP BY 试卷名称, 类型 "
+                                                      "HAVING 类型=? OR 类型='全部' ORDER BY 试卷名称, 类型"),
+                                       {category});
+    } else {
+        rs = CurrentDb().OpenRecordset(
+            QStringLiteral("SELECT 试卷名称, 类型 From 试卷 GROUP BY 试卷名称, 类型  HAVING ( 类型='全部') "));
+    }
+
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    QSet<QString> keys;
+    QTreeWidgetItem* lastAdded = nullptr;
+    while (!rs->IsEOF()) {
+        const QString name = rs->Value(QStringLiteral("试卷名称")).toString();
+        const QString key = QLatin1Char('a') + name;
+        // A paper whose rows carry several categories comes once per
+        // category; it keeps one item, showing the category read last.
+        if (!keys.contains(key)) {
+            lastAdded = new QTreeWidgetItem(m_lvw, {name});
+            lastAdded->setData(0, KeyRole, key);
+            lastAdded->setIcon(0, icon);
+            keys.insert(key);
+        }
+        lastAdded->setText(1, rs->Value(QStringLiteral("类型")).toString());
+        rs->MoveNext();
+    }
+    rs->Close();
+}
+
+void frmMain::Logo()
+{
+    m_picture1->setVisible(!m_picture1->isVisible());
+    QCoreApplication::processEvents();
+}
+
+void frmMain::setProgressMaximum(int maximum)
+{
+    m_pB->setMaximum(maximum);
+}
+
+void frmMain::setProgress(int value)
+{
+    m_pB->setValue(value);
+}
+
+void frmMain::setProgressVisible(bool visible)
+{
+    m_pB->setVisible(visible);
+}
+
+bool frmMain::event(QEvent* event)
+{
+    // Coming back from another window shows the papers as they are now.
+    if (event->type() == QEvent::WindowActivate)
+        Guarded([&] { ListViewLoadData(); });
+    return QMainWindow::event(event);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lvw->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            openSelectedPaper();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::RightButton)
+                m_mnuStart->popup(mouse->globalPosition().toPoint());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    EndProgram(0);
+}
+
+bool frmMain::permitAdministration()
+{
+    if (LevelChecks::MayOpenAdministration())
+        return true;
+    AppMsgBox(PermissionRefused, MsgBox::Information);
+    return false;
+}
+
+QTreeWidgetItem* frmMain::selectedItem() const
+{
+    const QList<QTreeWidgetItem*> selected = m_lvw->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+// The five administration items open their windows after the level check.
+
+void frmMain::openSystemUsers()
+{
+    Guarded([&] {
+        if (permitAdministration()) {
+            // frmUser opens here.
+        }
+    });
+}
+
+void frmMain::openSchools()
+{
+    Guarded([&] {
+        if (permitAdministration()) {
+            // frm学校 opens here.
+        }
+    });
+}
+
+void frmMain::openClasses()
+{
+    Guarded([&] {
+        if (permitAdministration()) {
+            // frm班级 opens here.
+        }
+    });
+}
+
+void frmMain::openTeachers()
+{
+    Guarded([&] {
+        if (permitAdministration()) {
+            // frm教师 opens here.
+        }
+    });
+}
+
+void frmMain::openStudents()
+{
+    Guarded([&] {
+        if (permitAdministration()) {
+            // frm学生 opens here.
+        }
+    });
+}
+
+// The question editors and the composition windows open here, for every
+// signed-in user.
+void frmMain::openCategories() {}
+void frmMain::openChoiceQuestions() {}
+void frmMain::openFillInQuestions() {}
+void frmMain::openCalculationQuestions() {}
+void frmMain::openShortAnswerQuestions() {}
+void frmMain::openDesignQuestions() {}
+void frmMain::newRandomPaper() {}
+void frmMain::newManualPaper() {}
+
+void frmMain::openSelectedPaper()
+{
+    Guarded([&] {
+        const QTreeWidgetItem* item = selectedItem();
+        if (m_lvw->topLevelItemCount() == 0 || !item)
+            return;
+        const QString paper = item->text(0);
+        SignIn().SelectedPaper = paper;
+        if (LevelChecks::IsStudent()) {
+            if (AppMsgBox(QStringLiteral("您确认要进行试卷名为 ") + paper + QStringLiteral("的考试吗?"),
+                          MsgBox::YesNo | MsgBox::Question)
+                == MsgBox::Yes) {
+                // The examination window opens here.
+            }
+        } else if (LevelChecks::IsTeacher()) {
+            // The grading window opens here.
+        } else {
+            // The random-paper window opens here, showing the paper.
+        }
+        // The opened window has read the name while it loaded.
+        SignIn().SelectedPaper.clear();
+    });
+}
+
+void frmMain::writePaperDocument()
+{
+    Guarded([&] {
+        m_lvw->setFocus();
+        const QTreeWidgetItem* item = selectedItem();
+        if (!item)
+            return;
+        const QString paper = item->text(0);
+        if (AppMsgBox(QStringLiteral("您确认要生成试卷 ") + paper + QStringLiteral("对应的试卷文档吗?"),
+                      MsgBox::YesNo | MsgBox::Question)
+            != MsgBox::Yes)
+            return;
+        Logo();
+        // The document writer runs here and the window waits for it.
+        Logo();
+    });
+}
+
+void frmMain::deleteSelectedPaper()
+{
+    Guarded([&] {
+        const QTreeWidgetItem* item = selectedItem();
+        if (!item)
+            return;
+        const QString paper = item->text(0);
+        if (AppMsgBox(QStringLiteral("您确认要删除试卷名为 ") + paper + QStringLiteral("对应的试卷文档吗?"),
+                      MsgBox::YesNo | MsgBox::Question)
+            != MsgBox::Yes)
+            return;
+        clsCurrentDb& db = CurrentDb();
+        DbTransaction transaction(db.database());
+        db.ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {paper});
+        db.ExeSql(QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"), {paper});
+        transaction.commit();
+        ListViewLoadData();
+    });
+}
+
+void frmMain::showAbout()
+{
+    Guarded([&] { m_windows.open<frmAbout>(this); });
+}
+
+void frmMain::endProgram()
+{
+    EndProgram(0);
+}

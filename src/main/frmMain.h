@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ChildWindows.h"
+#include "core/MainWindowHost.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The hub of a signed-in user: the menus that open every other window and
+// the list of the exam papers the user may see. Closing it ends the program.
+class frmMain final : public QMainWindow, public MainWindowHost
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(frmMain)
+
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The factory the program installs with MainWindowHost::setFactory.
+    static MainWindowHost* create();
+
+    QWidget* widget() override { return this; }
+    void ListViewLoadData() override;
+    void Logo() override;
+    void setProgressMaximum(int maximum) override;
+    void setProgress(int value) override;
+    void setProgressVisible(bool visible) override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildList();
+    void buildBusyPanel();
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)());
+    // The permission of the five items of "基本设置"; a refusal is reported.
+    bool permitAdministration();
+    QTreeWidgetItem* selectedItem() const;
+
+    void openSystemUsers();
+    void openSchools();
+    void openClasses();
+    void openTeachers();
+    void openStudents();
+    void openCategories();
+    void openChoiceQuestions();
+    void openFillInQuestions();
+    void openCalculationQuestions();
+    void openShortAnswerQuestions();
+    void openDesignQuestions();
+    void newRandomPaper();
+    void newManualPaper();
+    void writePaperDocument();
+    void deleteSelectedPaper();
+    void showAbout();
+    void endProgram();
+
+    void openSelectedPaper();
+
+    QTreeWidget* m_lvw = nullptr;
+    QFrame* m_picture1 = nullptr;
+    QProgressBar* m_pB = nullptr;
+    QLabel* m_lblPer = nullptr;
+    QMenu* m_mnuStart = nullptr;
+    ChildWindows m_windows;
+};

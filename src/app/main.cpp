@@ -1,0 +1,22 @@
+#include "core/Guard.h"
+#include "core/MainWindowHost.h"
+#include "main/frmMain.h"
+#include "signin/frmLogo.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("CampusExam"));
+    QApplication::setApplicationName(QStringLiteral("examsys"));
+    QApplication::setApplicationDisplayName(QStringLiteral("校园考试"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+
+    MainWindowHost::setFactory(&frmMain::create);
+    // The start screen's set-up creates the hidden main window, whose list
+    // is the first use of the database: it is located and opened before
+    // anything is shown.
+    Guarded([] { (new frmLogo)->show(); });
+    return application.exec();
+}

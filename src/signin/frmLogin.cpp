@@ -1,0 +1,203 @@
+#include "frmLogin.h"
+
+#include "frmLogo.h"
+
+#include "core/AppServices.h"
+#include "core/Guard.h"
+#include "core/MainWindowHost.h"
+#include "core/Passwords.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "core/modFrmConfig.h"
+#include "core/modIni.h"
+#include "editors/UsrText.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+
+int& failedAttemptCount()
+{
+    static int count = 0;
+    return count;
+}
+
+// The key symbol beside the boxes.
+QPixmap keyPicture()
+{
+    QPixmap picture(48, 48);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 90, 20), 2));
+    painter.setBrush(QColor(230, 180, 40));
+    QPainterPath key;
+    key.addEllipse(QRectF(4, 4, 20, 20));
+    key.addRect(QRectF(20, 11, 24, 6));
+    key.addRect(QRectF(34, 17, 4, 8));
+    key.addRect(QRectF(40, 17, 4, 6));
+    painter.drawPath(key.simplified());
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(9, 9, 8, 8));
+    return picture;
+}
+
+}
+
+frmLogin::frmLogin(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("用户登陆"));
+
+    auto* imgKey = new QLabel(this);
+    imgKey->setObjectName(QStringLiteral("imgKey"));
+    imgKey->setPixmap(keyPicture());
+
+    auto* userLabel = new QLabel(QStringLiteral("用户名:"), this);
+    m_TxtUser = new UsrText(this);
+    m_TxtUser->setObjectName(QStringLiteral("TxtUser"));
+    userLabel->setBuddy(m_TxtUser);
+    auto* passwordLabel = new QLabel(QStringLiteral("密码:"), this);
+    m_txtPws = new QLineEdit(this);
+    m_txtPws->setObjectName(QStringLiteral("txtPws"));
+    m_txtPws->setEchoMode(QLineEdit::Password);
+    m_txtPws->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    passwordLabel->setBuddy(m_txtPws);
+
+    auto* IsBOK = new QPushButton(QStringLiteral("登陆"), this);
+    IsBOK->setObjectName(QStringLiteral("IsBOK"));
+    auto* IsBCancel = new QPushButton(QStringLiteral("取消"), this);
+    IsBCancel->setObjectName(QStringLiteral("IsBCancel"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(imgKey, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(userLabel, 0, 1);
+    grid->addWidget(m_TxtUser, 0, 2);
+    grid->addWidget(passwordLabel, 1, 1);
+    grid->addWidget(m_txtPws, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(IsBOK);
+    buttons->addWidget(IsBCancel);
+    grid->addLayout(buttons, 2, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+
+    connect(IsBOK, &QPushButton::clicked, this, &frmLogin::signIn);
+    connect(m_txtPws, &QLineEdit::returnPressed, this, &frmLogin::signIn);
+    connect(IsBCancel, &QPushButton::clicked, this, &frmLogin::cancel);
+
+    m_TxtUser->setText(ReadIniValue(QStringLiteral("UserName"), QStringLiteral("admin")));
+    SetTopMost(this);
+    MarkFormCaptions();
+    setFixedSize(QSize(330, 150).expandedTo(sizeHint()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(static_cast<int>(std::lround((area.width() - width()) / 2.0)),
+             static_cast<int>(std::lround((area.height() - height()) / 4.0)));
+    }
+    // Only a missing database matters here: the connection stays as it is.
+    LocateDatabase();
+}
+
+int frmLogin::failedAttempts()
+{
+    return failedAttemptCount();
+}
+
+void frmLogin::resetFailedAttempts()
+{
+    failedAttemptCount() = 0;
+}
+
+bool frmLogin::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        if (m_TxtUser->text().isEmpty())
+            m_TxtUser->setFocus();
+        else
+            m_txtPws->setFocus();
+    }
+    return QWidget::event(event);
+}
+
+void frmLogin::signIn()
+{
+    Guarded([&] {
+        const QString user = m_TxtUser->text();
+        const QString typed = m_txtPws->text();
+        clsCurrentDb& db = CurrentDb();
+        auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM tblUser WHERE UserName=?"), {user});
+        // A name that occurs twice names nobody; a row without a level has
+        // no level to record.
+        const bool found = rs->RecordCount() == 1;
+        const QVariant stored = found ? rs->Value(QStringLiteral("Password")) : QVariant();
+        const QVariant level = found ? rs->Value(QStringLiteral("UserLevel")) : QVariant();
+        rs->Close();
+        if (!found || level.isNull() || !Passwords::Matches(stored, typed)) {
+            refuse();
+            return;
+        }
+        if (Passwords::NeedsUpgrade(stored)) {
+            db.ExeSql(QStringLiteral("UPDATE tblUser SET Password=? WHERE UserName=? AND Password=?"),
+                      {Passwords::Hash(typed), user, stored});
+        }
+        SignIn().LoggedIn = true;
+        SignIn().CurrentLevel = level.toString();
+        WriteIniValue(QStringLiteral("UserName"), user);
+        leave();
+        QWidget* main = MainWindowHost::instance().widget();
+        main->show();
+        main->raise();
+        main->activateWindow();
+    });
+}
+
+void frmLogin::refuse()
+{
+    const int count = ++failedAttemptCount();
+    if (count >= MaximumAttempts) {
+        AppMsgBox(QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"),
+                  MsgBox::Information);
+        EndProgram(0);
+    }
+    AppMsgBox(QStringLiteral("您输入的用户或密码不正确,请重新输入!") + QLatin1Char('\n') + QStringLiteral("还有")
+                  + QString::number(MaximumAttempts - count) + QStringLiteral("机会!"),
+              MsgBox::Information);
+    m_txtPws->setFocus();
+    m_txtPws->selectAll();
+}
+
+void frmLogin::cancel()
+{
+    Guarded([&] {
+        leave();
+        (new frmLogo)->show();
+    });
+}
+
+void frmLogin::leave()
+{
+    m_leaving = true;
+    close();
+}
+
+void frmLogin::closeEvent(QCloseEvent* event)
+{
+    // Without a close box, only the two buttons leave the window.
+    if (m_leaving)
+        event->accept();
+    else
+        event->ignore();
+}

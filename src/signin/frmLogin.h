@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class UsrText;
+
+// The administrator sign-in of the system users of tblUser. It is left only
+// through its two buttons: success shows the main window, cancel a fresh
+// start screen; the tenth failed attempt of a run ends the program.
+class frmLogin final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(frmLogin)
+
+public:
+    // Attempts a run allows before the program ends.
+    static constexpr int MaximumAttempts = 10;
+
+    explicit frmLogin(QWidget* parent = nullptr);
+
+    // The failed attempts of this run, counted across every opening.
+    static int failedAttempts();
+    // Forgets the failed attempts (tests start each case afresh).
+    static void resetFailedAttempts();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void signIn();
+    void cancel();
+    void refuse();
+    // Closes the window from one of its buttons.
+    void leave();
+
+    UsrText* m_TxtUser;
+    QLineEdit* m_txtPws;
+    bool m_leaving = false;
+};

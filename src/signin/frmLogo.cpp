@@ -1,0 +1,174 @@
+#include "frmLogo.h"
+
+#include "frmLogin.h"
+
+#include "core/AppServices.h"
+#include "core/Guard.h"
+#include "core/MainWindowHost.h"
+#include "core/Passwords.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "core/modFrmConfig.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The student's password is the exam number without its first four characters.
+constexpr int ExamNumberPrefixLength = 4;
+
+QLineEdit* addBox(QFormLayout* form, const QString& label, const QString& name, bool masked)
+{
+    auto* box = new QLineEdit;
+    box->setObjectName(name);
+    if (masked) {
+        box->setEchoMode(QLineEdit::Password);
+        // Mask with "*" whatever the style's own mask character is.
+        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
+    auto* caption = new QLabel(label);
+    caption->setBuddy(box);
+    form->addRow(caption, box);
+    return box;
+}
+
+QPushButton* addButton(QFormLayout* form, const QString& caption, const QString& name)
+{
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(button);
+    form->addRow(row);
+    return button;
+}
+
+}
+
+frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmLogo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("校园考试"));
+
+    auto* layout = new QVBoxLayout(this);
+
+    auto* student = new QGroupBox(QStringLiteral("学生登陆"), this);
+    student->setObjectName(QStringLiteral("Frame1"));
+    auto* studentForm = new QFormLayout(student);
+    m_txtUserName = addBox(studentForm, QStringLiteral("考号"), QStringLiteral("txtUserName"), false);
+    m_txtCode = addBox(studentForm, QStringLiteral("密码"), QStringLiteral("txtCode"), true);
+    QPushButton* command1 = addButton(studentForm, QStringLiteral("登陆"), QStringLiteral("Command1"));
+    layout->addWidget(student);
+
+    auto* teacher = new QGroupBox(QStringLiteral("教师登陆"), this);
+    teacher->setObjectName(QStringLiteral("Frame2"));
+    auto* teacherForm = new QFormLayout(teacher);
+    m_txtTeacherName = addBox(teacherForm, QStringLiteral("姓名"), QStringLiteral("txtTeacherName"), false);
+    m_txtCode1 = addBox(teacherForm, QStringLiteral("密码"), QStringLiteral("txtCode1"), true);
+    QPushButton* command3 = addButton(teacherForm, QStringLiteral("登陆"), QStringLiteral("Command3"));
+    layout->addWidget(teacher);
+
+    auto* cmdAdmin = new QPushButton(QStringLiteral("超级管理"), this);
+    cmdAdmin->setObjectName(QStringLiteral("cmdAdmin"));
+    auto* adminRow = new QHBoxLayout;
+    adminRow->addStretch();
+    adminRow->addWidget(cmdAdmin);
+    layout->addLayout(adminRow);
+
+    connect(command1, &QPushButton::clicked, this, &frmLogo::signInStudent);
+    connect(command3, &QPushButton::clicked, this, &frmLogo::signInTeacher);
+    connect(cmdAdmin, &QPushButton::clicked, this, &frmLogo::openAdministratorSignIn);
+
+    setFixedWidth(340);
+    adjustSize();
+    // Centring creates the hidden main window the first time, which opens
+    // the database: a missing one is asked for before anything is shown.
+    ConfigureForm(this);
+}
+
+void frmLogo::signInStudent()
+{
+    Guarded([&] {
+        const QString stored = LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"),
+                                           {m_txtUserName->text()});
+        if (stored.isEmpty()) {
+            AppMsgBox(QStringLiteral("考号错误"), MsgBox::Information);
+            m_txtUserName->setFocus();
+            return;
+        }
+        // An exam number of four characters or fewer leaves no password,
+        // so such a row never signs in.
+        if (stored.size() <= ExamNumberPrefixLength || m_txtCode->text() != stored.mid(ExamNumberPrefixLength)) {
+            AppMsgBox(QStringLiteral("密码错误"), MsgBox::Information);
+            m_txtCode->setFocus();
+            return;
+        }
+        SignIn().CurrentLevel = QLatin1String(LevelChecks::StudentLevel);
+        SignIn().CurrentIdentity = stored;
+        enterMainWindow();
+    });
+}
+
+void frmLogo::signInTeacher()
+{
+    Guarded([&] {
+        const QString typed = m_txtCode1->text();
+        clsCurrentDb& db = CurrentDb();
+        auto rs = db.OpenRecordset(QStringLiteral("SELECT 教师编号, 教师名称, 教师口令 FROM 教师 WHERE 教师名称=?"),
+                                   {m_txtTeacherName->text()});
+        while (!rs->IsEOF() && !Passwords::Matches(rs->Value(QStringLiteral("教师口令")), typed))
+            rs->MoveNext();
+        if (rs->IsEOF()) {
+            rs->Close();
+            AppMsgBox(QStringLiteral("信息错误"), MsgBox::Information);
+            m_txtTeacherName->setFocus();
+            return;
+        }
+        const QVariant stored = rs->Value(QStringLiteral("教师口令"));
+        const QVariant number = rs->Value(QStringLiteral("教师编号"));
+        const QString name = rs->Value(QStringLiteral("教师名称")).toString();
+        rs->Close();
+        // A plain password of an older database is replaced by its hash,
+        // unless someone changed it in the meantime.
+        if (Passwords::NeedsUpgrade(stored)) {
+            db.ExeSql(QStringLiteral("UPDATE 教师 SET 教师口令=? WHERE 教师编号=? AND 教师口令=?"),
+                      {Passwords::Hash(typed), number, stored});
+        }
+        SignIn().CurrentLevel = QLatin1String(LevelChecks::TeacherLevel);
+        SignIn().CurrentIdentity = name;
+        enterMainWindow();
+    });
+}
+
+void frmLogo::openAdministratorSignIn()
+{
+    Guarded([&] {
+        (new frmLogin)->show();
+        m_handingOver = true;
+        close();
+    });
+}
+
+void frmLogo::enterMainWindow()
+{
+    QWidget* main = MainWindowHost::instance().widget();
+    main->show();
+    main->raise();
+    main->activateWindow();
+    close();
+}
+
+void frmLogo::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (LevelChecks::NobodySignedIn() && !m_handingOver)
+        EndProgram(0);
+}

@@ -1,0 +1,259 @@
+#include "core/Passwords.h"
+#include "core/Schema.h"
+#include "core/clsCurrentDb.h"
+#include "core/modIni.h"
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A whole database of ours in a file of its own, for the cases that cut or
+// change one.
+QByteArray validDatabaseBytes(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("whole.mdb");
+    {
+        clsCurrentDb db(path);
+        for (int i = 0; i < 200; ++i)
+            db.ExeSql(QStringLiteral("insert into 学校 (名称) values (?)"), {QStringLiteral("学校%1").arg(i)});
+    }
+    return fileBytes(path);
+}
+
+}
+
+class tst_clsCurrentDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void databaseBesideTheProgramComesFirst()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        writeBytes(folder.file(QStringLiteral("other.mdb")), {});
+        WriteIniValue(QStringLiteral("DataBaseFilePath"), folder.file(QStringLiteral("other.mdb")));
+        const QByteArray settings = fileBytes(folder.file(QStringLiteral("UserDefault.ini")));
+        writeBytes(folder.file(QStringLiteral("Data.mdb")), {});
+
+        QCOMPARE(LocateDatabase(), folder.file(QStringLiteral("Data.mdb")));
+        QCOMPARE(fileBytes(folder.file(QStringLiteral("UserDefault.ini"))), settings);
+        QVERIFY(folder.services().prompts().isEmpty());
+    }
+
+    void rememberedPathComesSecond()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        const QString remembered = folder.file(QStringLiteral("共享.mdb"));
+        writeBytes(remembered, {});
+        WriteIniValue(QStringLiteral("DataBaseFilePath"), remembered);
+        QCOMPARE(LocateDatabase(), remembered);
+        QVERIFY(folder.services().prompts().isEmpty());
+    }
+
+    void goneRememberedPathIsNotOffered()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        WriteIniValue(QStringLiteral("DataBaseFilePath"), folder.file(QStringLiteral("gone.mdb")));
+        folder.services().queueInput(std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, LocateDatabase());
+        QCOMPARE(folder.services().inputDefaults(), QStringList{DefaultNetworkDatabasePath});
+        const auto& prompt = folder.services().prompts().first();
+        QCOMPARE(prompt.text, QStringLiteral("程序同一目录下没有对应数据库,请输入数据位置!"));
+        QCOMPARE(prompt.title, MessageTitle());
+    }
+
+    void wrongPathIsAskedAgainThenStored()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        const QString wrong = folder.file(QStringLiteral("nowhere/Data.mdb"));
+        const QString right = folder.file(QStringLiteral("elsewhere.mdb"));
+        writeBytes(right, {});
+        folder.services().queueInput(wrong);
+        folder.services().queueInput(QStringLiteral("  ") + right + QStringLiteral("  "));
+
+        QCOMPARE(LocateDatabase(), right);
+        QCOMPARE(folder.services().inputDefaults(), (QStringList{DefaultNetworkDatabasePath, wrong}));
+        QCOMPARE(ReadIniValue(QStringLiteral("DataBaseFilePath")), right);
+
+        // The next start finds it without asking.
+        folder.services().clearPrompts();
+        QCOMPARE(LocateDatabase(), right);
+        QVERIFY(folder.services().prompts().isEmpty());
+    }
+
+    void emptyAnswerEndsTheProgram_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("spaces only") << std::optional<QString>(QStringLiteral("   "));
+        QTest::newRow("cancelled") << std::optional<QString>();
+    }
+    void emptyAnswerEndsTheProgram()
+    {
+        QFETCH(std::optional<QString>, answer);
+        TestFolder folder(TestFolder::Database::None);
+        folder.services().queueInput(answer);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, CurrentDb());
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("UserDefault.ini"))));
+    }
+
+    void refusedFileEndsTheProgramUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("garbage") << QByteArray("this is not a database at all, just some text\n").repeated(100);
+        QTest::newRow("old Access file")
+            << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\x11');
+        QTest::newRow("newer schema") << QByteArray("newer");
+        QTest::newRow("truncated") << QByteArray("truncated");
+    }
+    void refusedFileEndsTheProgramUntouched()
+    {
+        QFETCH(QByteArray, bytes);
+        TestFolder folder(TestFolder::Database::None);
+        if (bytes == "newer") {
+            const QString path = folder.file(QStringLiteral("newer.mdb"));
+            {
+                clsCurrentDb db(path);
+                db.ExeSql(QStringLiteral("PRAGMA user_version = %1").arg(Schema::CurrentVersion + 1));
+            }
+            bytes = fileBytes(path);
+        } else if (bytes == "truncated") {
+            bytes = validDatabaseBytes(folder.path()).left(4096 * 3);
+        }
+        const QString path = folder.file(QStringLiteral("Data.mdb"));
+        writeBytes(path, bytes);
+
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, CurrentDb());
+        QCOMPARE(fileBytes(path), bytes);
+        QVERIFY(!CurrentDbExists());
+        for (const char* key : {"SqlUser", "SqlPSW", "SqlServer"}) {
+            const QString text = QString::fromUtf8(fileBytes(folder.file(QStringLiteral("UserDefault.ini"))));
+            QVERIFY2(text.contains(QLatin1String(key) + QLatin1String("=\n")), key);
+        }
+    }
+
+    void emptyFileGetsTheSchema()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        writeBytes(folder.file(QStringLiteral("Data.mdb")), {});
+        QSqlDatabase db = CurrentDb().database();
+        for (const QString& table : Schema::QuestionKinds() + QStringList{"类型", "试卷", "试卷Log", "tblUser", "教师",
+                                                                          "学生", "学校", "班级"})
+            QVERIFY2(db.tables().contains(table), qPrintable(table));
+        QVERIFY(db.tables(QSql::Views).contains(QStringLiteral("qryExam")));
+        QVERIFY(db.tables(QSql::Views).contains(QStringLiteral("qryStudentExamLog")));
+        QSqlQuery version(QStringLiteral("PRAGMA user_version"), db);
+        QVERIFY(version.next());
+        QCOMPARE(version.value(0).toInt(), Schema::CurrentVersion);
+        QSqlQuery journal(QStringLiteral("PRAGMA journal_mode"), db);
+        QVERIFY(journal.next());
+        QCOMPARE(journal.value(0).toString(), QStringLiteral("delete"));
+    }
+
+    void savedQueriesListKindsAndStudents()
+    {
+        TestFolder folder;
+        const QString insertPaper = QStringLiteral("insert into 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) values (?,?,?,?,?)");
+        folder.exec(insertPaper, {"期中", "选择题", "1", "5", "全部"});
+        folder.exec(insertPaper, {"期中", "选择题", "2", "5", "全部"});
+        folder.exec(insertPaper, {"期中", "简答题", "1", "10", "全部"});
+        const QString insertAnswer = QStringLiteral("insert into 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 答案) values (?,?,?,?,?)");
+        folder.exec(insertAnswer, {"期中", "100120060001", "选择题", 1, "A"});
+        folder.exec(insertAnswer, {"期中", "100120060001", "选择题", 2, "B"});
+
+        auto kinds = CurrentDb().OpenRecordset(QStringLiteral("select 题目类型 from qryExam where 试卷名称=?"), {"期中"});
+        QCOMPARE(kinds->RecordCount(), 2);
+        auto students = CurrentDb().OpenRecordset(QStringLiteral("select 学生ID from qryStudentExamLog where 试卷名称=?"), {"期中"});
+        QCOMPARE(students->RecordCount(), 1);
+        // Numbers handed over as decimal text are stored as numbers.
+        auto marks = CurrentDb().OpenRecordset(QStringLiteral("select sum(题目分值) from 试卷 where 试卷名称=?"), {"期中"});
+        QCOMPARE(marks->Value(0).toInt(), 20);
+    }
+
+    void deletedKeysAreNeverGivenAgain()
+    {
+        TestFolder folder;
+        folder.exec(QStringLiteral("insert into 选择题 (题目) values ('一')"));
+        folder.exec(QStringLiteral("insert into 选择题 (题目) values ('二')"));
+        folder.exec(QStringLiteral("delete from 选择题 where ID = 2"));
+        folder.exec(QStringLiteral("insert into 选择题 (题目) values ('三')"));
+        QCOMPARE(LookupIdOf(QStringLiteral("三")), 3);
+    }
+
+    void semicolonsAreRemovedFromRecordsetStatementsOnly()
+    {
+        TestFolder folder;
+        folder.exec(QStringLiteral("insert into 学校 (名称) values (';')"));
+        folder.exec(QStringLiteral("insert into 学校 (名称) values (?)"), {QStringLiteral("一;中")});
+        QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("select 名称 from 学校 where 名称 = ?"), {"一;中"})->RecordCount(), 1);
+        auto all = CurrentDb().OpenRecordset(QStringLiteral("  select 名称 from 学校 order by 编号;  "));
+        QCOMPARE(all->RecordCount(), 2);
+        QCOMPARE(all->Value(0).toString(), QStringLiteral(";"));
+        QVERIFY_THROWS_EXCEPTION(DbError, CurrentDb().ExeSql(QStringLiteral("delete from 学校;  delete from 班级")));
+    }
+
+    void passwordsAreHashedAndChecked()
+    {
+        const QString stored = Passwords::Hash(QStringLiteral("Secret密码"));
+        QVERIFY(Passwords::IsHashed(stored));
+        QVERIFY(!stored.contains(QStringLiteral("Secret")));
+        QVERIFY(stored != Passwords::Hash(QStringLiteral("Secret密码")));
+        QVERIFY(Passwords::Matches(stored, QStringLiteral("Secret密码")));
+        QVERIFY(!Passwords::Matches(stored, QStringLiteral("secret密码")));
+        QVERIFY(!Passwords::Matches(stored, stored));
+        QVERIFY(!Passwords::NeedsUpgrade(stored));
+    }
+
+    void legacyPlainPasswords_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("matches");
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("plain, same") << QVariant("abc123") << "abc123" << true << true;
+        QTest::newRow("plain, other case") << QVariant("abc123") << "ABC123" << false << true;
+        QTest::newRow("plain, empty") << QVariant("") << "" << true << true;
+        QTest::newRow("null") << QVariant() << "" << false << false;
+        QTest::newRow("looks like a hash but is not") << QVariant("pbkdf2-sha256$1$x$y") << "pbkdf2-sha256$1$x$y"
+                                                      << true << true;
+    }
+    void legacyPlainPasswords()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, matches);
+        QFETCH(bool, upgrade);
+        QCOMPARE(Passwords::Matches(stored, typed), matches);
+        QCOMPARE(Passwords::NeedsUpgrade(stored), upgrade);
+    }
+
+private:
+    static int LookupIdOf(const QString& question)
+    {
+        auto rs = CurrentDb().OpenRecordset(QStringLiteral("select ID from 选择题 where 题目 = ?"), {question});
+        return rs->Value(0).toInt();
+    }
+};
+
+QTEST_MAIN(tst_clsCurrentDb)
+#include "tst_clsCurrentDb.moc"

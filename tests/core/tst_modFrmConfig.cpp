@@ -1,0 +1,242 @@
+#include "core/MainWindowHost.h"
+#include "core/modFrmConfig.h"
+#include "core/modIni.h"
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Stands in for the main window: a plain window at a known place.
+class FakeMainWindow final : public QWidget, public MainWindowHost
+{
+public:
+    FakeMainWindow() { setGeometry(100, 100, 400, 300); }
+    ~FakeMainWindow() override { MainWindowHost::forget(this); }
+    QWidget* widget() override { return this; }
+    void ListViewLoadData() override {}
+    void Logo() override {}
+    void setProgressMaximum(int) override {}
+    void setProgress(int) override {}
+    void setProgressVisible(bool) override {}
+};
+
+QLineEdit* addBox(QWidget* window, const QString& name, const QString& text, bool required)
+{
+    auto* box = new QLineEdit(text, window);
+    box->setObjectName(name);
+    if (required)
+        box->setProperty("tag", QStringLiteral("1"));
+    window->layout()->addWidget(box);
+    return box;
+}
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}
+
+class tst_modFrmConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        MainWindowHost::setFactory([]() -> MainWindowHost* { return new FakeMainWindow; });
+    }
+
+    void captionsAreMarkedOnceShownOrHidden()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        QWidget shown;
+        shown.setWindowTitle(QStringLiteral("学生"));
+        shown.show();
+        QWidget hidden;
+        hidden.setWindowTitle(QStringLiteral("班级-") + AppTitle());
+        QWidget hiddenToo;
+        hiddenToo.setWindowTitle(QStringLiteral("教师"));
+
+        MarkFormCaptions();
+        MarkFormCaptions();
+        QCOMPARE(shown.windowTitle(), QStringLiteral("学生-") + AppTitle());
+        QCOMPARE(hidden.windowTitle(), QStringLiteral("班级-") + AppTitle());
+        QCOMPARE(hiddenToo.windowTitle(), QStringLiteral("教师-") + AppTitle());
+    }
+
+    void requiredFieldsStopAtTheFirstEmptyOne()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        QWidget window;
+        new QVBoxLayout(&window);
+        addBox(&window, "filled", "x", true);
+        addBox(&window, "optional", "", false);
+        QLineEdit* first = addBox(&window, "firstEmpty", "", true);
+        addBox(&window, "secondEmpty", "", true);
+        window.show();
+        window.activateWindow();
+
+        QVERIFY(!CheckRequiredFields(&window));
+        QCOMPARE(folder.services().lastMessage(), QStringLiteral("必填项,不允许为空!"));
+        QCOMPARE(folder.services().prompts().last().flags, 64);
+        QCOMPARE(folder.services().prompts().last().title, MessageTitle());
+        QCOMPARE(window.focusWidget(), first);
+        QCOMPARE(folder.services().messages().size(), 1);
+    }
+
+    void requiredFieldOfSpacesPasses()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        QWidget window;
+        new QVBoxLayout(&window);
+        addBox(&window, "spaces", "   ", true);
+        addBox(&window, "optional", "", false);
+        QVERIFY(CheckRequiredFields(&window));
+        QVERIFY(folder.services().prompts().isEmpty());
+    }
+
+    void lookupValue()
+    {
+        TestFolder folder;
+        folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060001', '张三', '物理')");
+        folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060002', '李四', null)");
+        folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060003', '李四', '化学')");
+        QCOMPARE(LookupValue("类型", "学生", "考号=?", {"100120060001"}), QStringLiteral("物理"));
+        QCOMPARE(LookupValue("类型", "学生", "考号=?", {"999"}), QString());
+        QCOMPARE(LookupValue("类型", "学生", "考号=?", {"100120060002"}), QString());
+        QCOMPARE(LookupValue("考号", "学生", "名称=? and 学生编号>?", {"李四", 0}), QStringLiteral("100120060002"));
+        // A value is only ever a value: quotes in it change nothing.
+        QCOMPARE(LookupValue("类型", "学生", "考号=?", {"' or '1'='1"}), QString());
+    }
+
+    void confirmDelete_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("yes") << 6 << true;
+        QTest::newRow("no") << 7 << false;
+    }
+    void confirmDelete()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, confirmed);
+        TestFolder folder(TestFolder::Database::None);
+        folder.services().queueAnswer(answer);
+        QCOMPARE(ConfirmDelete(), confirmed);
+        QCOMPARE(folder.services().lastMessage(), QStringLiteral("您确认删除对应的信息?"));
+        QCOMPARE(folder.services().prompts().last().flags, 36);
+    }
+
+    void tableRecordCount()
+    {
+        TestFolder folder;
+        QCOMPARE(TableRecordCount("班级"), qint16(0));
+        folder.exec("insert into 班级 (名称) values ('一班')");
+        folder.exec("insert into 班级 (名称) values ('二班')");
+        QCOMPARE(TableRecordCount("班级"), qint16(2));
+    }
+
+    void configureFormCentresAndFillsNamedCombos()
+    {
+        TestFolder folder;
+        folder.exec("insert into 类型 (类型名称) values ('物理')");
+        folder.exec("insert into 类型 (类型名称) values ('化学')");
+        folder.exec("insert into 班级 (名称) values ('一班')");
+        folder.exec("insert into 班级 (名称) values (null)");
+        folder.exec("insert into 班级 (名称) values ('二班')");
+
+        QWidget window;
+        window.resize(800, 600);
+        auto* section = new QComboBox(&window);
+        section->setObjectName("comSection");
+        section->setEditable(true);
+        section->addItem(QStringLiteral("全部"));
+        auto* classes = new QComboBox(&window);
+        classes->setObjectName("comClass");
+        classes->setEditable(true);
+        classes->addItems({"旧的", "条目"});
+        classes->setEditText("旧文字");
+        auto* other = new QComboBox(&window);
+        other->setObjectName("comStep");
+        other->addItem("困难");
+
+        ConfigureForm(&window);
+        // Larger than the main window: centred on it, partly outside it.
+        QCOMPARE(window.pos(), QPoint(100 + 200 - 400, 100 + 150 - 300));
+        QCOMPARE(window.size(), QSize(800, 600));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(window.windowTitle().endsWith("-" + AppTitle()));
+
+        QStringList sectionItems;
+        for (int i = 0; i < section->count(); ++i)
+            sectionItems << section->itemText(i);
+        QCOMPARE(sectionItems, (QStringList{"全部", "物理", "化学"}));
+        QStringList classItems;
+        for (int i = 0; i < classes->count(); ++i)
+            classItems << classes->itemText(i);
+        QCOMPARE(classItems, (QStringList{"一班", "二班"}));
+        QCOMPARE(classes->currentText(), QString());
+        QCOMPARE(other->count(), 1);
+    }
+
+    void setTopMostKeepsPlaceAndSize()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        QWidget window;
+        window.setGeometry(50, 60, 300, 200);
+        window.show();
+        SetTopMost(&window);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(window.geometry(), QRect(50, 60, 300, 200));
+    }
+
+    void openAttachmentStaysInsideTheDocFolder_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("document") << "Doc/题目1.doc" << true;
+        QTest::newRow("other letter case") << "doc/题目1.DOC" << true;
+        QTest::newRow("missing") << "Doc/none.doc" << false;
+        QTest::newRow("climbing out") << "Doc/../secret.txt" << false;
+        QTest::newRow("sub folder") << "Doc/sub/题目1.doc" << false;
+        QTest::newRow("backslash in name") << "Doc/..\\secret.txt" << false;
+        QTest::newRow("the folder itself") << "Doc/" << false;
+    }
+    void openAttachmentStaysInsideTheDocFolder()
+    {
+        QFETCH(QString, relative);
+        QFETCH(bool, opens);
+        TestFolder folder(TestFolder::Database::None);
+        touch(folder.file("Doc/题目1.doc"));
+        touch(folder.file("secret.txt"));
+        QDir(folder.path()).mkpath("Doc/sub");
+        touch(folder.file("Doc/sub/题目1.doc"));
+
+        OpenAttachment(folder.path() + relative);
+        QCOMPARE(folder.services().openedDocuments().size(), opens ? 1 : 0);
+        if (opens)
+            QVERIFY(QFile::exists(folder.services().openedDocuments().first()));
+    }
+
+    void openAttachmentRefusesAbsolutePathsElsewhere()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        touch(folder.file("secret.txt"));
+        OpenAttachment(folder.file("secret.txt"));
+        OpenAttachment("/etc/passwd");
+        QVERIFY(folder.services().openedDocuments().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_modFrmConfig)
+#include "tst_modFrmConfig.moc"

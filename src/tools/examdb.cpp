@@ -1,0 +1,217 @@
+// examdb: creates the program's database.
+//
+//   examdb create PATH [--admin-password-file FILE]
+//       a new database with the schema and the first super administrator
+//       "admin", whose password is asked twice on the terminal (or read from
+//       the first line of FILE);
+//   examdb demo PATH [--password-file FILE]
+//       a new database filled with a demonstration school; the password of
+//       its system users and teachers is asked on the terminal (or read from
+//       FILE); with no terminal one is made at random and printed once.
+
+#include "DemoData.h"
+
+#include "core/DbError.h"
+#include "core/clsCurrentDb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage()
+{
+    err() << "usage: examdb create PATH [--admin-password-file FILE]\n"
+             "       examdb demo PATH [--password-file FILE]\n";
+    return 2;
+}
+
+// One line typed on the terminal without echo; nullopt without a terminal.
+std::optional<QString> readHidden(const QString& prompt)
+{
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    err() << prompt << Qt::flush;
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios silent = saved;
+    silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    std::string line;
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    err() << "\n" << Qt::flush;
+    if (!read)
+        return std::nullopt;
+    return QString::fromStdString(line);
+}
+
+// Asks twice until both answers agree and are not empty; nullopt without a terminal.
+std::optional<QString> askPassword(const QString& whose)
+{
+    for (;;) {
+        const std::optional<QString> first = readHidden(QStringLiteral("Password for %1: ").arg(whose));
+        if (!first)
+            return std::nullopt;
+        const std::optional<QString> second = readHidden(QStringLiteral("Same password again: "));
+        if (!second)
+            return std::nullopt;
+        if (first->isEmpty())
+            err() << "The password must not be empty.\n";
+        else if (*first != *second)
+            err() << "The two passwords differ.\n";
+        else
+            return first;
+    }
+}
+
+// The first line of a file, without its line end.
+std::optional<QString> readPasswordFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        err() << "Cannot read " << path << ": " << file.errorString() << "\n";
+        return std::nullopt;
+    }
+    const QString line = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    if (line.isEmpty()) {
+        err() << path << " holds no password on its first line.\n";
+        return std::nullopt;
+    }
+    return line;
+}
+
+QString randomPassword()
+{
+    static const QString alphabet = QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString password;
+    for (int i = 0; i < 12; ++i)
+        password.append(alphabet.at(QRandomGenerator::system()->bounded(alphabet.size())));
+    return password;
+}
+
+// A new database is made only where no database lies yet.
+bool refuseExisting(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > 0) {
+        err() << path << " exists already; examdb only creates new databases.\n";
+        return true;
+    }
+    return false;
+}
+
+void printSignIn(clsCurrentDb& db)
+{
+    out() << "Students sign in on the start screen with their 考号; the password is the 考号 without its first four"
+             " characters:\n";
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT 考号, 名称, 类型 FROM 学生 ORDER BY 考号"));
+    while (!rs->IsEOF()) {
+        const QString number = rs->Value(QStringLiteral("考号")).toString();
+        out() << "  " << number << "  password " << number.mid(4) << "  " << rs->Value(QStringLiteral("名称")).toString()
+              << " (" << rs->Value(QStringLiteral("类型")).toString() << ")\n";
+        rs->MoveNext();
+    }
+    rs->Close();
+    out() << "Teachers sign in on the start screen with their name: " << DemoData::TeacherNames().join(QStringLiteral(", "))
+          << "\n";
+    out() << "System users sign in through 超级管理 (level in brackets): "
+          << DemoData::SystemUsers().join(QStringLiteral(", ")) << "\n";
+    out() << "Teachers and system users share the demo password.\n";
+}
+
+int create(const QString& path, const QString& passwordFile)
+{
+    if (refuseExisting(path))
+        return 1;
+    const std::optional<QString> password =
+        passwordFile.isEmpty() ? askPassword(QStringLiteral("the super administrator \"%1\"").arg(DemoData::AdministratorName))
+                               : readPasswordFile(passwordFile);
+    if (!password) {
+        if (passwordFile.isEmpty())
+            err() << "No terminal to ask for the password: use --admin-password-file FILE.\n";
+        return 1;
+    }
+    clsCurrentDb db(path);
+    DemoData::CreateAdministrator(db, *password);
+    out() << "Created " << path << " with the super administrator \"" << DemoData::AdministratorName << "\".\n";
+    return 0;
+}
+
+int demo(const QString& path, const QString& passwordFile)
+{
+    if (refuseExisting(path))
+        return 1;
+    std::optional<QString> password;
+    bool generated = false;
+    if (!passwordFile.isEmpty()) {
+        password = readPasswordFile(passwordFile);
+        if (!password)
+            return 1;
+    } else {
+        password = askPassword(QStringLiteral("the demo's system users and teachers"));
+        if (!password) {
+            password = randomPassword();
+            generated = true;
+        }
+    }
+    clsCurrentDb db(path);
+    DemoData::Fill(db, *password);
+    out() << "Created the demo database " << path << ".\n";
+    printSignIn(db);
+    if (generated)
+        out() << "The demo password, shown only this once: " << *password << "\n";
+    return 0;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() < 2)
+        return usage();
+    const QString command = arguments.takeFirst();
+    const QString path = arguments.takeFirst();
+    const QString option = command == QLatin1String("create") ? QStringLiteral("--admin-password-file")
+                                                               : QStringLiteral("--password-file");
+    QString passwordFile;
+    if (arguments.size() == 2 && arguments.at(0) == option)
+        passwordFile = arguments.at(1);
+    else if (!arguments.isEmpty())
+        return usage();
+
+    try {
+        if (command == QLatin1String("create"))
+            return create(path, passwordFile);
+        if (command == QLatin1String("demo"))
+            return demo(path, passwordFile);
+        return usage();
+    } catch (const DbError& error) {
+        err() << error.description() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,151 @@
+#include "usrBar.h"
+
+#include "core/AppServices.h"
+#include "core/Guard.h"
+#include "core/modDeclare.h"
+#include "core/modFrmConfig.h"
+
+#include <QFont>
+#include <QPushButton>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int ButtonWidthTwips = 735;
+constexpr int ButtonHeightTwips = 300;
+constexpr int CloseLeftTwips = 4200;
+
+} // namespace
+
+usrBar::usrBar(QWidget* parent)
+    : QWidget(parent)
+    , m_addNew(addButton("IsBAddNew", QStringLiteral("新增"), 0))
+    , m_edit(addButton("IsBEdit", QStringLiteral("编辑"), 840))
+    , m_delete(addButton("IsBDelData", QStringLiteral("删除"), 1680))
+    , m_save(addButton("IsBSave", QStringLiteral("保存"), 2520))
+    , m_cancel(addButton("IsBCancel", QStringLiteral("取消"), 3360))
+    , m_close(addButton("IsBClose", QStringLiteral("关闭"), CloseLeftTwips))
+{
+    m_save->setEnabled(false);
+    connect(m_addNew, &QPushButton::clicked, this, &usrBar::addNewPressed);
+    connect(m_edit, &QPushButton::clicked, this, &usrBar::editPressed);
+    connect(m_delete, &QPushButton::clicked, this, &usrBar::deletePressed);
+    connect(m_save, &QPushButton::clicked, this, &usrBar::savePressed);
+    connect(m_cancel, &QPushButton::clicked, this, &usrBar::cancelPressed);
+    connect(m_close, &QPushButton::clicked, this, &usrBar::closePressed);
+    // As wide as up to the right edge of 关闭, 5 twips higher than it.
+    setFixedSize((CloseLeftTwips + ButtonWidthTwips) / TwipsPerPixel, (ButtonHeightTwips + 5) / TwipsPerPixel);
+}
+
+QPushButton* usrBar::addButton(const char* name, const QString& caption, int leftTwips)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QLatin1String(name));
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSizeF(8.25);
+    button->setFont(font);
+    button->setGeometry(leftTwips / TwipsPerPixel, 0, ButtonWidthTwips / TwipsPerPixel, ButtonHeightTwips / TwipsPerPixel);
+    return button;
+}
+
+bool usrBar::DelInfo(const QString& str1)
+{
+    if (str1.isEmpty())
+        return true;
+    return AppMsgBox(QStringLiteral("您确定要删除 ") + str1 + QStringLiteral(" 的信息?"), MsgBox::YesNo | MsgBox::Question)
+        != MsgBox::No;
+}
+
+void usrBar::SaveStatic(bool blnVar)
+{
+    m_saveConfirmed = blnVar;
+}
+
+void usrBar::AddNewEnable()
+{
+    m_addNewOnce = true;
+}
+
+void usrBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Guarded([] { MarkFormCaptions(); });
+}
+
+void usrBar::addNewPressed()
+{
+    Guarded([&] {
+        emit AddNew();
+        if (m_addNewOnce) {
+            m_addNew->setEnabled(false);
+            return;
+        }
+        m_barState = Adding;
+        showEditButtons();
+    });
+}
+
+void usrBar::editPressed()
+{
+    Guarded([&] {
+        emit Edit();
+        m_barState = Editing;
+        showEditButtons();
+    });
+}
+
+void usrBar::savePressed()
+{
+    Guarded([&] {
+        emit Save();
+        if (m_saveConfirmed)
+            showBrowseButtons();
+        m_barState = Browse;
+    });
+}
+
+void usrBar::cancelPressed()
+{
+    Guarded([&] {
+        emit Cancel();
+        m_barState = Browse;
+        showBrowseButtons();
+    });
+}
+
+void usrBar::deletePressed()
+{
+    Guarded([&] {
+        if (!LevelChecks::MayDeleteWithToolbar()) {
+            AppMsgBox(QStringLiteral("你没有权限删除"), MsgBox::Information);
+            return;
+        }
+        emit DelData();
+        m_save->setEnabled(false);
+    });
+}
+
+void usrBar::closePressed()
+{
+    Guarded([&] {
+        emit CloseForm();
+        window()->close();
+    });
+}
+
+void usrBar::showBrowseButtons()
+{
+    m_addNew->setEnabled(true);
+    m_edit->setEnabled(true);
+    m_delete->setEnabled(true);
+    m_cancel->setEnabled(true);
+    m_save->setEnabled(false);
+}
+
+void usrBar::showEditButtons()
+{
+    m_addNew->setEnabled(false);
+    m_edit->setEnabled(false);
+    m_delete->setEnabled(false);
+    m_save->setEnabled(true);
+}

@@ -1,0 +1,136 @@
+#include "main/frmAbout.h"
+
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+class tst_frmAbout final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void captionAndTexts();
+    void versionText_data();
+    void versionText();
+    void windowIsAFixedToolBoxOnTop();
+    void opensCentredOnTheScreen();
+    void closes_data();
+    void closes();
+    void systemInfoUnavailableHere();
+};
+
+void tst_frmAbout::cleanup()
+{
+    QCoreApplication::setApplicationVersion(QString());
+}
+
+void tst_frmAbout::captionAndTexts()
+{
+    TestFolder folder(TestFolder::Database::None);
+    auto* about = new frmAbout(nullptr);
+
+    QCOMPARE(about->windowTitle(), QStringLiteral("关于 考试系统"));
+    QCOMPARE(about->findChild<QLabel*>("lblTitle")->text(), QStringLiteral("考试系统"));
+    QCOMPARE(about->findChild<QLabel*>("lblVersion")->text(), QStringLiteral("版本 1.0.0"));
+    QVERIFY(about->findChild<QLabel*>("lblDescription")->text().contains(QStringLiteral("Qt 6")));
+    QVERIFY(about->findChild<QLabel*>("lblDisclaimer")->text().contains(QStringLiteral("备份")));
+    auto* ok = about->findChild<QPushButton*>("cmdOK");
+    QCOMPARE(ok->text(), QStringLiteral("确定"));
+    QVERIFY(ok->isDefault());
+    QCOMPARE(about->findChild<QPushButton*>("cmdSysInfo")->text(), QStringLiteral("系统信息(&S)..."));
+    delete about;
+}
+
+void tst_frmAbout::versionText_data()
+{
+    QTest::addColumn<QString>("applicationVersion");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("unset") << "" << "版本 1.0.0";
+    QTest::newRow("three parts") << "2.3.4" << "版本 2.3.4";
+    QTest::newRow("two parts") << "2.3" << "版本 2.3.0";
+}
+
+void tst_frmAbout::versionText()
+{
+    QFETCH(QString, applicationVersion);
+    QFETCH(QString, shown);
+
+    TestFolder folder(TestFolder::Database::None);
+    QCoreApplication::setApplicationVersion(applicationVersion);
+    frmAbout about;
+    QCOMPARE(about.findChild<QLabel*>("lblVersion")->text(), shown);
+}
+
+void tst_frmAbout::windowIsAFixedToolBoxOnTop()
+{
+    TestFolder folder(TestFolder::Database::None);
+    frmAbout about;
+    const Qt::WindowFlags flags = about.windowFlags();
+    QCOMPARE(about.windowType(), Qt::Tool);
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+}
+
+void tst_frmAbout::opensCentredOnTheScreen()
+{
+    TestFolder folder(TestFolder::Database::None);
+    frmAbout about;
+    about.show();
+    const QPoint screenCentre = about.screen()->availableGeometry().center();
+    const QPoint centre = about.geometry().center();
+    // Within the width of the window frame, which is not known before it opens.
+    QVERIFY2(qAbs(centre.x() - screenCentre.x()) <= 2 && qAbs(centre.y() - screenCentre.y()) <= 2,
+             qPrintable(QStringLiteral("centre %1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void tst_frmAbout::closes_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("确定") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void tst_frmAbout::closes()
+{
+    QFETCH(bool, escape);
+
+    TestFolder folder(TestFolder::Database::None);
+    frmAbout about;
+    about.show();
+    QVERIFY(about.isVisible());
+
+    if (escape)
+        QTest::keyClick(&about, Qt::Key_Escape);
+    else
+        about.findChild<QPushButton*>("cmdOK")->click();
+
+    QVERIFY(!about.isVisible());
+}
+
+void tst_frmAbout::systemInfoUnavailableHere()
+{
+    TestFolder folder(TestFolder::Database::None);
+    frmAbout about;
+    about.show();
+
+    about.findChild<QPushButton*>("cmdSysInfo")->click();
+
+    QVERIFY(folder.services().startedPrograms().isEmpty());
+    const auto& prompts = folder.services().prompts();
+    QCOMPARE(prompts.size(), 1);
+    QCOMPARE(prompts.first().text, QStringLiteral("此时系统信息不可用"));
+    QCOMPARE(prompts.first().flags, 0);
+    QCOMPARE(prompts.first().title, QString());
+    QVERIFY(about.isVisible());
+}
+
+QTEST_MAIN(tst_frmAbout)
+#include "tst_frmAbout.moc"

@@ -133,27 +133,42 @@ signals:
     void RowsReset();
     // A row was appended at the end of the visible rows (AddNew).
     void RowInserted(int row);
-    // A visible row was removed (Delete, or a cancelled new row).
+    // A visible row is about to be removed, and was removed (Delete, or a
+    // cancelled new row); a model needs both to keep its views consistent.
+    void RowAboutToBeRemoved(int row);
     void RowRemoved(int row);
     // Values of a visible row changed (edit, write, cancel).
     void RowChanged(int row);
 
 private:
     struct Row;
+    struct Pending;
+    struct Written;
     struct Snapshot;
+    struct CloneTag {};
+
+    Recordset(const Recordset& source, CloneTag);
 
     void requireOpen() const;
     void requireCurrent() const;
+    void requireUpdatable() const;
+    void requireColumn(int column) const;
     int requireColumn(const QString& name) const;
-    Row& currentRow();
-    const Row& currentRow() const;
-    void load();
-    void saveBeforeMove();
+    // Index into the snapshot's rows of the current row (requires one).
+    int currentIndex() const;
+    std::unique_ptr<Snapshot> load() const;
+    // Writes every pending row (before a move, and for Update/UpdateBatch).
+    void savePending();
+    void writeRows(const std::vector<int>& rows);
+    Written writeRow(int index) const;
+    QVariantList readRow(qint64 rowid) const;
+    void apply(const Written& written);
+    // Makes a visible row (or BOF -1 / EOF size) current and reports the move.
     void moveToPosition(int position);
-    void writeRow(Row& row);
+    void removeVisible(int index);
     void rebuildVisible();
-    void notifyRowChanged(const Row& row);
-    int visibleIndexOf(const Row& row) const;
+    bool matchesFilter(int index) const;
+    int visibleIndexOf(int index) const;
 
     QSqlDatabase m_database;
     QString m_statement;

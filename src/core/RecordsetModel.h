@@ -40,7 +40,22 @@ signals:
     void editFailed(const QString& description);
 
 private:
+    // The grid binding must not take the view's current-row changes made
+    // while the rows change as the user's choice.
+    friend class GridBinding;
+
+    void resetRows();
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowInserted(int row);
+    void rowChanged(int row);
+
     QPointer<Recordset> m_recordset;
+    // The counts the views were last told of: the record set changes first
+    // and tells afterwards.
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+    bool m_changing = false;
     QHash<int, QString> m_masks;
     QHash<int, bool> m_readOnly;
     QHash<int, std::function<QVariant(const QVariant&)>> m_transforms;

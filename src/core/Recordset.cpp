@@ -1,0 +1,769 @@
+#include "Recordset.h"
+
+#include "DbTransaction.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QString RowidColumn = QStringLiteral("__rowid__");
+
+DbError engineError(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return DbError(error.nativeErrorCode().toInt(), text);
+}
+
+DbError noCurrentRecord()
+{
+    return DbError(DbError::NoCurrentRecord, QStringLiteral("没有当前记录。"));
+}
+
+QString quoted(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The statement with the table's rowid put first in the select list, or an
+// empty text when the statement cannot be a plain select of one table.
+QString keyedStatement(const QString& statement)
+{
+    static const QRegularExpression select(QStringLiteral(R"(^\s*select\s+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notPlain(
+        QStringLiteral(R"(\b(distinct|group\s+by|having|join|union|intersect|except)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = select.match(statement);
+    if (!match.hasMatch() || notPlain.match(statement).hasMatch())
+        return {};
+    return QStringLiteral("select rowid AS %1, ").arg(quoted(RowidColumn)) + statement.mid(match.capturedEnd());
+}
+
+void execute(QSqlQuery& query, const QString& statement, const QVariantList& values)
+{
+    if (!query.prepare(statement))
+        throw engineError(query.lastError());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw engineError(query.lastError());
+}
+
+// NULL columns are kept as invalid variants, whatever type the driver gave them.
+QVariant stored(QVariant value)
+{
+    return value.isNull() ? QVariant() : value;
+}
+
+bool identical(const QVariant& a, const QVariant& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    return a.metaType() == b.metaType() && a == b;
+}
+
+}
+
+struct Recordset::Row
+{
+    enum class State : quint8 { Stored, Edited, Added, Deleted };
+    qint64 rowid = 0;
+    State state = State::Stored;
+};
+
+// What a changed row remembers: the values it was read with (edited rows
+// only) and which columns were set.
+struct Recordset::Pending
+{
+    QVariantList original;
+    std::vector<bool> changed;
+};
+
+// The outcome of writing one row, applied to the snapshot only once every
+// row of the write has succeeded.
+struct Recordset::Written
+{
+    int index;
+    qint64 rowid;
+    QVariantList values;
+};
+
+struct Recordset::Snapshot
+{
+    QStringList names;
+    // The base table; empty when the set is read-only.
+    QString table;
+    int columns = 0;
+    std::vector<Row> rows;
+    // The values of all rows, row after row (row i starts at i * columns).
+    std::vector<QVariant> cells;
+    std::map<int, Pending> pending;
+    // Indexes into rows of the rows shown, in ascending order.
+    std::vector<int> visible;
+    // Visible index of the current row; -1 is BOF and visible.size() EOF.
+    int position = 0;
+    // The current row was deleted: no current row, position is the follower.
+    bool onDeleted = false;
+    bool filtered = false;
+    int filterColumn = -1;
+    QVariant filterValue;
+    // Where AddNew started from, for CancelUpdate: a row index, or -1.
+    int addedFrom = -1;
+    bool addedAtBOF = false;
+
+    int size() const { return int(visible.size()); }
+    bool hasCurrent() const { return !onDeleted && position >= 0 && position < size(); }
+    QVariant* rowCells(int index) { return cells.data() + qsizetype(index) * columns; }
+    const QVariant* rowCells(int index) const { return cells.data() + qsizetype(index) * columns; }
+};
+
+QString Field::Name() const
+{
+    return m_recordset->FieldNames().at(m_column);
+}
+
+QVariant Field::Value() const
+{
+    return m_recordset->Value(m_column);
+}
+
+void Field::SetValue(const QVariant& value) const
+{
+    m_recordset->SetValue(m_column, value);
+}
+
+Recordset::Recordset(QSqlDatabase database, const QString& statement, const QVariantList& values, QObject* parent)
+    : QObject(parent), m_database(database), m_statement(statement), m_values(values)
+{
+    m_snapshot = load();
+    rebuildVisible();
+}
+
+Recordset::Recordset(const Recordset& source, CloneTag)
+    : QObject(nullptr), m_database(source.m_database), m_statement(source.m_statement), m_values(source.m_values)
+{
+    const Snapshot& from = *source.m_snapshot;
+    m_snapshot = std::make_unique<Snapshot>();
+    Snapshot& s = *m_snapshot;
+    s.names = from.names;
+    s.table = from.table;
+    s.columns = from.columns;
+    s.rows = from.rows;
+    s.cells = from.cells;
+    // The copy holds what is stored: edits not yet written are left out.
+    for (const auto& [index, pending] : from.pending) {
+        Row& row = s.rows[index];
+        if (row.state == Row::State::Added) {
+            row.state = Row::State::Deleted;
+        } else {
+            std::copy(pending.original.begin(), pending.original.end(), s.rowCells(index));
+            row.state = Row::State::Stored;
+        }
+    }
+    rebuildVisible();
+}
+
+Recordset::~Recordset() = default;
+
+std::unique_ptr<Recordset::Snapshot> Recordset::load() const
+{
+    auto snapshot = std::make_unique<Snapshot>();
+    Snapshot& s = *snapshot;
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    const QString keyed = keyedStatement(m_statement);
+    const bool hasKey = !keyed.isEmpty() && query.prepare(keyed);
+    if (!hasKey && !query.prepare(m_statement))
+        throw engineError(query.lastError());
+    for (const QVariant& value : m_values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw engineError(query.lastError());
+
+    const QSqlRecord record = query.record();
+    const int first = hasKey ? 1 : 0;
+    s.columns = record.count() - first;
+    for (int c = 0; c < s.columns; ++c)
+        s.names << record.fieldName(first + c);
+    bool updatable = hasKey && s.columns > 0;
+    QString table = updatable ? record.field(first).tableName() : QString();
+    for (int c = 0; updatable && c < s.columns; ++c)
+        updatable = !table.isEmpty() && record.field(first + c).tableName() == table;
+
+    while (query.next()) {
+        Row row;
+        if (hasKey) {
+            const QVariant rowid = query.value(0);
+            updatable = updatable && !rowid.isNull();
+            row.rowid = rowid.toLongLong();
+        }
+        s.rows.push_back(row);
+        for (int c = 0; c < s.columns; ++c)
+            s.cells.push_back(stored(query.value(first + c)));
+    }
+    if (query.lastError().isValid())
+        throw engineError(query.lastError());
+    query.finish();
+    if (updatable)
+        s.table = table;
+    return snapshot;
+}
+
+bool Recordset::IsOpen() const
+{
+    return m_snapshot != nullptr;
+}
+
+void Recordset::Close()
+{
+    if (!m_snapshot)
+        return;
+    m_snapshot.reset();
+    emit RowsReset();
+}
+
+void Recordset::requireOpen() const
+{
+    if (!m_snapshot)
+        throw DbError(DbError::ObjectClosed, QStringLiteral("对象已关闭,不允许此操作。"));
+}
+
+void Recordset::requireCurrent() const
+{
+    requireOpen();
+    if (!m_snapshot->hasCurrent())
+        throw noCurrentRecord();
+}
+
+void Recordset::requireUpdatable() const
+{
+    if (m_snapshot->table.isEmpty())
+        throw DbError(DbError::NotUpdatable, QStringLiteral("记录集是只读的,不能更新。"));
+}
+
+void Recordset::requireColumn(int column) const
+{
+    if (column < 0 || column >= m_snapshot->columns)
+        throw DbError(DbError::UnknownField, QStringLiteral("找不到第 %1 个字段。").arg(column));
+}
+
+int Recordset::requireColumn(const QString& name) const
+{
+    const int column = FieldIndex(name);
+    if (column < 0)
+        throw DbError(DbError::UnknownField, QStringLiteral("找不到字段“%1”。").arg(name));
+    return column;
+}
+
+int Recordset::currentIndex() const
+{
+    requireCurrent();
+    return m_snapshot->visible[m_snapshot->position];
+}
+
+int Recordset::RecordCount() const
+{
+    requireOpen();
+    return m_snapshot->size();
+}
+
+bool Recordset::IsBOF() const
+{
+    requireOpen();
+    return m_snapshot->visible.empty() || (!m_snapshot->onDeleted && m_snapshot->position < 0);
+}
+
+bool Recordset::IsEOF() const
+{
+    requireOpen();
+    return m_snapshot->visible.empty() || (!m_snapshot->onDeleted && m_snapshot->position >= m_snapshot->size());
+}
+
+void Recordset::moveToPosition(int position)
+{
+    m_snapshot->position = position;
+    m_snapshot->onDeleted = false;
+    emit MoveComplete();
+}
+
+void Recordset::MoveFirst()
+{
+    requireOpen();
+    if (m_snapshot->visible.empty())
+        throw noCurrentRecord();
+    savePending();
+    moveToPosition(0);
+}
+
+void Recordset::MoveLast()
+{
+    requireOpen();
+    if (m_snapshot->visible.empty())
+        throw noCurrentRecord();
+    savePending();
+    moveToPosition(m_snapshot->size() - 1);
+}
+
+void Recordset::MoveNext()
+{
+    requireOpen();
+    // After a Delete the position already names the row that followed.
+    const int target = m_snapshot->onDeleted ? m_snapshot->position : m_snapshot->position + 1;
+    if (!m_snapshot->onDeleted && IsEOF())
+        throw noCurrentRecord();
+    savePending();
+    moveToPosition(target);
+}
+
+void Recordset::MovePrevious()
+{
+    requireOpen();
+    if (!m_snapshot->onDeleted && IsBOF())
+        throw noCurrentRecord();
+    savePending();
+    moveToPosition(m_snapshot->position - 1);
+}
+
+void Recordset::MoveTo(int row)
+{
+    requireOpen();
+    if (row < 0 || row >= m_snapshot->size())
+        throw noCurrentRecord();
+    if (m_snapshot->hasCurrent() && m_snapshot->position == row)
+        return;
+    savePending();
+    moveToPosition(row);
+}
+
+int Recordset::FieldCount() const
+{
+    requireOpen();
+    return m_snapshot->columns;
+}
+
+QStringList Recordset::FieldNames() const
+{
+    requireOpen();
+    return m_snapshot->names;
+}
+
+int Recordset::FieldIndex(const QString& name) const
+{
+    requireOpen();
+    const QStringList& names = m_snapshot->names;
+    for (int c = 0; c < names.size(); ++c) {
+        if (names[c].compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+Field Recordset::Fields(const QString& name)
+{
+    requireCurrent();
+    return Field(this, requireColumn(name));
+}
+
+Field Recordset::Fields(int column)
+{
+    requireCurrent();
+    requireColumn(column);
+    return Field(this, column);
+}
+
+QVariant Recordset::Value(int column) const
+{
+    const int index = currentIndex();
+    requireColumn(column);
+    return m_snapshot->rowCells(index)[column];
+}
+
+QVariant Recordset::Value(const QString& name) const
+{
+    requireCurrent();
+    return Value(requireColumn(name));
+}
+
+void Recordset::SetValue(int column, const QVariant& value)
+{
+    const int index = currentIndex();
+    requireColumn(column);
+    requireUpdatable();
+    const QVariant newValue = stored(value);
+    bool same = identical(m_snapshot->rowCells(index)[column], newValue);
+    auto pending = m_snapshot->pending.find(index);
+    if (pending == m_snapshot->pending.end()) {
+        if (same)
+            return;
+        emit WillChangeRecord();
+        const QVariant* cells = m_snapshot->rowCells(index);
+        Pending edit{QVariantList(cells, cells + m_snapshot->columns),
+                     std::vector<bool>(size_t(m_snapshot->columns), false)};
+        pending = m_snapshot->pending.emplace(index, std::move(edit)).first;
+        m_snapshot->rows[index].state = Row::State::Edited;
+    }
+    pending->second.changed[size_t(column)] = true;
+    if (same)
+        return;
+    m_snapshot->rowCells(index)[column] = newValue;
+    emit RowChanged(m_snapshot->position);
+}
+
+void Recordset::SetValue(const QString& name, const QVariant& value)
+{
+    requireCurrent();
+    SetValue(requireColumn(name), value);
+}
+
+void Recordset::AddNew()
+{
+    requireOpen();
+    requireUpdatable();
+    savePending();
+    emit WillChangeRecord();
+    Snapshot& s = *m_snapshot;
+    s.addedFrom = s.hasCurrent() ? s.visible[s.position] : -1;
+    s.addedAtBOF = !s.hasCurrent() && !s.onDeleted && s.position < 0;
+    const int index = int(s.rows.size());
+    s.rows.push_back(Row{0, Row::State::Added});
+    s.cells.resize(s.cells.size() + size_t(s.columns));
+    s.pending.emplace(index, Pending{{}, std::vector<bool>(size_t(s.columns), false)});
+    s.visible.push_back(index);
+    emit RowInserted(s.size() - 1);
+    moveToPosition(s.size() - 1);
+}
+
+void Recordset::Update()
+{
+    const int index = currentIndex();
+    if (m_snapshot->pending.count(index))
+        writeRows({index});
+}
+
+void Recordset::UpdateBatch()
+{
+    requireOpen();
+    savePending();
+}
+
+void Recordset::savePending()
+{
+    std::vector<int> rows;
+    for (const auto& entry : m_snapshot->pending)
+        rows.push_back(entry.first);
+    if (!rows.empty())
+        writeRows(rows);
+}
+
+void Recordset::writeRows(const std::vector<int>& rows)
+{
+    std::vector<Written> written;
+    if (rows.size() == 1) {
+        emit WillChangeRecord();
+        written.push_back(writeRow(rows.front()));
+    } else {
+        DbTransaction transaction(m_database);
+        for (int index : rows) {
+            emit WillChangeRecord();
+            written.push_back(writeRow(index));
+        }
+        transaction.commit();
+    }
+    for (const Written& w : written)
+        apply(w);
+}
+
+Recordset::Written Recordset::writeRow(int index) const
+{
+    const Snapshot& s = *m_snapshot;
+    const Row& row = s.rows[index];
+    const Pending& pending = s.pending.at(index);
+    const QVariant* cells = s.rowCells(index);
+    const QString table = quoted(s.table);
+    QSqlQuery query(m_database);
+    QStringList columns;
+    QVariantList values;
+    for (int c = 0; c < s.columns; ++c) {
+        if (pending.changed[size_t(c)]) {
+            columns << quoted(s.names[c]);
+            values << cells[c];
+        }
+    }
+    qint64 rowid = row.rowid;
+    if (row.state == Row::State::Added) {
+        if (columns.isEmpty()) {
+            execute(query, QStringLiteral("insert into %1 default values").arg(table), {});
+        } else {
+            const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+            execute(query, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
+                    values);
+        }
+        rowid = query.lastInsertId().toLongLong();
+    } else {
+        // Written only when every column still holds what was read.
+        QStringList match{QStringLiteral("rowid = ?")};
+        values << row.rowid;
+        for (int c = 0; c < s.columns; ++c) {
+            match << quoted(s.names[c]) + QStringLiteral(" is ?");
+            values << pending.original[c];
+        }
+        execute(query, QStringLiteral("update %1 set %2 where %3")
+                           .arg(table, columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"),
+                                match.join(QStringLiteral(" and "))),
+                values);
+        if (query.numRowsAffected() == 0)
+            throw DbError(DbError::RecordChanged, QStringLiteral("该记录已被其他用户更改,无法保存。"));
+    }
+    return Written{index, rowid, readRow(rowid)};
+}
+
+// Reads a written row back, so that numbered keys, defaults and the engine's
+// own conversions show.
+QVariantList Recordset::readRow(qint64 rowid) const
+{
+    const Snapshot& s = *m_snapshot;
+    QStringList columns;
+    for (const QString& name : s.names)
+        columns << quoted(name);
+    QSqlQuery query(m_database);
+    query.setForwardOnly(true);
+    execute(query, QStringLiteral("select %1 from %2 where rowid = ?").arg(columns.join(QStringLiteral(", ")), quoted(s.table)),
+            {rowid});
+    QVariantList values;
+    if (query.next()) {
+        for (int c = 0; c < s.columns; ++c)
+            values << stored(query.value(c));
+    }
+    query.finish();
+    return values;
+}
+
+void Recordset::apply(const Written& written)
+{
+    Snapshot& s = *m_snapshot;
+    Row& row = s.rows[written.index];
+    row.rowid = written.rowid;
+    row.state = Row::State::Stored;
+    if (written.values.size() == s.columns)
+        std::copy(written.values.begin(), written.values.end(), s.rowCells(written.index));
+    s.pending.erase(written.index);
+    const int visible = visibleIndexOf(written.index);
+    if (visible >= 0)
+        emit RowChanged(visible);
+}
+
+void Recordset::CancelUpdate()
+{
+    requireOpen();
+    Snapshot& s = *m_snapshot;
+    if (!s.hasCurrent())
+        return;
+    const int index = s.visible[s.position];
+    const auto pending = s.pending.find(index);
+    if (pending == s.pending.end())
+        return;
+    if (s.rows[index].state == Row::State::Added) {
+        s.pending.erase(pending);
+        s.rows[index].state = Row::State::Deleted;
+        removeVisible(s.position);
+        const int from = s.addedFrom >= 0 ? visibleIndexOf(s.addedFrom) : -1;
+        moveToPosition(from >= 0 ? from : (s.addedAtBOF ? -1 : s.size()));
+    } else {
+        std::copy(pending->second.original.begin(), pending->second.original.end(), s.rowCells(index));
+        s.pending.erase(pending);
+        s.rows[index].state = Row::State::Stored;
+        emit RowChanged(s.position);
+    }
+}
+
+void Recordset::Delete()
+{
+    const int index = currentIndex();
+    requireUpdatable();
+    emit WillChangeRecord();
+    Snapshot& s = *m_snapshot;
+    if (s.rows[index].state != Row::State::Added) {
+        const auto pending = s.pending.find(index);
+        const QVariant* original = pending != s.pending.end() ? pending->second.original.constData() : s.rowCells(index);
+        QStringList match{QStringLiteral("rowid = ?")};
+        QVariantList values{s.rows[index].rowid};
+        for (int c = 0; c < s.columns; ++c) {
+            match << quoted(s.names[c]) + QStringLiteral(" is ?");
+            values << original[c];
+        }
+        QSqlQuery query(m_database);
+        execute(query, QStringLiteral("delete from %1 where %2").arg(quoted(s.table), match.join(QStringLiteral(" and "))),
+                values);
+        if (query.numRowsAffected() == 0)
+            throw DbError(DbError::RecordChanged, QStringLiteral("该记录已被其他用户更改,无法删除。"));
+    }
+    s.pending.erase(index);
+    s.rows[index].state = Row::State::Deleted;
+    const int position = s.position;
+    removeVisible(position);
+    s.position = position;
+    s.onDeleted = true;
+    emit MoveComplete();
+}
+
+void Recordset::removeVisible(int position)
+{
+    Snapshot& s = *m_snapshot;
+    emit RowAboutToBeRemoved(position);
+    s.visible.erase(s.visible.begin() + position);
+    emit RowRemoved(position);
+}
+
+void Recordset::Requery()
+{
+    requireOpen();
+    savePending();
+    std::unique_ptr<Snapshot> fresh = load();
+    fresh->filtered = m_snapshot->filtered;
+    fresh->filterColumn = m_snapshot->filterColumn;
+    fresh->filterValue = m_snapshot->filterValue;
+    m_snapshot = std::move(fresh);
+    rebuildVisible();
+    emit RowsReset();
+    moveToPosition(0);
+}
+
+bool Recordset::IsEditing() const
+{
+    requireOpen();
+    return m_snapshot->hasCurrent() && m_snapshot->pending.count(m_snapshot->visible[m_snapshot->position]) > 0;
+}
+
+bool Recordset::IsAdding() const
+{
+    requireOpen();
+    return m_snapshot->hasCurrent()
+        && m_snapshot->rows[m_snapshot->visible[m_snapshot->position]].state == Row::State::Added;
+}
+
+QVariant Recordset::Bookmark() const
+{
+    requireOpen();
+    if (!m_snapshot->hasCurrent())
+        return {};
+    return QVariant(m_snapshot->visible[m_snapshot->position] + 1);
+}
+
+void Recordset::SetBookmark(const QVariant& bookmark)
+{
+    requireOpen();
+    bool ok = false;
+    const qlonglong number = bookmark.toLongLong(&ok);
+    const int position = ok && number >= 1 && number <= qlonglong(m_snapshot->rows.size())
+        ? visibleIndexOf(int(number - 1))
+        : -1;
+    if (position < 0)
+        throw DbError(DbError::NoCurrentRecord, QStringLiteral("书签无效,找不到该记录。"));
+    savePending();
+    moveToPosition(position);
+}
+
+int Recordset::AbsolutePosition() const
+{
+    requireOpen();
+    const Snapshot& s = *m_snapshot;
+    if (s.visible.empty() || s.onDeleted)
+        return PositionUnknown;
+    if (s.position < 0)
+        return PositionBOF;
+    if (s.position >= s.size())
+        return PositionEOF;
+    return s.position + 1;
+}
+
+void Recordset::Filter(const QString& column, const QVariant& value)
+{
+    requireOpen();
+    const int filterColumn = requireColumn(column);
+    savePending();
+    m_snapshot->filtered = true;
+    m_snapshot->filterColumn = filterColumn;
+    m_snapshot->filterValue = value;
+    rebuildVisible();
+    emit RowsReset();
+    moveToPosition(0);
+}
+
+void Recordset::FilterOff()
+{
+    requireOpen();
+    savePending();
+    m_snapshot->filtered = false;
+    rebuildVisible();
+    emit RowsReset();
+    moveToPosition(0);
+}
+
+bool Recordset::IsFiltered() const
+{
+    requireOpen();
+    return m_snapshot->filtered;
+}
+
+bool Recordset::matchesFilter(int index) const
+{
+    const Snapshot& s = *m_snapshot;
+    if (!s.filtered)
+        return true;
+    const QVariant& cell = s.rowCells(index)[s.filterColumn];
+    if (s.filterValue.typeId() == QMetaType::QString)
+        return cell.isValid() && cell.toString() == s.filterValue.toString();
+    return cell == s.filterValue;
+}
+
+void Recordset::rebuildVisible()
+{
+    Snapshot& s = *m_snapshot;
+    s.visible.clear();
+    for (int i = 0; i < int(s.rows.size()); ++i) {
+        if (s.rows[i].state != Row::State::Deleted && matchesFilter(i))
+            s.visible.push_back(i);
+    }
+    s.position = 0;
+    s.onDeleted = false;
+}
+
+int Recordset::visibleIndexOf(int index) const
+{
+    const std::vector<int>& visible = m_snapshot->visible;
+    const auto found = std::lower_bound(visible.begin(), visible.end(), index);
+    return found != visible.end() && *found == index ? int(found - visible.begin()) : -1;
+}
+
+std::unique_ptr<Recordset> Recordset::Clone() const
+{
+    requireOpen();
+    return std::unique_ptr<Recordset>(new Recordset(*this, CloneTag{}));
+}
+
+QVariant Recordset::ValueAt(int row, int column) const
+{
+    requireOpen();
+    if (row < 0 || row >= m_snapshot->size())
+        throw noCurrentRecord();
+    requireColumn(column);
+    return m_snapshot->rowCells(m_snapshot->visible[row])[column];
+}
+
+int Recordset::CurrentRow() const
+{
+    requireOpen();
+    return m_snapshot->hasCurrent() ? m_snapshot->position : -1;
+}
+
+bool Recordset::IsUpdatable() const
+{
+    requireOpen();
+    return !m_snapshot->table.isEmpty();
+}

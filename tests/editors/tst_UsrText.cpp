@@ -54,6 +54,7 @@ private slots:
     void freshControlHasTheDefaults();
     void classicColoursAreConverted();
     void valueIsTheText();
+    void boxPropertiesReachTheInnerBox();
     void digitsOnlyRefusesALetter();
     void digitsOnlyTakesPointsBackspaceAndEnter();
     void assignedTextIsNotFiltered();
@@ -109,6 +110,26 @@ void tst_UsrText::valueIsTheText()
 
     value.write(&control, QStringLiteral("王芳"));
     QCOMPARE(control.box()->text(), QStringLiteral("王芳"));
+}
+
+void tst_UsrText::boxPropertiesReachTheInnerBox()
+{
+    UsrText control;
+    control.setProperty("Alignment", 1);
+    control.setProperty("Appearance", 0);
+    control.setProperty("Enabled", false);
+    control.setProperty("ForeColor", QColor(Qt::blue));
+    QFont font(QStringLiteral("WenQuanYi Micro Hei"), 14);
+    control.setProperty("Font", font);
+
+    QLineEdit* box = control.box();
+    QCOMPARE(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QVERIFY(!box->hasFrame());
+    QVERIFY(!box->isEnabled());
+    QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::blue));
+    QCOMPARE(box->font().pointSize(), 14);
+    QCOMPARE(control.property("Alignment").toInt(), 1);
+    QCOMPARE(control.property("Appearance").toInt(), 0);
 }
 
 void tst_UsrText::digitsOnlyRefusesALetter()

@@ -1,0 +1,824 @@
+#include "BoundEditor.h"
+
+#include "EditorSpec.h"
+
+#include "core/AppServices.h"
+#include "core/FieldBinding.h"
+#include "core/GridBinding.h"
+#include "core/Guard.h"
+#include "core/Passwords.h"
+#include "core/RecordsetModel.h"
+#include "core/clsCurrentDb.h"
+#include "core/modFrmConfig.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Layout in twips (15 twips = 1 pixel), as the windows were designed.
+constexpr int TwipsPerPixel = 15;
+// What the window frame adds to the inner size: the outer sizes of the
+// editors include a border and a title bar.
+constexpr int FrameWidthTwips = 120;
+constexpr int FrameHeightTwips = 405;
+constexpr int MarginTwips = 120;
+constexpr int LabelWidthTwips = 1260;
+constexpr int BoxLeftTwips = 1440;
+constexpr int BoxHeightTwips = 300;
+constexpr int RowPitchTwips = 330;
+constexpr int MultiLineRows = 3;
+constexpr int GridGapTwips = 60;
+constexpr int BarHeightTwips = 300;
+constexpr int ButtonWidthTwips = 1095;
+constexpr int NavigationWidthTwips = 345;
+constexpr int StatusLeftTwips = 690;
+// The resize arithmetic of the grid and the navigation bar.
+constexpr int GridBottomGapTwips = 30;
+constexpr int StatusWidthLessTwips = 1500;
+constexpr int NextFromStatusTwips = 700;
+constexpr int LastFromNextTwips = 340;
+
+// The length of a valid 考号, e.g. "100120060001".
+constexpr int ExamNumberLength = 12;
+const QString ExamNumberMessage = QStringLiteral("考号长度不符合要求,例如 100120060001 为合法考号");
+// What a password box and the password column show instead of a stored password.
+const QString PasswordMask = QStringLiteral("******");
+
+int px(int twips)
+{
+    return qRound(static_cast<double>(twips) / TwipsPerPixel);
+}
+
+QRect pxRect(int left, int top, int width, int height)
+{
+    return {px(left), px(top), px(width), px(height)};
+}
+
+// The 16 x 16 black pictures of the navigation buttons, on the button face.
+enum class Picture { First, Previous, Next, Last };
+
+QIcon drawPicture(Picture picture)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const QPolygonF left{{11.0, 3.0}, {11.0, 13.0}, {6.0, 8.0}};
+    const QPolygonF right{{5.0, 3.0}, {5.0, 13.0}, {10.0, 8.0}};
+    switch (picture) {
+    case Picture::First:
+        painter.drawRect(QRectF(3.0, 3.0, 2.0, 10.0));
+        painter.drawPolygon(left);
+        break;
+    case Picture::Previous:
+        painter.drawPolygon(left.translated(-1.0, 0.0));
+        break;
+    case Picture::Next:
+        painter.drawPolygon(right.translated(1.0, 0.0));
+        break;
+    case Picture::Last:
+        painter.drawPolygon(right);
+        painter.drawRect(QRectF(11.0, 3.0, 2.0, 10.0));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+Qt::WindowFlags windowFlagsFor(const EditorSpec& spec)
+{
+    if (spec.behaviour.sizable)
+        return Qt::Window;
+    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+// The text without leading and trailing blanks.
+QString trimSpaces(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString boxText(const QWidget* box)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return line->text();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box))
+        return plain->toPlainText();
+    return {};
+}
+
+// Runs a step whose failure is ignored.
+template <typename Step>
+void ignoringFailure(Step&& step)
+{
+    try {
+        step();
+    } catch (const DbError&) {
+    } catch (const std::exception&) {
+    }
+}
+
+}
+
+BoundEditor::BoundEditor(const EditorSpec& spec, QWidget* parent)
+    : QWidget(parent, windowFlagsFor(spec)), m_spec(spec)
+{
+    setObjectName(QStringLiteral("frm") + spec.table);
+    setWindowTitle(spec.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QSize inner(px(spec.widthTwips - FrameWidthTwips), px(spec.heightTwips - FrameHeightTwips));
+    if (spec.behaviour.sizable)
+        resize(inner);
+    else
+        setFixedSize(inner);
+
+    buildFields();
+    buildGrid();
+    buildButtons();
+    buildStatusBar();
+    arrange();
+
+    // Load: the common set-up runs before the record set exists.
+    ConfigureForm(this);
+    m_adoPrimaryRS = CurrentDb().OpenRecordset(spec.query, {}, Recordset::KeysetCursor, Recordset::OptimisticLock);
+    bindRecordset();
+    m_addingRecord = false;
+    m_editingRecord = false;
+    adoPrimaryRS_MoveComplete();
+    installKeyPreview();
+}
+
+BoundEditor::~BoundEditor()
+{
+    if (m_adoPrimaryRS)
+        QObject::disconnect(m_adoPrimaryRS.get(), nullptr, this, nullptr);
+    qDeleteAll(m_bindings);
+    m_bindings.clear();
+    delete m_gridBinding;
+    if (m_model)
+        m_model->setRecordset(nullptr);
+}
+
+void BoundEditor::buildFields()
+{
+    int top = MarginTwips;
+    for (int index = 0; index < m_spec.fields.size(); ++index) {
+        const EditorSpec::Field& field = m_spec.fields.at(index);
+        const bool multiLine = field.flags & EditorSpec::MultiLine;
+        const int height = multiLine ? MultiLineRows * RowPitchTwips - (RowPitchTwips - BoxHeightTwips) : BoxHeightTwips;
+
+        auto* label = new QLabel(field.caption, this);
+        label->setObjectName(QStringLiteral("lblLabels_%1").arg(index));
+        label->setGeometry(pxRect(MarginTwips, top, LabelWidthTwips, BoxHeightTwips));
+        label->setEnabled(!(field.flags & EditorSpec::CaptionDisabled));
+        m_lblLabels.append(label);
+
+        QWidget* box = buildBox(QStringLiteral("txtFields_%1").arg(index), field.flags, top, height);
+        m_txtFields.append(box);
+        if (field.coveringCombo.isEmpty()) {
+            label->setBuddy(box);
+        } else {
+            // The box stays bound but out of sight and out of the tab order;
+            // the combo over it is what the user sees and uses.
+            box->setFocusPolicy(Qt::NoFocus);
+            QComboBox* combo = buildCombo(field.coveringCombo, {}, top);
+            label->setBuddy(combo);
+        }
+        top += multiLine ? MultiLineRows * RowPitchTwips : RowPitchTwips;
+    }
+    for (const EditorSpec::Combo& spec : m_spec.combos) {
+        auto* label = new QLabel(spec.caption, this);
+        label->setObjectName(QStringLiteral("lbl") + spec.name.mid(3));
+        label->setGeometry(pxRect(MarginTwips, top, LabelWidthTwips, BoxHeightTwips));
+        label->setBuddy(buildCombo(spec.name, spec.items, top));
+        top += RowPitchTwips;
+    }
+    m_gridTop = top + GridGapTwips - RowPitchTwips + BoxHeightTwips;
+}
+
+QWidget* BoundEditor::buildBox(const QString& name, int flags, int top, int height)
+{
+    QWidget* box = nullptr;
+    if (flags & EditorSpec::MultiLine) {
+        auto* plain = new QPlainTextEdit(this);
+        plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        plain->setTabChangesFocus(true);
+        box = plain;
+    } else {
+        auto* line = new QLineEdit(this);
+        if (flags & EditorSpec::Password) {
+            line->setEchoMode(QLineEdit::Password);
+            line->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        }
+        box = line;
+    }
+    box->setObjectName(name);
+    box->setEnabled(!(flags & EditorSpec::Disabled));
+    const int innerWidth = m_spec.widthTwips - FrameWidthTwips;
+    box->setGeometry(pxRect(BoxLeftTwips, top, innerWidth - BoxLeftTwips - MarginTwips, height));
+    return box;
+}
+
+QComboBox* BoundEditor::buildCombo(const QString& name, const QStringList& items, int top)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    const int innerWidth = m_spec.widthTwips - FrameWidthTwips;
+    combo->setGeometry(pxRect(BoxLeftTwips, top, innerWidth - BoxLeftTwips - MarginTwips, BoxHeightTwips));
+    combo->raise();
+    m_combos.append(combo);
+    return combo;
+}
+
+void BoundEditor::buildGrid()
+{
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(m_spec.behaviour.gridName);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(px(BoxHeightTwips));
+    m_grid->verticalHeader()->setFixedWidth(px(BoxHeightTwips));
+    const int innerWidth = m_spec.widthTwips - FrameWidthTwips;
+    const int innerHeight = m_spec.heightTwips - FrameHeightTwips;
+    // The designed size; sizable windows stretch it in arrange().
+    m_grid->setGeometry(pxRect(0, m_gridTop, innerWidth,
+                               innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
+}
+
+void BoundEditor::buildButtons()
+{
+    m_picButtons = new QWidget(this);
+    m_picButtons->setObjectName(QStringLiteral("picButtons"));
+    const auto button = [this](const char* name, const QString& caption, int place,
+                               void (BoundEditor::*command)()) {
+        auto* b = new QPushButton(caption, m_picButtons);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(pxRect(place * ButtonWidthTwips, 0, ButtonWidthTwips, BarHeightTwips));
+        if (command)
+            connect(b, &QPushButton::clicked, this, command);
+        return b;
+    };
+    m_cmdAdd = button("cmdAdd", QStringLiteral("添加(&A)"), 0, &BoundEditor::Add);
+    m_cmdEdit = button("cmdEdit", QStringLiteral("编辑(&E)"), 1, &BoundEditor::Edit);
+    m_cmdDelete = button("cmdDelete", QStringLiteral("删除(&D)"), 2, &BoundEditor::Delete);
+    m_cmdRefresh = button("cmdRefresh", QStringLiteral("刷新(&R)"), 3, &BoundEditor::Refresh);
+    m_cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"), 4, nullptr);
+    m_cmdUpdate = button("cmdUpdate", QStringLiteral("更新(&U)"), 0, &BoundEditor::Update);
+    m_cmdCancel = button("cmdCancel", QStringLiteral("取消(&C)"), 1, &BoundEditor::Cancel);
+    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    m_cmdUpdate->hide();
+    m_cmdCancel->hide();
+}
+
+void BoundEditor::buildStatusBar()
+{
+    m_picStatBox = new QWidget(this);
+    m_picStatBox->setObjectName(QStringLiteral("picStatBox"));
+    const auto button = [this](const char* name, const QString& accessibleName, Picture picture, int left,
+                               void (BoundEditor::*command)()) {
+        auto* b = new QPushButton(m_picStatBox);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(accessibleName);
+        if (m_spec.behaviour.pictures) {
+            b->setIcon(drawPicture(picture));
+            b->setIconSize(QSize(16, 16));
+        }
+        b->setGeometry(pxRect(left, 0, NavigationWidthTwips, BarHeightTwips));
+        connect(b, &QPushButton::clicked, this, command);
+        return b;
+    };
+    m_cmdFirst = button("cmdFirst", QStringLiteral("第一条记录"), Picture::First, 0, &BoundEditor::First);
+    m_cmdPrevious = button("cmdPrevious", QStringLiteral("上一条记录"), Picture::Previous, NavigationWidthTwips,
+                           &BoundEditor::Previous);
+    m_lblStatus = new QLabel(m_picStatBox);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblStatus->setLineWidth(1);
+    m_lblStatus->setAutoFillBackground(true);
+    QPalette palette = m_lblStatus->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_lblStatus->setPalette(palette);
+    m_cmdNext = button("cmdNext", QStringLiteral("下一条记录"), Picture::Next, 0, &BoundEditor::Next);
+    m_cmdLast = button("cmdLast", QStringLiteral("最后一条记录"), Picture::Last, 0, &BoundEditor::Last);
+}
+
+void BoundEditor::bindRecordset()
+{
+    Recordset* rs = m_adoPrimaryRS.get();
+    m_model = new RecordsetModel(this);
+    for (const EditorSpec::Field& field : m_spec.fields) {
+        const int column = rs->FieldIndex(field.column);
+        if (field.flags & EditorSpec::Disabled)
+            m_model->setReadOnlyColumn(column);
+        if (field.flags & EditorSpec::Password) {
+            m_model->setMaskedColumn(column, PasswordMask);
+            m_model->setWriteTransform(column, [](const QVariant& typed) -> QVariant {
+                return Passwords::Hash(typed.toString());
+            });
+        }
+    }
+    connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
+        Guarded([&] { PlainMsgBox(description); });
+    });
+    m_grid->setModel(m_model);
+    attachGrid();
+
+    const bool hasCoveringCombos = std::any_of(m_spec.fields.cbegin(), m_spec.fields.cend(),
+                                               [](const EditorSpec::Field& f) { return !f.coveringCombo.isEmpty(); });
+    for (int index = 0; index < m_spec.fields.size(); ++index) {
+        const EditorSpec::Field& field = m_spec.fields.at(index);
+        QWidget* box = m_txtFields.at(index);
+        if (field.flags & EditorSpec::Password) {
+            auto* line = static_cast<QLineEdit*>(box);
+            connect(line, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
+            box->installEventFilter(this);
+            continue;
+        }
+        auto* binding = new FieldBinding(box, rs, field.column, this);
+        m_bindings.append(binding);
+        if (hasCoveringCombos)
+            connect(binding, &FieldBinding::textChanged, this, [this] { Guarded([&] { showCoveredInCombos(); }); });
+        if (!field.coveringCombo.isEmpty()) {
+            auto* combo = findChild<QComboBox*>(field.coveringCombo);
+            connect(combo, &QComboBox::editTextChanged, this, [this, combo, column = field.column] {
+                Guarded([&] { writeCombo(combo, column); });
+            });
+        }
+    }
+    for (const EditorSpec::Combo& spec : m_spec.combos) {
+        auto* combo = findChild<QComboBox*>(spec.name);
+        if (spec.link == EditorSpec::ComboLink::Bound) {
+            m_bindings.append(new FieldBinding(combo, rs, spec.column, this));
+        } else {
+            connect(combo, &QComboBox::editTextChanged, this,
+                    [this](const QString& text) { Guarded([&] { writeType(text); }); });
+        }
+    }
+    // After the bindings, so that every box shows the new record first.
+    connect(rs, &Recordset::MoveComplete, this, [this] { Guarded([&] { adoPrimaryRS_MoveComplete(); }); });
+}
+
+void BoundEditor::attachGrid()
+{
+    m_model->setRecordset(m_adoPrimaryRS.get());
+    if (!m_gridBinding)
+        m_gridBinding = new GridBinding(m_grid, m_model, this);
+}
+
+void BoundEditor::detachGrid()
+{
+    delete m_gridBinding;
+    m_model->setRecordset(nullptr);
+}
+
+void BoundEditor::installKeyPreview()
+{
+    if (m_spec.behaviour.keyboard) {
+        installEventFilter(this);
+        const QList<QWidget*> controls = findChildren<QWidget*>();
+        for (QWidget* control : controls)
+            control->installEventFilter(this);
+    }
+    if (examNumberBox()) {
+        for (QWidget* box : std::as_const(m_txtFields))
+            box->installEventFilter(this);
+    }
+}
+
+template <typename Command>
+void BoundEditor::runCommand(Command&& command)
+{
+    Guarded([&] {
+        try {
+            command();
+        } catch (const DbError& e) {
+            PlainMsgBox(e.description());
+        } catch (const std::exception& e) {
+            PlainMsgBox(QString::fromLocal8Bit(e.what()));
+        }
+    });
+}
+
+void BoundEditor::Add()
+{
+    runCommand([&] {
+        storeTypedPassword();
+        Recordset* rs = m_adoPrimaryRS.get();
+        if (!(rs->IsBOF() && rs->IsEOF()))
+            m_savedBookmark = rs->Bookmark();
+        rs->AddNew();
+        m_lblStatus->setText(QStringLiteral("添加记录"));
+        if (m_spec.behaviour.setUpAgainOnAdd)
+            setUpAgain();
+        m_addingRecord = true;
+        SwitchButtonBar(false);
+    });
+}
+
+void BoundEditor::Edit()
+{
+    runCommand([&] {
+        m_lblStatus->setText(QStringLiteral("编辑记录"));
+        m_editingRecord = true;
+        SwitchButtonBar(false);
+    });
+}
+
+void BoundEditor::Update()
+{
+    runCommand([&] {
+        storeTypedPassword();
+        m_adoPrimaryRS->UpdateBatch();
+        if (m_addingRecord) {
+            m_adoPrimaryRS->MoveLast();
+            showPosition();
+        }
+        m_addingRecord = false;
+        m_editingRecord = false;
+        SwitchButtonBar(true);
+    });
+}
+
+void BoundEditor::Cancel()
+{
+    Guarded([&] {
+        m_passwordTyped = false;
+        ignoringFailure([&] {
+            SwitchButtonBar(true);
+            m_addingRecord = false;
+            m_editingRecord = false;
+        });
+        ignoringFailure([&] { m_adoPrimaryRS->CancelUpdate(); });
+        ignoringFailure([&] {
+            if (m_savedBookmark.isValid() && m_savedBookmark.toInt() > 0)
+                m_adoPrimaryRS->SetBookmark(m_savedBookmark);
+            else
+                m_adoPrimaryRS->MoveFirst();
+        });
+    });
+}
+
+void BoundEditor::Delete()
+{
+    runCommand([&] {
+        if (m_spec.behaviour.deleteAsks && !ConfirmDelete())
+            return;
+        m_passwordTyped = false;
+        Recordset* rs = m_adoPrimaryRS.get();
+        rs->Delete();
+        rs->MoveNext();
+        if (rs->IsEOF() && rs->RecordCount() > 0)
+            rs->MoveLast();
+    });
+}
+
+void BoundEditor::Refresh()
+{
+    runCommand([&] {
+        storeTypedPassword();
+        if (!m_spec.behaviour.refreshDetaches) {
+            m_adoPrimaryRS->Requery();
+            return;
+        }
+        detachGrid();
+        try {
+            m_adoPrimaryRS->Requery();
+        } catch (...) {
+            attachGrid();
+            throw;
+        }
+        attachGrid();
+    });
+}
+
+void BoundEditor::First()
+{
+    runCommand([&] {
+        storeTypedPassword();
+        m_adoPrimaryRS->MoveFirst();
+    });
+}
+
+void BoundEditor::Last()
+{
+    runCommand([&] {
+        storeTypedPassword();
+        m_adoPrimaryRS->MoveLast();
+    });
+}
+
+void BoundEditor::Next()
+{
+    runCommand([&] {
+        storeTypedPassword();
+        Recordset* rs = m_adoPrimaryRS.get();
+        if (!rs->IsEOF())
+            rs->MoveNext();
+        if (rs->IsEOF() && rs->RecordCount() > 0) {
+            Beep();
+            rs->MoveLast();
+        }
+    });
+}
+
+void BoundEditor::Previous()
+{
+    runCommand([&] {
+        storeTypedPassword();
+        Recordset* rs = m_adoPrimaryRS.get();
+        if (!rs->IsBOF())
+            rs->MovePrevious();
+        if (rs->IsBOF() && rs->RecordCount() > 0) {
+            Beep();
+            rs->MoveFirst();
+        }
+    });
+}
+
+void BoundEditor::SwitchButtonBar(bool browsing)
+{
+    for (QPushButton* button : {m_cmdAdd, m_cmdEdit, m_cmdDelete, m_cmdClose, m_cmdRefresh})
+        button->setVisible(browsing);
+    m_cmdUpdate->setVisible(!browsing);
+    m_cmdCancel->setVisible(!browsing);
+    for (QPushButton* button : {m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast})
+        button->setEnabled(browsing);
+}
+
+void BoundEditor::adoPrimaryRS_MoveComplete()
+{
+    showPasswordMask();
+    showCoveredInCombos();
+    showTypeInCombo();
+    showPosition();
+}
+
+void BoundEditor::showPosition()
+{
+    const int position = m_adoPrimaryRS->AbsolutePosition();
+    m_lblStatus->setText(position >= 1 ? QStringLiteral("Record: ") + QString::number(position) : QString());
+}
+
+void BoundEditor::setUpAgain()
+{
+    m_showingRecord = true;
+    for (const EditorSpec::Combo& spec : m_spec.combos) {
+        // The set-up appends categories without emptying the list first.
+        if (spec.link == EditorSpec::ComboLink::ByCode)
+            findChild<QComboBox*>(spec.name)->clear();
+    }
+    try {
+        ConfigureForm(this);
+    } catch (...) {
+        m_showingRecord = false;
+        throw;
+    }
+    m_showingRecord = false;
+    showCoveredInCombos();
+    showTypeInCombo();
+}
+
+void BoundEditor::showCoveredInCombos()
+{
+    if (m_showingRecord)
+        return;
+    m_showingRecord = true;
+    for (int index = 0; index < m_spec.fields.size(); ++index) {
+        const QString& name = m_spec.fields.at(index).coveringCombo;
+        if (!name.isEmpty())
+            findChild<QComboBox*>(name)->setEditText(boxText(m_txtFields.at(index)));
+    }
+    m_showingRecord = false;
+}
+
+void BoundEditor::writeCombo(QComboBox* combo, const QString& column)
+{
+    if (m_showingRecord)
+        return;
+    const QString text = combo->currentText();
+    if (text.isEmpty())
+        return;
+    for (int index = 0; index < m_spec.fields.size(); ++index) {
+        if (m_spec.fields.at(index).coveringCombo == combo->objectName())
+            static_cast<QLineEdit*>(m_txtFields.at(index))->setText(text);
+    }
+    Recordset* rs = m_adoPrimaryRS.get();
+    if (rs->CurrentRow() >= 0 && rs->Value(column).toString() != text)
+        rs->SetValue(column, text);
+}
+
+void BoundEditor::showTypeInCombo()
+{
+    for (const EditorSpec::Combo& spec : m_spec.combos) {
+        if (spec.link != EditorSpec::ComboLink::ByCode)
+            continue;
+        const Recordset* rs = m_adoPrimaryRS.get();
+        const QString text = rs->CurrentRow() >= 0 ? rs->Value(spec.column).toString() : QString();
+        m_showingRecord = true;
+        findChild<QComboBox*>(spec.name)->setEditText(text);
+        m_showingRecord = false;
+    }
+}
+
+void BoundEditor::writeType(const QString& text)
+{
+    if (m_showingRecord)
+        return;
+    Recordset* rs = m_adoPrimaryRS.get();
+    if (rs->CurrentRow() < 0)
+        return;
+    for (const EditorSpec::Combo& spec : m_spec.combos) {
+        if (spec.link == EditorSpec::ComboLink::ByCode && rs->Value(spec.column).toString() != text)
+            rs->SetValue(spec.column, text);
+    }
+}
+
+void BoundEditor::checkExamNumber()
+{
+    auto* box = static_cast<QLineEdit*>(examNumberBox());
+    if (trimSpaces(box->text()).size() == ExamNumberLength)
+        return;
+    AppMsgBox(ExamNumberMessage, MsgBox::Information);
+    m_restoringFocus = true;
+    box->setFocus(Qt::OtherFocusReason);
+    m_restoringFocus = false;
+}
+
+void BoundEditor::showPasswordMask()
+{
+    auto* box = static_cast<QLineEdit*>(passwordBox());
+    if (!box)
+        return;
+    m_passwordTyped = false;
+    box->clear();
+    const Recordset* rs = m_adoPrimaryRS.get();
+    const bool stored = rs->CurrentRow() >= 0 && !rs->Value(passwordColumn()).toString().isEmpty();
+    box->setPlaceholderText(stored ? PasswordMask : QString());
+}
+
+void BoundEditor::storeTypedPassword()
+{
+    if (!m_passwordTyped)
+        return;
+    m_passwordTyped = false;
+    // An emptied box counts as untouched: the stored password stays.
+    const QString typed = static_cast<QLineEdit*>(passwordBox())->text();
+    if (typed.isEmpty() || m_adoPrimaryRS->CurrentRow() < 0)
+        return;
+    m_adoPrimaryRS->SetValue(passwordColumn(), Passwords::Hash(typed));
+}
+
+QWidget* BoundEditor::examNumberBox() const
+{
+    for (int index = 0; index < m_spec.fields.size(); ++index) {
+        if (m_spec.fields.at(index).flags & EditorSpec::ExamNumber)
+            return m_txtFields.at(index);
+    }
+    return nullptr;
+}
+
+QWidget* BoundEditor::passwordBox() const
+{
+    for (int index = 0; index < m_spec.fields.size(); ++index) {
+        if (m_spec.fields.at(index).flags & EditorSpec::Password)
+            return m_txtFields.at(index);
+    }
+    return nullptr;
+}
+
+QString BoundEditor::passwordColumn() const
+{
+    for (const EditorSpec::Field& field : m_spec.fields) {
+        if (field.flags & EditorSpec::Password)
+            return field.column;
+    }
+    return {};
+}
+
+bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_spec.behaviour.keyboard) {
+        // The window sees each key once, on its way to the focused control,
+        // and leaves it to that control as well.
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != this)
+            target = this;
+        if (watched == target)
+            previewKey(static_cast<QKeyEvent*>(event));
+        return false;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == passwordBox())
+            Guarded([&] { storeTypedPassword(); });
+        // Switching to another window or opening a list is no leaving of the box.
+        const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (leaving && !m_restoringFocus && examNumberBox() && m_txtFields.contains(static_cast<QWidget*>(watched)))
+            QTimer::singleShot(0, this, [this] { Guarded([&] { checkExamNumber(); }); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoundEditor::previewKey(QKeyEvent* event)
+{
+    if (m_addingRecord || m_editingRecord)
+        return;
+    const Qt::KeyboardModifiers shift =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool exactlyCtrl = shift == Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        close();
+        break;
+    case Qt::Key_End:
+        Last();
+        break;
+    case Qt::Key_Home:
+        First();
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        exactlyCtrl ? First() : Previous();
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+        exactlyCtrl ? Last() : Next();
+        break;
+    default:
+        break;
+    }
+}
+
+void BoundEditor::arrange()
+{
+    const int innerWidth = width() * TwipsPerPixel;
+    const int innerHeight = height() * TwipsPerPixel;
+    m_picStatBox->setGeometry(pxRect(0, innerHeight - BarHeightTwips, innerWidth, BarHeightTwips));
+    m_picButtons->setGeometry(pxRect(0, innerHeight - 2 * BarHeightTwips, innerWidth, BarHeightTwips));
+    if (m_spec.behaviour.gridStretched) {
+        m_grid->setGeometry(pxRect(0, m_gridTop, innerWidth,
+                                   innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
+    }
+    const int outerWidth = innerWidth + FrameWidthTwips;
+    const int statusWidth = outerWidth - StatusWidthLessTwips;
+    m_lblStatus->setGeometry(pxRect(StatusLeftTwips, 0, statusWidth, BarHeightTwips));
+    const int nextLeft = statusWidth + NextFromStatusTwips;
+    m_cmdNext->setGeometry(pxRect(nextLeft, 0, NavigationWidthTwips, BarHeightTwips));
+    m_cmdLast->setGeometry(pxRect(nextLeft + LastFromNextTwips, 0, NavigationWidthTwips, BarHeightTwips));
+}
+
+void BoundEditor::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void BoundEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    arrange();
+}
+
+void BoundEditor::closeEvent(QCloseEvent* event)
+{
+    // Unloading neither saves nor asks: a pending change is dropped.
+    m_passwordTyped = false;
+    ignoringFailure([&] {
+        if (m_adoPrimaryRS->IsEditing())
+            m_adoPrimaryRS->CancelUpdate();
+    });
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    QWidget::closeEvent(event);
+}
+
+QWidget* CreateRecordEditor(const QString& tableName, QWidget* parent)
+{
+    const EditorSpec* spec = FindEditorSpec(tableName);
+    return spec ? new BoundEditor(*spec, parent) : nullptr;
+}

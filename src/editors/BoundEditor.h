@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+class FieldBinding;
+class GridBinding;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+class Recordset;
+class RecordsetModel;
+struct EditorSpec;
+
+// The record editor: one record set over a fixed query of one table, boxes
+// bound to its columns, a grid over the same rows, a bar of edit buttons and
+// a navigation bar with a status line. Each of the ten editors is this window
+// built from its row of EditorSpecs(); the row names the window
+// ("frm" + table), its caption, size, query, fields, combos and behaviour.
+//
+// The main window opens an editor through CreateRecordEditor below.
+class BoundEditor final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(BoundEditor)
+
+public:
+    // Loads the window: common set-up, record set, bindings. A database
+    // failure while loading is a DbError.
+    BoundEditor(const EditorSpec& spec, QWidget* parent = nullptr);
+    ~BoundEditor() override;
+
+    const EditorSpec& spec() const { return m_spec; }
+    Recordset* adoPrimaryRS() const { return m_adoPrimaryRS.get(); }
+    bool AddingRecord() const { return m_addingRecord; }
+    bool EditingRecord() const { return m_editingRecord; }
+    // The bookmark of the record current at the last Add; null before any Add.
+    const QVariant& SavedBookmark() const { return m_savedBookmark; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildFields();
+    QWidget* buildBox(const QString& name, int flags, int top, int height);
+    QComboBox* buildCombo(const QString& name, const QStringList& items, int top);
+    void buildGrid();
+    void buildButtons();
+    void buildStatusBar();
+    void bindRecordset();
+    void attachGrid();
+    void detachGrid();
+    void installKeyPreview();
+
+    // The commands behind the buttons; each reports its failure in a plain box.
+    void Add();
+    void Edit();
+    void Update();
+    void Cancel();
+    void Delete();
+    void Refresh();
+    void First();
+    void Previous();
+    void Next();
+    void Last();
+    template <typename Command>
+    void runCommand(Command&& command);
+
+    void SwitchButtonBar(bool browsing);
+    void adoPrimaryRS_MoveComplete();
+    void showPosition();
+    void arrange();
+    void previewKey(QKeyEvent* event);
+    void setUpAgain();
+
+    // Teacher and student windows: the school and class combos follow the
+    // hidden boxes under them, and what is typed or picked in a combo goes
+    // into its column.
+    void showCoveredInCombos();
+    void writeCombo(QComboBox* combo, const QString& column);
+    // Student window: the type combo moved by code.
+    void showTypeInCombo();
+    void writeType(const QString& text);
+    // Student window: the length check of the 考号 on leaving any bound box.
+    void checkExamNumber();
+    // Teacher window: the password box shows a mask; what is typed is stored as its hash.
+    void showPasswordMask();
+    void storeTypedPassword();
+
+    QWidget* examNumberBox() const;
+    QWidget* passwordBox() const;
+    QString passwordColumn() const;
+
+    const EditorSpec& m_spec;
+    std::unique_ptr<Recordset> m_adoPrimaryRS;
+    bool m_addingRecord = false;
+    bool m_editingRecord = false;
+    QVariant m_savedBookmark;
+
+    QList<QWidget*> m_txtFields;
+    QList<QLabel*> m_lblLabels;
+    QList<QComboBox*> m_combos;
+    QList<FieldBinding*> m_bindings;
+    QTableView* m_grid = nullptr;
+    RecordsetModel* m_model = nullptr;
+    QPointer<GridBinding> m_gridBinding;
+    int m_gridTop = 0;
+
+    QWidget* m_picButtons = nullptr;
+    QPushButton* m_cmdAdd = nullptr;
+    QPushButton* m_cmdEdit = nullptr;
+    QPushButton* m_cmdDelete = nullptr;
+    QPushButton* m_cmdRefresh = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+    QPushButton* m_cmdUpdate = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+    QWidget* m_picStatBox = nullptr;
+    QPushButton* m_cmdFirst = nullptr;
+    QPushButton* m_cmdPrevious = nullptr;
+    QPushButton* m_cmdNext = nullptr;
+    QPushButton* m_cmdLast = nullptr;
+    QLabel* m_lblStatus = nullptr;
+
+    bool m_showingRecord = false;
+    bool m_restoringFocus = false;
+    bool m_passwordTyped = false;
+};
+
+// The editor of one of the ten tables (选择题, 计算题, 简答题, 设计题, 填空题,
+// 类型, 学校, 班级, 教师, 学生), loaded and not yet shown; nullptr for any other
+// name. A database failure while loading is a DbError.
+QWidget* CreateRecordEditor(const QString& tableName, QWidget* parent = nullptr);

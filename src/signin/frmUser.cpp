@@ -1,0 +1,355 @@
+#include "frmUser.h"
+
+#include "ColumnCaptionModel.h"
+
+#include "core/AppServices.h"
+#include "core/Guard.h"
+#include "core/Passwords.h"
+#include "core/RecordsetModel.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "core/modFrmConfig.h"
+#include "editors/UsrText.h"
+
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
+// What the password column shows instead of a stored password.
+const QString PasswordMask = QStringLiteral("******");
+
+const QString UserNameColumn = QStringLiteral("UserName");
+const QString PasswordColumn = QStringLiteral("Password");
+const QString UserIdColumn = QStringLiteral("userID");
+const QString UserLevelColumn = QStringLiteral("UserLevel");
+
+// The level texts in the order of their numbers 1, 2, 3.
+const QStringList LevelTexts{QStringLiteral("超级管理员"), QStringLiteral("管理员"), QStringLiteral("普通用户")};
+
+qint16 levelNumber(const QString& text)
+{
+    return static_cast<qint16>(LevelTexts.indexOf(text) + 1);
+}
+
+QLabel* addLabel(const QString& text, const char* name, const QRect& geometry, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit* addPasswordBox(int index, const QRect& geometry, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QStringLiteral("txtPws1_%1").arg(index));
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    box->setProperty("tag", QStringLiteral("1"));
+    box->setGeometry(geometry);
+    return box;
+}
+
+// A push button of the kit: pressing it with the mouse leaves the focus
+// where it is, so that pressing does not count as leaving a box.
+QPushButton* addButton(const QString& caption, const char* name, const QRect& geometry, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+bool isEnter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Leaving a box for another control of the window, not switching windows
+// or opening a list.
+bool isLeaving(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}
+
+frmUser::frmUser(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmUser"));
+    setWindowTitle(QStringLiteral("系统用户设置"));
+    setFixedSize(520, 500);
+    buildControls();
+
+    m_userRecords = CurrentDb().OpenRecordset(QStringLiteral("Select * from tblUser"), {}, Recordset::KeysetCursor,
+                                              Recordset::OptimisticLock);
+    const Recordset* rs = m_userRecords.get();
+    m_model = new RecordsetModel(this);
+    for (const QString& column : {UserIdColumn, UserNameColumn, UserLevelColumn})
+        m_model->setReadOnlyColumn(rs->FieldIndex(column));
+    const int password = rs->FieldIndex(PasswordColumn);
+    m_model->setMaskedColumn(password, PasswordMask);
+    m_model->setWriteTransform(password, [](const QVariant& typed) -> QVariant {
+        return Passwords::Hash(typed.toString());
+    });
+    connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
+        Guarded([&] { PlainMsgBox(description); });
+    });
+    m_captions = new ColumnCaptionModel(this);
+    m_captions->setSourceModel(m_model);
+    m_captions->setCaption(rs->FieldIndex(UserNameColumn), QStringLiteral("用户名"));
+    m_captions->setCaption(password, QStringLiteral("密码"));
+    m_captions->setCaption(rs->FieldIndex(UserLevelColumn), QStringLiteral("用户级别"));
+    m_dgUser->setModel(m_captions);
+    m_dgUser->setColumnHidden(rs->FieldIndex(UserIdColumn), true);
+    connect(m_dgUser->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { Guarded([&] { storeGridEdit(); }); });
+    bindGrid();
+}
+
+frmUser::~frmUser()
+{
+    if (m_model)
+        m_model->setRecordset(nullptr);
+}
+
+void frmUser::buildControls()
+{
+    constexpr int labelLeft = 16;
+    constexpr int boxLeft = 100;
+    constexpr int boxWidth = 190;
+    constexpr int rowHeight = 22;
+    constexpr int pitch = 30;
+
+    QLabel* label = addLabel(QStringLiteral("用户名:"), "lblUserName", QRect(labelLeft, 16, 80, rowHeight), this);
+    m_usrUserName = new UsrText(this);
+    m_usrUserName->setObjectName(QStringLiteral("UsrUserName"));
+    m_usrUserName->setTag(QStringLiteral("1"));
+    m_usrUserName->setGeometry(boxLeft, 16, boxWidth, rowHeight);
+    label->setBuddy(m_usrUserName);
+
+    label = addLabel(QStringLiteral("用户密码:"), "lblPws1_0", QRect(labelLeft, 16 + pitch, 80, rowHeight), this);
+    m_txtPws1_0 = addPasswordBox(0, QRect(boxLeft, 16 + pitch, boxWidth, rowHeight), this);
+    label->setBuddy(m_txtPws1_0);
+
+    label = addLabel(QStringLiteral("在输入一次:"), "lblPws1_1", QRect(labelLeft, 16 + 2 * pitch, 80, rowHeight), this);
+    m_txtPws1_1 = addPasswordBox(1, QRect(boxLeft, 16 + 2 * pitch, boxWidth, rowHeight), this);
+    label->setBuddy(m_txtPws1_1);
+
+    label = addLabel(QStringLiteral("用户级别:"), "lblUserLevel", QRect(labelLeft, 16 + 3 * pitch, 80, rowHeight), this);
+    m_comUserLevel = new QComboBox(this);
+    m_comUserLevel->setObjectName(QStringLiteral("ComUserLevel"));
+    m_comUserLevel->setEditable(true);
+    m_comUserLevel->setInsertPolicy(QComboBox::NoInsert);
+    m_comUserLevel->addItems({QStringLiteral("普通用户"), QStringLiteral("超级管理员")});
+    m_comUserLevel->setEditText(QStringLiteral("普通用户"));
+    m_comUserLevel->setGeometry(boxLeft, 16 + 3 * pitch, boxWidth, rowHeight);
+    label->setBuddy(m_comUserLevel);
+
+    m_isBAddUser = addButton(QStringLiteral("添加"), "IsBAddUser", QRect(340, 16, 100, 26), this);
+    m_isBDel = addButton(QStringLiteral("删除"), "IsBDel", QRect(340, 16 + 36, 100, 26), this);
+    m_isBCancel = addButton(QStringLiteral("取消"), "IsBCancel", QRect(340, 16 + 72, 100, 26), this);
+    connect(m_isBAddUser, &QPushButton::clicked, this, [this] { Guarded([&] { IsBAddUser_Click(); }); });
+    connect(m_isBDel, &QPushButton::clicked, this, [this] { Guarded([&] { IsBDel_Click(); }); });
+    connect(m_isBCancel, &QPushButton::clicked, this, [this] { Guarded([&] { IsBCancel_Click(); }); });
+
+    addLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote", QRect(labelLeft, 142, 488, 20),
+             this);
+
+    QLabel* caption = addLabel(QStringLiteral("系统用户信息设置"), "lblGridCaption", QRect(labelLeft, 168, 488, 22), this);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_dgUser = new QTableView(this);
+    m_dgUser->setObjectName(QStringLiteral("dgUser"));
+    m_dgUser->setGeometry(labelLeft, 190, 488, 150);
+    m_dgUser->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dgUser->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_dgUser->verticalHeader()->setDefaultSectionSize(20);
+    m_dgUser->horizontalHeader()->setStretchLastSection(true);
+    caption->setBuddy(m_dgUser);
+
+    const QStringList explanation{
+        QStringLiteral("简单说明:"),
+        QStringLiteral("  为保证数据的安全性,该系统采用三种用户级别来判定级别."),
+        QString(),
+        QStringLiteral("  超级管理员 : 添加删除用户,修改删除库中数据,查看数据!"),
+        QStringLiteral("  管理员     : 修改删除数据,查看数据!"),
+        QStringLiteral("  普通用户   : 查看数据!"),
+        QString(),
+        QStringLiteral("(由于系统功能不是很多所以没加入更多的权限设定)"),
+    };
+    QLabel* explain = addLabel(explanation.join(QLatin1Char('\n')), "lblExplain", QRect(labelLeft, 348, 488, 140), this);
+    explain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    for (QWidget* box : {static_cast<QWidget*>(m_txtPws1_0), static_cast<QWidget*>(m_txtPws1_1),
+                         static_cast<QWidget*>(m_comUserLevel), static_cast<QWidget*>(m_usrUserName->box())})
+        box->installEventFilter(this);
+    setTabOrder(m_usrUserName, m_txtPws1_0);
+    setTabOrder(m_txtPws1_0, m_txtPws1_1);
+    setTabOrder(m_txtPws1_1, m_comUserLevel);
+}
+
+void frmUser::bindGrid()
+{
+    m_model->setRecordset(m_userRecords.get());
+    if (m_captions->rowCount() > 0)
+        m_dgUser->setCurrentIndex(m_captions->index(0, m_userRecords->FieldIndex(UserNameColumn)));
+}
+
+void frmUser::IsBAddUser_Click()
+{
+    if (!LevelChecks::MayManageUsers()) {
+        AppMsgBox(PermissionRefused, MsgBox::Information);
+        return;
+    }
+    if (m_txtPws1_0->text() != m_txtPws1_1->text()) {
+        AppMsgBox(QStringLiteral("输入的密码二次不一致,请确认!"), MsgBox::Information);
+        m_txtPws1_0->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!CheckRequiredFields(this))
+        return;
+    checkUserLevel();
+    if (m_newUserLevel == 0)
+        return;
+    checkUserName();
+    if (!m_userNameAccepted)
+        return;
+
+    m_userRecords->AddNew();
+    m_userRecords->Collect(UserNameColumn, m_usrUserName->text());
+    m_userRecords->Collect(PasswordColumn, Passwords::Hash(m_txtPws1_0->text()));
+    // userID carries the level number too, not a running number.
+    m_userRecords->Collect(UserIdColumn, m_newUserLevel);
+    m_userRecords->Collect(UserLevelColumn, m_newUserLevel);
+    m_userRecords->Update();
+
+    m_usrUserName->setText(QString());
+    m_txtPws1_0->clear();
+    m_txtPws1_1->clear();
+    bindGrid();
+}
+
+void frmUser::IsBDel_Click()
+{
+    if (!LevelChecks::MayManageUsers()) {
+        AppMsgBox(PermissionRefused, MsgBox::Information);
+        return;
+    }
+    const QModelIndex current = m_dgUser->currentIndex();
+    if (!current.isValid())
+        return;
+    const int row = current.row();
+    const QString name = m_userRecords->ValueAt(row, m_userRecords->FieldIndex(UserNameColumn)).toString();
+    if (LookupValue(UserLevelColumn, QStringLiteral("tblUser"), QStringLiteral("UserName = ?"), {name})
+        == QLatin1String("1")) {
+        auto superUsers = CurrentDb().OpenRecordset(QStringLiteral("Select * from tblUser Where UserLevel=1"));
+        const int count = superUsers->RecordCount();
+        superUsers->Close();
+        if (count == 1) {
+            AppMsgBox(QStringLiteral("不能删除唯一一个超级管理员!"), MsgBox::Information);
+            return;
+        }
+    }
+    const QString question = QStringLiteral("您确认要删除 用户:") + name + QStringLiteral("的相关信息?");
+    if (AppMsgBox(question, MsgBox::OkCancel | MsgBox::Question) == MsgBox::Cancel)
+        return;
+    m_userRecords->MoveTo(row);
+    m_userRecords->Delete();
+}
+
+void frmUser::IsBCancel_Click()
+{
+    m_closing = true;
+    close();
+}
+
+void frmUser::checkUserLevel()
+{
+    if (m_closing)
+        return;
+    m_newUserLevel = levelNumber(m_comUserLevel->currentText());
+    if (m_newUserLevel == 0) {
+        m_checking = true;
+        AppMsgBox(QStringLiteral("请选择合法的职位!"), MsgBox::Information);
+        m_comUserLevel->setFocus(Qt::OtherFocusReason);
+        m_checking = false;
+    }
+}
+
+void frmUser::checkUserName()
+{
+    if (m_closing)
+        return;
+    m_userNameAccepted = true;
+    m_userRecords->Filter(UserNameColumn, m_usrUserName->text());
+    if (m_userRecords->RecordCount() > 0) {
+        m_checking = true;
+        AppMsgBox(QStringLiteral("库里已经有改用名,请输入新的用户名称!"), MsgBox::Information);
+        m_usrUserName->setFocus(Qt::OtherFocusReason);
+        m_checking = false;
+        m_userNameAccepted = false;
+    }
+    // A fresh copy that shows every user again, its first row current.
+    std::unique_ptr<Recordset> all = m_userRecords->Clone();
+    m_model->setRecordset(nullptr);
+    m_userRecords = std::move(all);
+    bindGrid();
+}
+
+void frmUser::storeGridEdit()
+{
+    if (m_userRecords->IsEditing())
+        m_userRecords->Update();
+}
+
+bool frmUser::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool nameBox = watched == m_usrUserName->box();
+    if (isEnter(event) && !nameBox) {
+        focusNextChild();
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn && (watched == m_txtPws1_0 || watched == m_txtPws1_1)) {
+        // After the click that gave the focus, which would place the cursor.
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+    if (isLeaving(event) && !m_checking && !m_closing) {
+        if (nameBox)
+            QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserName(); }); });
+        else if (watched == m_comUserLevel)
+            QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserLevel(); }); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmUser::done(int result)
+{
+    m_closing = true;
+    if (m_userRecords && m_userRecords->IsOpen()) {
+        m_model->setRecordset(nullptr);
+        m_userRecords->Close();
+    }
+    QDialog::done(result);
+}

@@ -56,7 +56,7 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_recordset || !m_recordset->IsOpen()
+    if (!index.isValid() || !checkIndex(index) || !m_recordset || !m_recordset->IsOpen()
         || index.row() >= m_recordset->RecordCount())
         return {};
     const auto mask = m_masks.constFind(index.column());
@@ -84,7 +84,7 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 
 bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)
+    if (role != Qt::EditRole || !index.isValid() || !checkIndex(index)
         || !(flags(index) & Qt::ItemIsEditable))
         return false;
     // An editor handed back with the mask still in it changes nothing.

@@ -1,9 +1,8 @@
+#include "SqliteFixture.h"
 #include "core/Recordset.h"
 
 #include <QSignalSpy>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -13,8 +12,6 @@
 
 namespace {
 
-const QString MainConnection = QStringLiteral("tst_Recordset_main");
-const QString OtherConnection = QStringLiteral("tst_Recordset_other");
 const QString AllRows = QStringLiteral("select ID, 名称, 班级, 备注 from 学生表");
 
 // The failure a call raised, if any.
@@ -32,38 +29,6 @@ int failureNumber(const std::function<void()>& call)
 {
     const std::optional<DbError> error = failure(call);
     return error ? error->number() : 0;
-}
-
-QSqlDatabase openConnection(const QString& name, const QString& file)
-{
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    database.setDatabaseName(file);
-    database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!database.open())
-        qFatal("cannot open the test database: %s", qPrintable(database.lastError().text()));
-    return database;
-}
-
-void exec(QSqlDatabase database, const QString& statement, const QVariantList& values = {})
-{
-    QSqlQuery query(database);
-    if (!query.prepare(statement))
-        qFatal("prepare failed: %s", qPrintable(query.lastError().text()));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        qFatal("exec failed: %s", qPrintable(query.lastError().text()));
-}
-
-QVariant scalar(QSqlDatabase database, const QString& statement, const QVariantList& values = {})
-{
-    QSqlQuery query(database);
-    query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec() || !query.next())
-        return QStringLiteral("<no row>");
-    return query.value(0);
 }
 
 }
@@ -114,33 +79,30 @@ private slots:
 private:
     Recordset& open(const QString& statement = AllRows, const QVariantList& values = {});
 
-    QTemporaryDir* m_dir = nullptr;
+    // Statements on this program's connection, and on the other copy's.
+    void exec(const QString& statement) { SqliteFixture::exec(m_db, statement); }
+    void otherExec(const QString& statement) { SqliteFixture::exec(m_fixture->other(), statement); }
+    QVariant scalar(const QString& statement, const QVariantList& values = {}) const
+    {
+        return m_fixture->scalar(statement, values);
+    }
+
+    std::unique_ptr<SqliteFixture> m_fixture;
     QSqlDatabase m_db;
-    QSqlDatabase m_other;
     std::unique_ptr<Recordset> m_rs;
 };
 
 void tst_Recordset::init()
 {
-    m_dir = new QTemporaryDir;
-    const QString file = m_dir->filePath(QStringLiteral("Data.mdb"));
-    m_db = openConnection(MainConnection, file);
-    m_other = openConnection(OtherConnection, file);
-    exec(m_db, QStringLiteral("create table 学生表 (ID integer primary key autoincrement, 名称 text not null, "
-                              "班级 text, 备注 text default '无')"));
-    exec(m_db, QStringLiteral("insert into 学生表 (名称, 班级, 备注) values ('张三', '一班', null), "
-                              "('李四', '二班', '班长'), ('王五', '一班', 'x')"));
+    m_fixture = std::make_unique<SqliteFixture>();
+    m_db = m_fixture->main();
 }
 
 void tst_Recordset::cleanup()
 {
     m_rs.reset();
     m_db = QSqlDatabase();
-    m_other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(MainConnection);
-    QSqlDatabase::removeDatabase(OtherConnection);
-    delete m_dir;
-    m_dir = nullptr;
+    m_fixture.reset();
 }
 
 Recordset& tst_Recordset::open(const QString& statement, const QVariantList& values)
@@ -276,14 +238,14 @@ void tst_Recordset::addNewAssignsKeyAndRereadsRow()
     QCOMPARE(rs.Value("ID").toInt(), 4);
     QCOMPARE(rs.Value("备注").toString(), QStringLiteral("无"));
     QCOMPARE(rs.AbsolutePosition(), 4);
-    QCOMPARE(scalar(m_other, "select 班级 from 学生表 where 名称 = ?", {"赵六"}).toString(), QStringLiteral("三班"));
+    QCOMPARE(scalar("select 班级 from 学生表 where 名称 = ?", {"赵六"}).toString(), QStringLiteral("三班"));
 
     // The new row can be edited and deleted like any other.
     rs.SetValue("班级", "四班");
     rs.Update();
-    QCOMPARE(scalar(m_other, "select 班级 from 学生表 where ID = 4").toString(), QStringLiteral("四班"));
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 4").toString(), QStringLiteral("四班"));
     rs.Delete();
-    QCOMPARE(scalar(m_other, "select count(*) from 学生表").toInt(), 3);
+    QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
 }
 
 void tst_Recordset::updateWritesAnEdit()
@@ -293,12 +255,12 @@ void tst_Recordset::updateWritesAnEdit()
     rs.SetValue("班级", "三班");
     rs.Fields("备注").SetValue(QVariant());
     QVERIFY(rs.IsEditing());
-    QCOMPARE(scalar(m_other, "select 班级 from 学生表 where ID = 2").toString(), QStringLiteral("二班"));
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 2").toString(), QStringLiteral("二班"));
     rs.Update();
     QVERIFY(!rs.IsEditing());
-    QCOMPARE(scalar(m_other, "select 班级 from 学生表 where ID = 2").toString(), QStringLiteral("三班"));
-    QVERIFY(scalar(m_other, "select 备注 from 学生表 where ID = 2").isNull());
-    QCOMPARE(scalar(m_other, "select 名称 from 学生表 where ID = 2").toString(), QStringLiteral("李四"));
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 2").toString(), QStringLiteral("三班"));
+    QVERIFY(scalar("select 备注 from 学生表 where ID = 2").isNull());
+    QCOMPARE(scalar("select 名称 from 学生表 where ID = 2").toString(), QStringLiteral("李四"));
     // Setting a column to the value it holds changes nothing.
     rs.SetValue("班级", "三班");
     QVERIFY(!rs.IsEditing());
@@ -313,7 +275,7 @@ void tst_Recordset::cancelUpdateOfNewRow()
     rs.CancelUpdate();
     QCOMPARE(rs.RecordCount(), 3);
     QCOMPARE(rs.Value("名称").toString(), QStringLiteral("李四"));
-    QCOMPARE(scalar(m_other, "select count(*) from 学生表").toInt(), 3);
+    QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
 
     rs.MoveLast();
     rs.MoveNext();
@@ -344,7 +306,7 @@ void tst_Recordset::cancelUpdateOfEdit()
     QCOMPARE(rs.Value("名称").toString(), QStringLiteral("张三"));
     QVERIFY(!rs.Value("备注").isValid());
     rs.MoveNext();
-    QCOMPARE(scalar(m_other, "select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("张三"));
+    QCOMPARE(scalar("select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("张三"));
 }
 
 void tst_Recordset::failedWriteKeepsPendingRow()
@@ -359,7 +321,7 @@ void tst_Recordset::failedWriteKeepsPendingRow()
     rs.UpdateBatch();
     QVERIFY(!rs.IsAdding());
     QCOMPARE(rs.Value("ID").toInt(), 4);
-    QCOMPARE(scalar(m_other, "select 名称 from 学生表 where ID = 4").toString(), QStringLiteral("赵六"));
+    QCOMPARE(scalar("select 名称 from 学生表 where ID = 4").toString(), QStringLiteral("赵六"));
 }
 
 enum class Move { Next, Previous, First, Last, To, Bookmark, Requery, AddNew, Filter };
@@ -397,7 +359,7 @@ void tst_Recordset::movingOffAnEditedRowSavesIt()
     case Move::AddNew: rs.AddNew(); break;
     case Move::Filter: rs.Filter("班级", "一班"); break;
     }
-    QCOMPARE(scalar(m_other, "select 备注 from 学生表 where ID = 2").toString(), QStringLiteral("已改"));
+    QCOMPARE(scalar("select 备注 from 学生表 where ID = 2").toString(), QStringLiteral("已改"));
 }
 
 void tst_Recordset::deleteRow_data()
@@ -421,8 +383,8 @@ void tst_Recordset::deleteRow()
     const auto nameOrEnd = [](Recordset& rs) { return rs.CurrentRow() < 0 ? QString() : rs.Value("名称").toString(); };
 
     for (const bool forward : {true, false}) {
-        exec(m_db, "delete from 学生表");
-        exec(m_db, "insert into 学生表 (ID, 名称, 班级) values (1, '张三', '一班'), (2, '李四', '二班'), (3, '王五', '一班')");
+        exec("delete from 学生表");
+        exec("insert into 学生表 (ID, 名称, 班级) values (1, '张三', '一班'), (2, '李四', '二班'), (3, '王五', '一班')");
         Recordset& rs = open(AllRows + " where " + where);
         const int count = rs.RecordCount();
         rs.MoveTo(position);
@@ -430,7 +392,7 @@ void tst_Recordset::deleteRow()
         QCOMPARE(rs.RecordCount(), count - 1);
         QCOMPARE(rs.CurrentRow(), -1);
         QCOMPARE(failureNumber([&] { rs.Value(0); }), DbError::NoCurrentRecord);
-        QCOMPARE(scalar(m_other, "select count(*) from 学生表").toInt(), 2);
+        QCOMPARE(scalar("select count(*) from 学生表").toInt(), 2);
         if (forward) {
             rs.MoveNext();
             QCOMPARE(nameOrEnd(rs), next);
@@ -448,8 +410,8 @@ void tst_Recordset::requeryKeepsFilter()
     Recordset& rs = open(AllRows + " where ID <> ?", {2});
     rs.Filter("班级", "一班");
     rs.MoveNext();
-    exec(m_other, "insert into 学生表 (名称, 班级) values ('赵六', '一班'), ('钱七', '二班')");
-    exec(m_other, "update 学生表 set 名称 = '张三丰' where ID = 1");
+    otherExec("insert into 学生表 (名称, 班级) values ('赵六', '一班'), ('钱七', '二班')");
+    otherExec("update 学生表 set 名称 = '张三丰' where ID = 1");
     rs.Requery();
     QVERIFY(rs.IsFiltered());
     QCOMPARE(rs.RecordCount(), 3);
@@ -533,7 +495,7 @@ void tst_Recordset::cloneIsIndependent()
     clone->MoveFirst();
     clone->SetValue("名称", "克隆改");
     clone->Update();
-    QCOMPARE(scalar(m_other, "select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("克隆改"));
+    QCOMPARE(scalar("select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("克隆改"));
     QCOMPARE(rs.RecordCount(), 2);
     clone->Requery();
     clone->MoveLast();
@@ -565,7 +527,7 @@ void tst_Recordset::closedSetRefusesEverything()
 void tst_Recordset::optimisticConflict()
 {
     Recordset& rs = open();
-    exec(m_other, "update 学生表 set 班级 = '别人改的' where ID = 1");
+    otherExec("update 学生表 set 班级 = '别人改的' where ID = 1");
     rs.SetValue("名称", "我改的");
     const std::optional<DbError> update = failure([&] { rs.Update(); });
     QVERIFY(update);
@@ -573,27 +535,27 @@ void tst_Recordset::optimisticConflict()
     QCOMPARE(update->description(), QStringLiteral("该记录已被其他用户更改,无法保存。"));
     QVERIFY(rs.IsEditing());
     QCOMPARE(rs.Value("名称").toString(), QStringLiteral("我改的"));
-    QCOMPARE(scalar(m_other, "select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("张三"));
-    QCOMPARE(scalar(m_other, "select 班级 from 学生表 where ID = 1").toString(), QStringLiteral("别人改的"));
+    QCOMPARE(scalar("select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("张三"));
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 1").toString(), QStringLiteral("别人改的"));
 
     rs.CancelUpdate();
     QCOMPARE(failureNumber([&] { rs.Delete(); }), DbError::RecordChanged);
     QCOMPARE(rs.RecordCount(), 3);
-    QCOMPARE(scalar(m_other, "select count(*) from 学生表").toInt(), 3);
+    QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
 
     // A row deleted by someone else cannot be written either.
     rs.MoveNext();
-    exec(m_other, "delete from 学生表 where ID = 2");
+    otherExec("delete from 学生表 where ID = 2");
     rs.SetValue("名称", "李四四");
     QCOMPARE(failureNumber([&] { rs.Update(); }), DbError::RecordChanged);
-    QCOMPARE(scalar(m_other, "select count(*) from 学生表").toInt(), 2);
+    QCOMPARE(scalar("select count(*) from 学生表").toInt(), 2);
 }
 
 void tst_Recordset::failedImpliedSaveDoesNotMove()
 {
     Recordset& rs = open();
     rs.MoveNext();
-    exec(m_other, "update 学生表 set 备注 = '别人' where ID = 2");
+    otherExec("update 学生表 set 备注 = '别人' where ID = 2");
     rs.SetValue("名称", "我的");
     QCOMPARE(failureNumber([&] { rs.MoveNext(); }), DbError::RecordChanged);
     QCOMPARE(rs.AbsolutePosition(), 2);
@@ -609,7 +571,7 @@ void tst_Recordset::failedImpliedSaveDoesNotMove()
 void tst_Recordset::writeWaitsForAnotherConnectionsLock()
 {
     Recordset& rs = open();
-    const QString file = m_dir->filePath(QStringLiteral("Data.mdb"));
+    const QString file = m_fixture->file();
     std::atomic<bool> locked{false};
     std::atomic<bool> writerOk{false};
     std::thread writer([&] {
@@ -639,8 +601,8 @@ void tst_Recordset::writeWaitsForAnotherConnectionsLock()
     writer.join();
     QVERIFY2(!error, error ? qPrintable(error->description()) : "");
     QVERIFY(writerOk);
-    QCOMPARE(scalar(m_other, "select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("等到了"));
-    QCOMPARE(scalar(m_other, "select 班级 from 学生表 where ID = 3").toString(), QStringLiteral("锁着改的"));
+    QCOMPARE(scalar("select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("等到了"));
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 3").toString(), QStringLiteral("锁着改的"));
 }
 
 void tst_Recordset::readOnlySets_data()
@@ -661,9 +623,9 @@ void tst_Recordset::readOnlySets()
 {
     QFETCH(QString, statement);
     QFETCH(bool, updatable);
-    exec(m_db, "create table 班级表 (名称 text)");
-    exec(m_db, "insert into 班级表 values ('一班')");
-    exec(m_db, "create view 学生视图 as select * from 学生表");
+    exec("create table 班级表 (名称 text)");
+    exec("insert into 班级表 values ('一班')");
+    exec("create view 学生视图 as select * from 学生表");
     Recordset& rs = open(statement, statement.contains('?') ? QVariantList{0} : QVariantList{});
     QVERIFY(rs.RecordCount() > 0);
     QCOMPARE(rs.IsUpdatable(), updatable);
@@ -674,7 +636,7 @@ void tst_Recordset::readOnlySets()
     QCOMPARE(failureNumber([&] { rs.AddNew(); }), DbError::NotUpdatable);
     QCOMPARE(failureNumber([&] { rs.Delete(); }), DbError::NotUpdatable);
     QCOMPARE(rs.RecordCount() > 0, true);
-    QCOMPARE(scalar(m_other, "select count(*) from 学生表").toInt(), 3);
+    QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
 }
 
 void tst_Recordset::signalsOfEditing()

@@ -200,7 +200,7 @@ void frmMain::ListViewLoadData()
 
 void frmMain::Logo()
 {
-    m_picture1->setVisible(!m_picture1->isVisible());
+    m_picture1->setVisible(m_picture1->isHidden());
     QCoreApplication::processEvents();
 }
 

@@ -1,0 +1,504 @@
+#include "core/MainWindowHost.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "core/modFrmConfig.h"
+#include "main/frmAbout.h"
+#include "main/frmMain.h"
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using Listing = QList<QStringList>;
+
+frmMain* mainWindow()
+{
+    return static_cast<frmMain*>(MainWindowHost::instance().widget());
+}
+
+QTreeWidget* list(QWidget* main)
+{
+    return main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+}
+
+// The items of the list: name and category of each, in order.
+Listing listed(QWidget* main)
+{
+    Listing rows;
+    QTreeWidget* lvw = list(main);
+    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
+        rows.append({lvw->topLevelItem(i)->text(0), lvw->topLevelItem(i)->text(1)});
+    return rows;
+}
+
+void addPaperRow(TestFolder& folder, const QString& paper, const QString& kind, int id, const QString& category)
+{
+    folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, 5, ?)"),
+                {paper, kind, id, category});
+}
+
+void addAnswer(TestFolder& folder, const QString& paper, const QString& student)
+{
+    folder.exec(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案, 得分)"
+                               " VALUES (?, ?, '选择题', 1, 5, '全部', 'A', '5')"),
+                {paper, student});
+}
+
+// Four papers: one for everybody, one per category, and one whose rows
+// carry "全部" and "数学"; two students, one of each category.
+void addPapers(TestFolder& folder)
+{
+    addPaperRow(folder, QStringLiteral("P全部"), QStringLiteral("选择题"), 1, QStringLiteral("全部"));
+    addPaperRow(folder, QStringLiteral("P全部"), QStringLiteral("填空题"), 2, QStringLiteral("全部"));
+    addPaperRow(folder, QStringLiteral("P计算"), QStringLiteral("选择题"), 1, QStringLiteral("计算机基础"));
+    addPaperRow(folder, QStringLiteral("P数学"), QStringLiteral("选择题"), 3, QStringLiteral("数学"));
+    addPaperRow(folder, QStringLiteral("P混合"), QStringLiteral("选择题"), 4, QStringLiteral("数学"));
+    addPaperRow(folder, QStringLiteral("P混合"), QStringLiteral("简答题"), 5, QStringLiteral("全部"));
+    folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('202401010001', '张伟', '数学')"));
+    folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('202401010002', '刘洋', '计算机基础')"));
+}
+
+void signInAs(const QString& level, const QString& identity = QString())
+{
+    SignIn().CurrentLevel = level;
+    SignIn().CurrentIdentity = identity;
+}
+
+QTreeWidgetItem* itemNamed(QWidget* main, const QString& name)
+{
+    const QList<QTreeWidgetItem*> found = list(main)->findItems(name, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// As the mouse does it: a click, then the double-click.
+void doubleClick(QWidget* main, QTreeWidgetItem* item)
+{
+    QTreeWidget* lvw = list(main);
+    const QPoint where = item ? lvw->visualItemRect(item).center() : QPoint(20, 20);
+    QTest::mouseClick(lvw->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(lvw->viewport(), Qt::LeftButton, {}, where);
+}
+
+int paperRows(const QString& table, const QString& paper)
+{
+    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT count(*) FROM ") + table
+                                            + QStringLiteral(" WHERE 试卷名称=?"),
+                                        {paper});
+    return rs->Value(0).toInt();
+}
+
+void trigger(QWidget* main, const QString& action)
+{
+    QAction* found = main->findChild<QAction*>(action);
+    QVERIFY2(found, qPrintable(action));
+    found->trigger();
+}
+
+QList<QWidget*> visibleWindowsOtherThan(QWidget* main)
+{
+    QList<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != main && window->isVisible() && !qobject_cast<QMenu*>(window))
+            windows.append(window);
+    }
+    return windows;
+}
+
+const QString Refused = QStringLiteral("权限不足,无法完成此动作!");
+
+}
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
+
+    void menusCarryTheirCaptionsAndNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        const QList<std::pair<const char*, const char*>> items{
+            {"mnuAdmin", "管理员设置"},     {"mnuManageSchool", "学校管理"}, {"mnuClass", "班级管理"},
+            {"mnuManage", "教师管理"},      {"mnuManageStudent", "考生管理"}, {"mnuStep", "类型录入"},
+            {"menLoadXZ", "选择题录入"},    {"menLoadTK", "填空题录入"},     {"menLoadJS", "计算题录入"},
+            {"menLoadJD", "简答题录入"},    {"menLoadDesign", "设计题录入"}, {"mnuNew", "新建随机试卷"},
+            {"mnuHandMake", "手动新建试卷"}, {"mnuMake", "生成试卷"},         {"mnuDel", "删除选中试卷"},
+            {"mnuAbout", "关于"},           {"mnuEnd", "退出"}};
+        for (const auto& [name, caption] : items)
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
+    }
+
+    void menusCarryTheirCaptionsAndNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        TestFolder folder;
+        auto* action = mainWindow()->findChild<QAction*>(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+    }
+
+    void menusAreInTheirPlaces()
+    {
+        TestFolder folder;
+        frmMain* main = mainWindow();
+        const QList<std::pair<const char*, QStringList>> menus{
+            {"mnuBas", {"mnuAdmin", "mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent"}},
+            {"mnuProblem", {"mnuStep", "menLoadXZ", "menLoadTK", "menLoadJS", "menLoadJD", "menLoadDesign"}},
+            {"mnuStart", {"mnuNew", "mnuHandMake", "mnuMake", "mnuBar", "mnuDel"}}};
+        for (const auto& [menuName, items] : menus) {
+            auto* menu = main->findChild<QMenu*>(QString::fromLatin1(menuName));
+            QVERIFY2(menu, menuName);
+            QStringList names;
+            for (const QAction* action : menu->actions())
+                names.append(action->objectName());
+            QCOMPARE(names, items);
+        }
+        QCOMPARE(main->findChild<QMenu*>(QStringLiteral("mnuBas"))->title(), QStringLiteral("基本设置"));
+        QCOMPARE(main->findChild<QMenu*>(QStringLiteral("mnuProblem"))->title(), QStringLiteral("试题录入"));
+        QCOMPARE(main->findChild<QMenu*>(QStringLiteral("mnuStart"))->title(), QStringLiteral("试卷"));
+        QVERIFY(main->findChild<QAction*>(QStringLiteral("mnuBar"))->isSeparator());
+    }
+
+    void windowShowsListHeadingsAndMarkedCaption()
+    {
+        TestFolder folder;
+        frmMain* main = mainWindow();
+        QVERIFY(main->windowTitle().contains(AppTitle()));
+        QVERIFY(!main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        auto* label1 = main->findChild<QLabel*>(QStringLiteral("Label1"));
+        QCOMPARE(label1->text(), QStringLiteral("双击选题"));
+        QCOMPARE(label1->buddy(), list(main));
+        QTreeWidgetItem* header = list(main)->headerItem();
+        QCOMPARE(header->text(0), QStringLiteral("考卷名称"));
+        QCOMPARE(header->text(1), QStringLiteral("类型"));
+        QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+        QVERIFY(main->findChild<QProgressBar*>(QStringLiteral("pB"))->isHidden());
+        QVERIFY(main->findChild<QLabel*>(QStringLiteral("lblPer"))->text().isEmpty());
+    }
+
+    void paperListForEachRole_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("identity");
+        QTest::addColumn<Listing>("expected");
+        const Listing everyone{{"P全部", "全部"}, {"P混合", "全部"}};
+        QTest::newRow("nobody yet") << QString() << QString() << everyone;
+        QTest::newRow("teacher") << "-2" << "王芳" << everyone;
+        QTest::newRow("level 1") << "1" << QString() << everyone;
+        QTest::newRow("level 2") << "2" << QString() << everyone;
+        QTest::newRow("level 3") << "3" << QString() << everyone;
+        // The paper of two categories is listed once, with the category
+        // that comes last in the grouping order.
+        QTest::newRow("student of 数学")
+            << "-1" << "202401010001" << Listing{{"P全部", "全部"}, {"P数学", "数学"}, {"P混合", "数学"}};
+        QTest::newRow("student of 计算机基础")
+            << "-1" << "202401010002" << Listing{{"P全部", "全部"}, {"P混合", "全部"}, {"P计算", "计算机基础"}};
+        QTest::newRow("student not in 学生") << "-1" << "209900000000" << everyone;
+    }
+
+    void paperListForEachRole()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, identity);
+        QFETCH(Listing, expected);
+        TestFolder folder;
+        addPapers(folder);
+        signInAs(level, identity);
+        frmMain* main = mainWindow();
+        QCOMPARE(listed(main), expected);
+        for (int i = 0; i < list(main)->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = list(main)->topLevelItem(i);
+            QCOMPARE(item->data(0, Qt::UserRole).toString(), QStringLiteral("a") + item->text(0));
+            QVERIFY(!item->icon(0).isNull());
+        }
+    }
+
+    void listIsRefilledWhenTheWindowBecomesActive()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        addPaperRow(folder, QStringLiteral("A新卷"), QStringLiteral("选择题"), 7, QStringLiteral("全部"));
+        QCOMPARE(listed(main).size(), 2);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(listed(main).first(), QStringList({"A新卷", "全部"}));
+        QCOMPARE(listed(main).size(), 3);
+    }
+
+    void doubleClickOnAnEmptyListDoesNothing()
+    {
+        TestFolder folder;
+        signInAs(QStringLiteral("-1"), QStringLiteral("202401010001"));
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        doubleClick(main, nullptr);
+        QVERIFY(folder.services().prompts().isEmpty());
+        QVERIFY(SignIn().SelectedPaper.isEmpty());
+        QVERIFY(visibleWindowsOtherThan(main).isEmpty());
+    }
+
+    void studentAnsweringNoOpensNothing()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        signInAs(QStringLiteral("-1"), QStringLiteral("202401010001"));
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        folder.services().queueAnswer(MsgBox::No);
+        doubleClick(main, itemNamed(main, QStringLiteral("P数学")));
+        QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("您确认要进行试卷名为 P数学的考试吗?")});
+        QCOMPARE(folder.services().prompts().first().flags, 36);
+        QVERIFY(SignIn().SelectedPaper.isEmpty());
+        QVERIFY(visibleWindowsOtherThan(main).isEmpty());
+    }
+
+    void doubleClickAsTeacherOrSystemUserAsksNothing_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::newRow("teacher") << "-2";
+        QTest::newRow("level 1") << "1";
+        QTest::newRow("level 3") << "3";
+    }
+
+    void doubleClickAsTeacherOrSystemUserAsksNothing()
+    {
+        QFETCH(QString, level);
+        TestFolder folder;
+        addPapers(folder);
+        signInAs(level);
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        doubleClick(main, itemNamed(main, QStringLiteral("P全部")));
+        QVERIFY(folder.services().prompts().isEmpty());
+        QVERIFY(SignIn().SelectedPaper.isEmpty());
+    }
+
+    void rightButtonPopsUpThePaperMenu()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuStart"));
+        QVERIFY(!menu->isVisible());
+        QTreeWidget* lvw = list(main);
+        const QPoint where = lvw->visualItemRect(lvw->topLevelItem(0)).center();
+        QTest::mouseRelease(lvw->viewport(), Qt::RightButton, {}, where);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), lvw->viewport()->mapToGlobal(where));
+        menu->hide();
+    }
+
+    void deletingAPaperRemovesItsAnswers()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
+        addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010002"));
+        addAnswer(folder, QStringLiteral("P混合"), QStringLiteral("202401010001"));
+        frmMain* main = mainWindow();
+        list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
+        folder.services().queueAnswer(MsgBox::Yes);
+        trigger(main, QStringLiteral("mnuDel"));
+
+        QCOMPARE(folder.services().messages(),
+                 QStringList{QStringLiteral("您确认要删除试卷名为 P全部对应的试卷文档吗?")});
+        QCOMPARE(folder.services().prompts().first().flags, 36);
+        QCOMPARE(paperRows(QStringLiteral("试卷"), QStringLiteral("P全部")), 0);
+        QCOMPARE(paperRows(QStringLiteral("试卷Log"), QStringLiteral("P全部")), 0);
+        // Other papers and their answers stay.
+        QCOMPARE(TableRecordCount(QStringLiteral("试卷")), qint16(4));
+        QCOMPARE(TableRecordCount(QStringLiteral("试卷Log")), qint16(1));
+        QCOMPARE(listed(main), Listing({{"P混合", "全部"}}));
+    }
+
+    void deletingAnsweredNoKeepsThePaper()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
+        frmMain* main = mainWindow();
+        list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
+        folder.services().queueAnswer(MsgBox::No);
+        trigger(main, QStringLiteral("mnuDel"));
+        QCOMPARE(folder.services().messages().size(), 1);
+        QCOMPARE(TableRecordCount(QStringLiteral("试卷")), qint16(6));
+        QCOMPARE(TableRecordCount(QStringLiteral("试卷Log")), qint16(1));
+        QCOMPARE(listed(main).size(), 2);
+    }
+
+    void paperActionsWithoutSelectionDoNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("delete") << "mnuDel";
+        QTest::newRow("write document") << "mnuMake";
+    }
+
+    void paperActionsWithoutSelectionDoNothing()
+    {
+        QFETCH(QString, action);
+        TestFolder folder;
+        addPapers(folder);
+        frmMain* main = mainWindow();
+        list(main)->clearSelection();
+        trigger(main, action);
+        QVERIFY(folder.services().prompts().isEmpty());
+        QCOMPARE(TableRecordCount(QStringLiteral("试卷")), qint16(6));
+    }
+
+    void writingTheDocumentAsksFirst()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        frmMain* main = mainWindow();
+        list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P混合")));
+        folder.services().queueAnswer(MsgBox::Yes);
+        trigger(main, QStringLiteral("mnuMake"));
+        QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("您确认要生成试卷 P混合对应的试卷文档吗?")});
+        QCOMPARE(folder.services().prompts().first().flags, 36);
+        // Shown before the writer runs and hidden again after it.
+        QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+    }
+
+    void logoSwitchesTheBusyPanel()
+    {
+        TestFolder folder;
+        frmMain* main = mainWindow();
+        main->show();
+        auto* panel = main->findChild<QWidget*>(QStringLiteral("Picture1"));
+        MainWindowHost::instance().Logo();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("正在处理数据,请等待..."));
+        MainWindowHost::instance().Logo();
+        QVERIFY(!panel->isVisible());
+    }
+
+    void progressBarIsDrivenThroughTheHost()
+    {
+        TestFolder folder;
+        frmMain* main = mainWindow();
+        auto* pB = main->findChild<QProgressBar*>(QStringLiteral("pB"));
+        MainWindowHost::instance().setProgressVisible(true);
+        MainWindowHost::instance().setProgressMaximum(40);
+        MainWindowHost::instance().setProgress(25);
+        QVERIFY(!pB->isHidden());
+        QCOMPARE(pB->maximum(), 40);
+        QCOMPARE(pB->value(), 25);
+        MainWindowHost::instance().setProgressVisible(false);
+        QVERIFY(pB->isHidden());
+    }
+
+    void administrationNeedsLevelOneOrTwo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("refused");
+        const QStringList actions{"mnuAdmin", "mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent"};
+        const QList<std::pair<QString, bool>> levels{{"-1", true}, {"-2", true}, {"1", false}, {"2", false},
+                                                     {"3", true}};
+        for (const QString& action : actions) {
+            for (const auto& [level, refused] : levels)
+                QTest::addRow("%s level %s", qPrintable(action), qPrintable(level)) << action << level << refused;
+        }
+    }
+
+    void administrationNeedsLevelOneOrTwo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, level);
+        QFETCH(bool, refused);
+        TestFolder folder;
+        signInAs(level);
+        trigger(mainWindow(), action);
+        if (refused) {
+            QCOMPARE(folder.services().messages(), QStringList{Refused});
+            QCOMPARE(folder.services().prompts().first().flags, 64);
+        } else {
+            QVERIFY(folder.services().prompts().isEmpty());
+        }
+    }
+
+    void otherItemsAreOpenToLevelThree_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const char* action : {"mnuStep", "menLoadXZ", "menLoadTK", "menLoadJS", "menLoadJD", "menLoadDesign",
+                                   "mnuNew", "mnuHandMake"})
+            QTest::newRow(action) << QString::fromLatin1(action);
+    }
+
+    void otherItemsAreOpenToLevelThree()
+    {
+        QFETCH(QString, action);
+        TestFolder folder;
+        signInAs(QStringLiteral("3"));
+        trigger(mainWindow(), action);
+        QVERIFY(!folder.services().messages().contains(Refused));
+    }
+
+    void aboutOpensOnceWithoutBlocking()
+    {
+        TestFolder folder;
+        frmMain* main = mainWindow();
+        main->show();
+        trigger(main, QStringLiteral("mnuAbout"));
+        trigger(main, QStringLiteral("mnuAbout"));
+        const QList<frmAbout*> boxes = main->findChildren<frmAbout*>();
+        QCOMPARE(boxes.size(), 1);
+        QPointer<frmAbout> about = boxes.first();
+        QVERIFY(about->isVisible());
+        QVERIFY(!about->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+        about->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(about.isNull());
+        trigger(main, QStringLiteral("mnuAbout"));
+        QCOMPARE(main->findChildren<frmAbout*>().size(), 1);
+    }
+
+    void closingOrExitEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("viaMenu");
+        QTest::newRow("close") << false;
+        QTest::newRow("退出") << true;
+    }
+
+    void closingOrExitEndsTheProgram()
+    {
+        QFETCH(bool, viaMenu);
+        TestFolder folder;
+        frmMain* main = mainWindow();
+        main->show();
+        if (viaMenu)
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, trigger(main, QStringLiteral("mnuEnd")));
+        else
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, main->close());
+        QVERIFY(folder.services().programEnded());
+    }
+};
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmMain.moc"

@@ -345,8 +345,8 @@ void BoundEditor::bindRecordset()
     connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
         Guarded([&] { PlainMsgBox(description); });
     });
-    m_grid->setModel(m_model);
-    attachGrid();
+    m_model->setRecordset(rs);
+    m_gridBinding = new GridBinding(m_grid, m_model, this);
 
     const bool hasCoveringCombos = std::any_of(m_spec.fields.cbegin(), m_spec.fields.cend(),
                                                [](const EditorSpec::Field& f) { return !f.coveringCombo.isEmpty(); });
@@ -381,19 +381,6 @@ void BoundEditor::bindRecordset()
     }
     // After the bindings, so that every box shows the new record first.
     connect(rs, &Recordset::MoveComplete, this, [this] { Guarded([&] { adoPrimaryRS_MoveComplete(); }); });
-}
-
-void BoundEditor::attachGrid()
-{
-    m_model->setRecordset(m_adoPrimaryRS.get());
-    if (!m_gridBinding)
-        m_gridBinding = new GridBinding(m_grid, m_model, this);
-}
-
-void BoundEditor::detachGrid()
-{
-    delete m_gridBinding;
-    m_model->setRecordset(nullptr);
 }
 
 void BoundEditor::installKeyPreview()
@@ -505,14 +492,15 @@ void BoundEditor::Refresh()
             m_adoPrimaryRS->Requery();
             return;
         }
-        detachGrid();
+        // The grid lets go of the rows while they are read again.
+        m_model->setRecordset(nullptr);
         try {
             m_adoPrimaryRS->Requery();
         } catch (...) {
-            attachGrid();
+            m_model->setRecordset(m_adoPrimaryRS.get());
             throw;
         }
-        attachGrid();
+        m_model->setRecordset(m_adoPrimaryRS.get());
     });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -55,8 +54,6 @@ private:
     void buildButtons();
     void buildStatusBar();
     void bindRecordset();
-    void attachGrid();
-    void detachGrid();
     void installKeyPreview();
 
     // The commands behind the buttons; each reports its failure in a plain box.
@@ -110,7 +107,7 @@ private:
     QList<FieldBinding*> m_bindings;
     QTableView* m_grid = nullptr;
     RecordsetModel* m_model = nullptr;
-    QPointer<GridBinding> m_gridBinding;
+    GridBinding* m_gridBinding = nullptr;
     int m_gridTop = 0;
 
     QWidget* m_picButtons = nullptr;

@@ -68,6 +68,7 @@ frmLogin::frmLogin(QWidget* parent)
     auto* userLabel = new QLabel(QStringLiteral("用户名:"), this);
     m_TxtUser = new UsrText(this);
     m_TxtUser->setObjectName(QStringLiteral("TxtUser"));
+    m_TxtUser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     userLabel->setBuddy(m_TxtUser);
     auto* passwordLabel = new QLabel(QStringLiteral("密码:"), this);
     m_txtPws = new QLineEdit(this);
@@ -91,7 +92,8 @@ frmLogin::frmLogin(QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(IsBOK);
     buttons->addWidget(IsBCancel);
-    grid->addLayout(buttons, 2, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+    grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 
     connect(IsBOK, &QPushButton::clicked, this, &frmLogin::signIn);
@@ -101,7 +103,7 @@ frmLogin::frmLogin(QWidget* parent)
     m_TxtUser->setText(ReadIniValue(QStringLiteral("UserName"), QStringLiteral("admin")));
     SetTopMost(this);
     MarkFormCaptions();
-    setFixedSize(QSize(330, 150).expandedTo(sizeHint()));
+    setFixedSize(QSize(330, 120).expandedTo(sizeHint()));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(static_cast<int>(std::lround((area.width() - width()) / 2.0)),

@@ -1,0 +1,107 @@
+// Renders every window built so far, filled from the demonstration school,
+// to PNG files in build/screenshots/ for the README and for review.
+
+#include "core/MainWindowHost.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "main/frmAbout.h"
+#include "main/frmMain.h"
+#include "signin/frmLogin.h"
+#include "signin/frmLogo.h"
+#include "support/TestFolder.h"
+#include "tools/DemoData.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QString screenshotFolder()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/");
+}
+
+void save(QWidget* window, const QString& name)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCoreApplication::processEvents();
+    const QPixmap picture = window->grab();
+    QVERIFY(!picture.isNull());
+    QVERIFY(QDir().mkpath(screenshotFolder()));
+    const QString path = screenshotFolder() + name + QStringLiteral(".png");
+    QVERIFY2(picture.save(path), qPrintable(path));
+    QVERIFY(QFileInfo(path).size() > 0);
+}
+
+}
+
+class tst_Screenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
+
+    void startScreen()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        frmLogo logo;
+        logo.findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(DemoData::StudentNumbers().first());
+        save(&logo, QStringLiteral("frmLogo"));
+    }
+
+    void administratorSignIn()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        MainWindowHost::instance();
+        frmLogin login;
+        save(&login, QStringLiteral("frmLogin"));
+    }
+
+    void mainWindowOfAStudent()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        SignIn().CurrentLevel = QStringLiteral("-1");
+        SignIn().CurrentIdentity = DemoData::StudentNumbers().first();
+        QWidget* main = MainWindowHost::instance().widget();
+        auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+        QCOMPARE(lvw->topLevelItemCount(), 3);
+        lvw->setCurrentItem(lvw->topLevelItem(0));
+        save(main, QStringLiteral("frmMain"));
+    }
+
+    void mainWindowBusy()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        SignIn().CurrentLevel = QStringLiteral("1");
+        MainWindowHost& host = MainWindowHost::instance();
+        host.Logo();
+        host.setProgressVisible(true);
+        host.setProgressMaximum(10);
+        host.setProgress(4);
+        save(host.widget(), QStringLiteral("frmMain-busy"));
+    }
+
+    void aboutBox()
+    {
+        TestFolder folder;
+        QWidget* main = MainWindowHost::instance().widget();
+        main->show();
+        main->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
+        const QList<frmAbout*> boxes = main->findChildren<frmAbout*>();
+        QCOMPARE(boxes.size(), 1);
+        save(boxes.first(), QStringLiteral("frmAbout"));
+    }
+};
+
+QTEST_MAIN(tst_Screenshots)
+#include "tst_Screenshots.moc"

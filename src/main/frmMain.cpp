@@ -9,6 +9,7 @@
 #include "core/modDeclare.h"
 #include "core/modFrmConfig.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
@@ -114,12 +115,11 @@ void frmMain::buildBusyPanel()
     m_picture1->hide();
 }
 
-QAction* frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)())
+void frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)())
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     connect(action, &QAction::triggered, this, slot);
-    return action;
 }
 
 void frmMain::buildMenus()

@@ -5,7 +5,6 @@
 
 #include <QMainWindow>
 
-class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -43,7 +42,7 @@ private:
     void buildList();
     void buildBusyPanel();
     void buildMenus();
-    QAction* addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)());
+    void addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)());
     // The permission of the five items of "基本设置"; a refusal is reported.
     bool permitAdministration();
     QTreeWidgetItem* selectedItem() const;

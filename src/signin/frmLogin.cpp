@@ -26,6 +26,7 @@
 
 namespace {
 
+// The failed attempts of this run, counted across every opening of the window.
 int& failedAttemptCount()
 {
     static int count = 0;
@@ -111,11 +112,6 @@ frmLogin::frmLogin(QWidget* parent)
     }
     // Only a missing database matters here: the connection stays as it is.
     LocateDatabase();
-}
-
-int frmLogin::failedAttempts()
-{
-    return failedAttemptCount();
 }
 
 void frmLogin::resetFailedAttempts()

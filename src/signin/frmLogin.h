@@ -19,8 +19,6 @@ public:
 
     explicit frmLogin(QWidget* parent = nullptr);
 
-    // The failed attempts of this run, counted across every opening.
-    static int failedAttempts();
     // Forgets the failed attempts (tests start each case afresh).
     static void resetFailedAttempts();
 

@@ -121,7 +121,6 @@ frmUser::frmUser(QWidget* parent)
     m_captions->setCaption(password, QStringLiteral("密码"));
     m_captions->setCaption(rs->FieldIndex(UserLevelColumn), QStringLiteral("用户级别"));
     m_dgUser->setModel(m_captions);
-    m_dgUser->setColumnHidden(rs->FieldIndex(UserIdColumn), true);
     connect(m_dgUser->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { Guarded([&] { storeGridEdit(); }); });
     bindGrid();
@@ -202,8 +201,13 @@ void frmUser::buildControls()
     explain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     for (QWidget* box : {static_cast<QWidget*>(m_txtPws1_0), static_cast<QWidget*>(m_txtPws1_1),
-                         static_cast<QWidget*>(m_comUserLevel), static_cast<QWidget*>(m_usrUserName->box())})
+                         static_cast<QWidget*>(m_comUserLevel)})
         box->installEventFilter(this);
+    connect(m_usrUserName, &UsrText::LostFocus, this, [this] {
+        // Not while the window closes, nor for the focus taken by the check's own message.
+        if (!m_checking && !m_closing)
+            QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserName(); }); });
+    });
     setTabOrder(m_usrUserName, m_txtPws1_0);
     setTabOrder(m_txtPws1_0, m_txtPws1_1);
     setTabOrder(m_txtPws1_1, m_comUserLevel);
@@ -212,6 +216,8 @@ void frmUser::buildControls()
 void frmUser::bindGrid()
 {
     m_model->setRecordset(m_userRecords.get());
+    // A new set of rows shows every column again; userID is not for the user.
+    m_dgUser->setColumnHidden(m_userRecords->FieldIndex(UserIdColumn), true);
     if (m_captions->rowCount() > 0)
         m_dgUser->setCurrentIndex(m_captions->index(0, m_userRecords->FieldIndex(UserNameColumn)));
 }
@@ -325,8 +331,7 @@ void frmUser::storeGridEdit()
 
 bool frmUser::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool nameBox = watched == m_usrUserName->box();
-    if (isEnter(event) && !nameBox) {
+    if (isEnter(event)) {
         focusNextChild();
         return true;
     }
@@ -335,12 +340,8 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
-    if (isLeaving(event) && !m_checking && !m_closing) {
-        if (nameBox)
-            QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserName(); }); });
-        else if (watched == m_comUserLevel)
-            QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserLevel(); }); });
-    }
+    if (watched == m_comUserLevel && isLeaving(event) && !m_checking && !m_closing)
+        QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserLevel(); }); });
     return QDialog::eventFilter(watched, event);
 }
 

@@ -8,6 +8,8 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modFrmConfig.h"
+#include "editors/BoundEditor.h"
+#include "signin/frmUser.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -267,7 +269,7 @@ void frmMain::openSystemUsers()
 {
     Guarded([&] {
         if (permitAdministration()) {
-            // frmUser opens here.
+            m_windows.open<frmUser>(this);
         }
     });
 }
@@ -276,7 +278,7 @@ void frmMain::openSchools()
 {
     Guarded([&] {
         if (permitAdministration()) {
-            // frm学校 opens here.
+            m_windows.open(QStringLiteral("frm学校"), [this] { return CreateRecordEditor(QStringLiteral("学校"), this); });
         }
     });
 }
@@ -285,7 +287,7 @@ void frmMain::openClasses()
 {
     Guarded([&] {
         if (permitAdministration()) {
-            // frm班级 opens here.
+            m_windows.open(QStringLiteral("frm班级"), [this] { return CreateRecordEditor(QStringLiteral("班级"), this); });
         }
     });
 }
@@ -294,7 +296,7 @@ void frmMain::openTeachers()
 {
     Guarded([&] {
         if (permitAdministration()) {
-            // frm教师 opens here.
+            m_windows.open(QStringLiteral("frm教师"), [this] { return CreateRecordEditor(QStringLiteral("教师"), this); });
         }
     });
 }
@@ -303,19 +305,55 @@ void frmMain::openStudents()
 {
     Guarded([&] {
         if (permitAdministration()) {
-            // frm学生 opens here.
+            m_windows.open(QStringLiteral("frm学生"), [this] { return CreateRecordEditor(QStringLiteral("学生"), this); });
         }
     });
 }
 
-// The question editors and the composition windows open here, for every
+// The question editors and the composition windows open for every
 // signed-in user.
-void frmMain::openCategories() {}
-void frmMain::openChoiceQuestions() {}
-void frmMain::openFillInQuestions() {}
-void frmMain::openCalculationQuestions() {}
-void frmMain::openShortAnswerQuestions() {}
-void frmMain::openDesignQuestions() {}
+void frmMain::openCategories()
+{
+    Guarded([&] {
+        m_windows.open(QStringLiteral("frm类型"), [this] { return CreateRecordEditor(QStringLiteral("类型"), this); });
+    });
+}
+
+void frmMain::openChoiceQuestions()
+{
+    Guarded([&] {
+        m_windows.open(QStringLiteral("frm选择题"), [this] { return CreateRecordEditor(QStringLiteral("选择题"), this); });
+    });
+}
+
+void frmMain::openFillInQuestions()
+{
+    Guarded([&] {
+        m_windows.open(QStringLiteral("frm填空题"), [this] { return CreateRecordEditor(QStringLiteral("填空题"), this); });
+    });
+}
+
+void frmMain::openCalculationQuestions()
+{
+    Guarded([&] {
+        m_windows.open(QStringLiteral("frm计算题"), [this] { return CreateRecordEditor(QStringLiteral("计算题"), this); });
+    });
+}
+
+void frmMain::openShortAnswerQuestions()
+{
+    Guarded([&] {
+        m_windows.open(QStringLiteral("frm简答题"), [this] { return CreateRecordEditor(QStringLiteral("简答题"), this); });
+    });
+}
+
+void frmMain::openDesignQuestions()
+{
+    Guarded([&] {
+        m_windows.open(QStringLiteral("frm设计题"), [this] { return CreateRecordEditor(QStringLiteral("设计题"), this); });
+    });
+}
+
 void frmMain::newRandomPaper() {}
 void frmMain::newManualPaper() {}
 

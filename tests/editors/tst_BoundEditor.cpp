@@ -6,12 +6,14 @@
 #include "core/AppServices.h"
 #include "core/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
 #include "core/modFrmConfig.h"
 #include "editors/EditorSpec.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QPointer>
 #include <QSqlQuery>
@@ -623,6 +625,66 @@ private slots:
         QCOMPARE(grid->geometry(), gridGeometry);
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    }
+
+    void openedFromTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("管理员设置, level 1") << "mnuAdmin" << "frmUser" << "1" << true;
+        QTest::newRow("管理员设置, level 3") << "mnuAdmin" << "frmUser" << "3" << false;
+        QTest::newRow("学校管理, level 2") << "mnuManageSchool" << "frm学校" << "2" << true;
+        QTest::newRow("学校管理, teacher") << "mnuManageSchool" << "frm学校" << "-2" << false;
+        QTest::newRow("班级管理, level 1") << "mnuClass" << "frm班级" << "1" << true;
+        QTest::newRow("教师管理, level 2") << "mnuManage" << "frm教师" << "2" << true;
+        QTest::newRow("考生管理, level 1") << "mnuManageStudent" << "frm学生" << "1" << true;
+        QTest::newRow("考生管理, level 3") << "mnuManageStudent" << "frm学生" << "3" << false;
+        QTest::newRow("类型录入, teacher") << "mnuStep" << "frm类型" << "-2" << true;
+        QTest::newRow("选择题录入") << "menLoadXZ" << "frm选择题" << "3" << true;
+        QTest::newRow("填空题录入") << "menLoadTK" << "frm填空题" << "2" << true;
+        QTest::newRow("计算题录入") << "menLoadJS" << "frm计算题" << "1" << true;
+        QTest::newRow("简答题录入") << "menLoadJD" << "frm简答题" << "-2" << true;
+        QTest::newRow("设计题录入") << "menLoadDesign" << "frm设计题" << "3" << true;
+    }
+
+    void openedFromTheMainWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        QFETCH(QString, level);
+        QFETCH(bool, opens);
+        TestFolder folder;
+        SignIn().CurrentLevel = level;
+        QWidget* main = MainWindowHost::instance().widget();
+        auto* item = main->findChild<QAction*>(action);
+        QVERIFY(item);
+        const auto openWindows = [&] {
+            QList<QWidget*> found;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == window && w->isVisible())
+                    found << w;
+            }
+            return found;
+        };
+        item->trigger();
+        if (!opens) {
+            QVERIFY(openWindows().isEmpty());
+            QCOMPARE(folder.services().messages(), QStringList{"权限不足,无法完成此动作!"});
+            return;
+        }
+        QCOMPARE(openWindows().size(), 1);
+        QPointer<QWidget> first = openWindows().first();
+        // Chosen again: the same window comes forward, not a second one.
+        item->trigger();
+        QCOMPARE(openWindows(), QList<QWidget*>{first.data()});
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        item->trigger();
+        QCOMPARE(openWindows().size(), 1);
+        QVERIFY(folder.services().prompts().isEmpty());
     }
 
     void everyTableHasOneEditor()

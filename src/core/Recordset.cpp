@@ -442,41 +442,39 @@ void Recordset::AddNew()
 void Recordset::Update()
 {
     const int index = currentIndex();
+    // Only the current row can hold a change: every move writes it first.
     if (m_snapshot->pending.count(index))
-        writeRows({index});
+        savePending();
 }
 
 void Recordset::UpdateBatch()
 {
     requireOpen();
-    savePending();
+    if (m_snapshot->pending.empty())
+        return;
+    DbTransaction transaction(m_database);
+    const std::vector<Written> written = writePending();
+    transaction.commit();
+    apply(written);
 }
 
 void Recordset::savePending()
 {
+    if (!m_snapshot->pending.empty())
+        apply(writePending());
+}
+
+std::vector<Recordset::Written> Recordset::writePending()
+{
     std::vector<int> rows;
     for (const auto& entry : m_snapshot->pending)
         rows.push_back(entry.first);
-    if (!rows.empty())
-        writeRows(rows);
-}
-
-void Recordset::writeRows(const std::vector<int>& rows)
-{
     std::vector<Written> written;
-    if (rows.size() == 1) {
+    for (int index : rows) {
         emit WillChangeRecord();
-        written.push_back(writeRow(rows.front()));
-    } else {
-        DbTransaction transaction(m_database);
-        for (int index : rows) {
-            emit WillChangeRecord();
-            written.push_back(writeRow(index));
-        }
-        transaction.commit();
+        written.push_back(writeRow(index));
     }
-    for (const Written& w : written)
-        apply(w);
+    return written;
 }
 
 Recordset::Written Recordset::writeRow(int index) const
@@ -544,18 +542,22 @@ QVariantList Recordset::readRow(qint64 rowid) const
     return values;
 }
 
-void Recordset::apply(const Written& written)
+void Recordset::apply(const std::vector<Written>& written)
 {
     Snapshot& s = *m_snapshot;
-    Row& row = s.rows[written.index];
-    row.rowid = written.rowid;
-    row.state = Row::State::Stored;
-    if (written.values.size() == s.columns)
-        std::copy(written.values.begin(), written.values.end(), s.rowCells(written.index));
-    s.pending.erase(written.index);
-    const int visible = visibleIndexOf(written.index);
-    if (visible >= 0)
-        emit RowChanged(visible);
+    for (const Written& w : written) {
+        Row& row = s.rows[w.index];
+        row.rowid = w.rowid;
+        row.state = Row::State::Stored;
+        if (w.values.size() == s.columns)
+            std::copy(w.values.begin(), w.values.end(), s.rowCells(w.index));
+        s.pending.erase(w.index);
+    }
+    for (const Written& w : written) {
+        const int visible = visibleIndexOf(w.index);
+        if (visible >= 0)
+            emit RowChanged(visible);
+    }
 }
 
 void Recordset::CancelUpdate()

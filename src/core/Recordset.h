@@ -157,12 +157,14 @@ private:
     // Index into the snapshot's rows of the current row (requires one).
     int currentIndex() const;
     std::unique_ptr<Snapshot> load() const;
-    // Writes every pending row (before a move, and for Update/UpdateBatch).
+    // Writes every pending row (before a move, and for Update).
     void savePending();
-    void writeRows(const std::vector<int>& rows);
+    // The statements for every pending row; the snapshot is changed only by
+    // apply, once all of them (and their transaction) have succeeded.
+    std::vector<Written> writePending();
     Written writeRow(int index) const;
     QVariantList readRow(qint64 rowid) const;
-    void apply(const Written& written);
+    void apply(const std::vector<Written>& written);
     // Makes a visible row (or BOF -1 / EOF size) current and reports the move.
     void moveToPosition(int position);
     void removeVisible(int index);

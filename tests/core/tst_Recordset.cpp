@@ -69,6 +69,7 @@ private slots:
 
     void optimisticConflict();
     void failedImpliedSaveDoesNotMove();
+    void writeWaitsForAnotherConnectionsLock_data();
     void writeWaitsForAnotherConnectionsLock();
     void readOnlySets_data();
     void readOnlySets();
@@ -315,6 +316,7 @@ void tst_Recordset::failedWriteKeepsPendingRow()
     rs.AddNew();
     rs.Collect("班级", "三班");
     QVERIFY(failure([&] { rs.UpdateBatch(); }));
+    QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
     QVERIFY(rs.IsAdding());
     QCOMPARE(rs.Value("班级").toString(), QStringLiteral("三班"));
     rs.Collect("名称", "赵六");
@@ -568,8 +570,16 @@ void tst_Recordset::failedImpliedSaveDoesNotMove()
     QCOMPARE(rs.AbsolutePosition(), 3);
 }
 
+void tst_Recordset::writeWaitsForAnotherConnectionsLock_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("Update") << false;
+    QTest::newRow("UpdateBatch") << true;
+}
+
 void tst_Recordset::writeWaitsForAnotherConnectionsLock()
 {
+    QFETCH(bool, batch);
     Recordset& rs = open();
     const QString file = m_fixture->file();
     std::atomic<bool> locked{false};
@@ -597,7 +607,7 @@ void tst_Recordset::writeWaitsForAnotherConnectionsLock()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     rs.SetValue("名称", "等到了");
-    const std::optional<DbError> error = failure([&] { rs.Update(); });
+    const std::optional<DbError> error = failure([&] { batch ? rs.UpdateBatch() : rs.Update(); });
     writer.join();
     QVERIFY2(!error, error ? qPrintable(error->description()) : "");
     QVERIFY(writerOk);

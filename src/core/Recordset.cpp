@@ -396,7 +396,7 @@ void Recordset::SetValue(int column, const QVariant& value)
     requireColumn(column);
     requireUpdatable();
     const QVariant newValue = stored(value);
-    bool same = identical(m_snapshot->rowCells(index)[column], newValue);
+    const bool same = identical(m_snapshot->rowCells(index)[column], newValue);
     auto pending = m_snapshot->pending.find(index);
     if (pending == m_snapshot->pending.end()) {
         if (same)

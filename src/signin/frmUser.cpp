@@ -144,6 +144,7 @@ void frmUser::buildControls()
     m_usrUserName = new UsrText(this);
     m_usrUserName->setObjectName(QStringLiteral("UsrUserName"));
     m_usrUserName->setTag(QStringLiteral("1"));
+    m_usrUserName->setText(QString());
     m_usrUserName->setGeometry(boxLeft, 16, boxWidth, rowHeight);
     label->setBuddy(m_usrUserName);
 

@@ -132,6 +132,7 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("系统用户设置"));
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QCOMPARE(nameBox(window)->tag(), QStringLiteral("1"));
+        QVERIFY(nameBox(window)->text().isEmpty());
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(passwordBox(window, i)->echoMode(), QLineEdit::Password);
             QCOMPARE(passwordBox(window, i)->property("tag").toString(), QStringLiteral("1"));

@@ -1,0 +1,129 @@
+// Opening the choice-question editor over 100,000 questions until its grid
+// is painted, against opening the editor's record set alone; with the
+// resident memory each of them adds.
+#include "core/MainWindowHost.h"
+#include "core/clsCurrentDb.h"
+#include "core/modIni.h"
+#include "editors/BoundEditor.h"
+#include "main/frmMain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+const QString Statement = QStringLiteral("select 题目,答案,A,B,C,D,ID,难易度 ,类型  from 选择题");
+constexpr int Rows = 100000;
+
+// The resident set size of this process in kB, from /proc/self/status.
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return 0;
+}
+
+void fillQuestions()
+{
+    QSqlDatabase db = CurrentDb().database();
+    QSqlQuery query(db);
+    db.transaction();
+    query.exec(QStringLiteral("insert into 类型 (类型名称) values ('计算机基础'), ('数学')"));
+    query.prepare(QStringLiteral("insert into 选择题 (题目, 答案, A, B, C, D, 难易度, 类型) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QStringList levels{QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")};
+    for (int i = 0; i < Rows; ++i) {
+        const QString n = QString::number(i);
+        query.addBindValue(QStringLiteral("第%1题:下列关于计算机网络协议分层的说法中,正确的是哪一项?").arg(n));
+        query.addBindValue(QStringLiteral("ABCD").mid(i % 4, 1));
+        query.addBindValue(QStringLiteral("物理层负责比特流的传输%1").arg(n));
+        query.addBindValue(QStringLiteral("数据链路层负责路由选择%1").arg(n));
+        query.addBindValue(QStringLiteral("传输层提供端到端的服务%1").arg(n));
+        query.addBindValue(QStringLiteral("应用层负责帧的封装%1").arg(n));
+        query.addBindValue(levels[i % 3]);
+        query.addBindValue(QStringLiteral("计算机基础"));
+        if (!query.exec())
+            qFatal("insert failed: %s", qPrintable(query.lastError().text()));
+    }
+    db.commit();
+}
+
+// Each iteration keeps what it built alive while the memory is read, then
+// frees it and hands the freed memory back, so that iterations start alike.
+template <typename Open>
+void measure(benchmark::State& state, Open&& open)
+{
+    long added = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        auto held = open();
+        state.PauseTiming();
+        added = std::max(added, residentKilobytes() - before);
+        held.reset();
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.counters["rss_added_MB"] = double(added) / 1024.0;
+}
+
+void RecordsetOpen(benchmark::State& state)
+{
+    measure(state, [&] {
+        auto rs = CurrentDb().OpenRecordset(Statement);
+        if (rs->RecordCount() != Rows)
+            state.SkipWithError("wrong row count");
+        return rs;
+    });
+}
+
+void EditorOpenToFirstPaintedGrid(benchmark::State& state)
+{
+    measure(state, [&] {
+        std::unique_ptr<QWidget> window(CreateRecordEditor(QStringLiteral("选择题")));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        QCoreApplication::processEvents();
+        auto* grid = window->findChild<QTableView*>(QStringLiteral("GD"));
+        const QPixmap painted = grid->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        if (grid->model()->rowCount() != Rows)
+            state.SkipWithError("wrong row count");
+        // No widget per row: the window holds the same few controls whatever the rows.
+        state.counters["widgets"] = double(window->findChildren<QWidget*>().size());
+        return window;
+    });
+}
+
+}
+
+BENCHMARK(RecordsetOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EditorOpenToFirstPaintedGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    SetAppFolder(folder.path());
+    QFile(folder.filePath(QStringLiteral("Data.mdb"))).open(QIODevice::WriteOnly);
+    fillQuestions();
+    MainWindowHost::setFactory(&frmMain::create);
+    MainWindowHost::instance();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

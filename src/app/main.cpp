@@ -10,7 +10,6 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("CampusExam"));
     QApplication::setApplicationName(QStringLiteral("examsys"));
-    QApplication::setApplicationDisplayName(QStringLiteral("校园考试"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
 
     MainWindowHost::setFactory(&frmMain::create);

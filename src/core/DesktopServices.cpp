@@ -1,5 +1,7 @@
 #include "DesktopServices.h"
 
+#include "modIni.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
@@ -13,7 +15,7 @@ int DesktopServices::messageBox(const QString& prompt, int flags, const QString&
 {
     QMessageBox box;
     box.setText(prompt);
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    box.setWindowTitle(title.isEmpty() ? DisplayName() : title);
     const int icon = flags & 0x70;
     if (icon == MsgBox::Information)
         box.setIcon(QMessageBox::Information);

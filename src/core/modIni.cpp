@@ -108,9 +108,14 @@ QString ApplicationTitle()
     return QStringLiteral("考务管理系统");
 }
 
+QString DisplayName()
+{
+    return QStringLiteral("校园考试");
+}
+
 QString MessageTitle()
 {
-    return QStringLiteral("校园考试-") + ApplicationTitle();
+    return DisplayName() + QLatin1Char('-') + ApplicationTitle();
 }
 
 QString AppFolder()

@@ -6,7 +6,9 @@
 // UserDefault, and the product's branding texts.
 // The application title, appended to window captions.
 QString ApplicationTitle();
-// The message title: a display name, "-" and the application title.
+// The product's display name: the title of plain message boxes.
+QString DisplayName();
+// The message title: the display name, "-" and the application title.
 QString MessageTitle();
 
 // The folder of the program's executable, ending in exactly one separator.

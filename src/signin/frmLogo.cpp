@@ -9,6 +9,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modFrmConfig.h"
+#include "core/modIni.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -56,7 +57,7 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmLogo"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("校园考试"));
+    setWindowTitle(DisplayName());
 
     auto* layout = new QVBoxLayout(this);
 

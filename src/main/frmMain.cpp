@@ -8,6 +8,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modFrmConfig.h"
+#include "core/modIni.h"
 #include "editors/BoundEditor.h"
 #include "signin/frmUser.h"
 
@@ -44,7 +45,7 @@ const QString PermissionRefused = QStringLiteral("权限不足,无法完成此�
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("校园考试"));
+    setWindowTitle(DisplayName());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);

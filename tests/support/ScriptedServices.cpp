@@ -1,7 +1,6 @@
 #include "ScriptedServices.h"
 
 #include <QTest>
-#include <stdexcept>
 
 ScriptedServices& ScriptedServices::installFresh()
 {
@@ -48,11 +47,23 @@ int ScriptedServices::messageBox(const QString& prompt, int flags, const QString
     m_prompts.append({Prompt::Message, prompt, title, flags});
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
-    const int buttons = flags & 0x0F;
-    if (buttons == MsgBox::OkOnly)
+    switch (flags & 0x0F) {
+    case MsgBox::OkOnly:
         return MsgBox::Ok;
-    // A question nobody scripted an answer for is a fault of the test.
-    throw std::logic_error(("unanswered question: " + prompt).toStdString());
+    case MsgBox::YesNo:
+        unanswered(prompt);
+        return MsgBox::No;
+    default:
+        unanswered(prompt);
+        return MsgBox::Cancel;
+    }
+}
+
+// A question nobody scripted an answer for fails the running test, even when
+// the window that asked catches every failure of its command.
+void ScriptedServices::unanswered(const QString& prompt)
+{
+    QTest::qFail(qPrintable(QStringLiteral("unanswered prompt: ") + prompt), __FILE__, __LINE__);
 }
 
 std::optional<QString> ScriptedServices::inputBox(const QString& prompt, const QString& title,
@@ -60,8 +71,10 @@ std::optional<QString> ScriptedServices::inputBox(const QString& prompt, const Q
 {
     m_prompts.append({Prompt::Input, prompt, title, 0});
     m_inputDefaults.append(defaultText);
-    if (m_inputs.isEmpty())
-        throw std::logic_error(("unanswered input box: " + prompt).toStdString());
+    if (m_inputs.isEmpty()) {
+        unanswered(prompt);
+        return std::nullopt;
+    }
     return m_inputs.dequeue();
 }
 

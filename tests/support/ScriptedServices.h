@@ -35,7 +35,8 @@ public:
 
     // Answers for the next message boxes (button codes) and input boxes
     // (nullopt = cancelled). A message box without a queued answer is
-    // answered OK when it offers OK, otherwise the test fails.
+    // answered OK when it offers only OK; any other unscripted prompt fails the
+    // running test and is answered No or Cancel.
     void queueAnswer(int button);
     void queueInput(std::optional<QString> answer);
 
@@ -66,6 +67,8 @@ public:
     const QStringList& inputDefaults() const { return m_inputDefaults; }
 
 private:
+    static void unanswered(const QString& prompt);
+
     QList<Prompt> m_prompts;
     QQueue<int> m_answers;
     QQueue<std::optional<QString>> m_inputs;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+class QSqlError;
 #include <stdexcept>
 
 // A failed database operation: an error number and a description that the
@@ -9,6 +11,8 @@ class DbError : public std::runtime_error
 {
 public:
     DbError(int number, const QString& description);
+    // The engine's failure: its own error number and text.
+    static DbError fromSql(const QSqlError& error);
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }

@@ -1,18 +1,14 @@
 #include "DbTransaction.h"
 
 #include "DbError.h"
+#include "SqlExec.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
-void run(QSqlDatabase& database, const QString& statement)
+bool isSqlite(const QSqlDatabase& database)
 {
-    QSqlQuery query(database);
-    if (!query.exec(statement)) {
-        const QSqlError error = query.lastError();
-        throw DbError(error.nativeErrorCode().toInt(), error.text());
-    }
+    return database.driverName() == QLatin1String("QSQLITE");
 }
 }
 
@@ -21,20 +17,22 @@ void run(QSqlDatabase& database, const QString& statement)
 // instead of failing half-way with a lock upgrade conflict.
 DbTransaction::DbTransaction(QSqlDatabase database) : m_database(database)
 {
-    if (m_database.driverName() == QLatin1String("QSQLITE")) {
-        run(m_database, QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!m_database.transaction()) {
-        const QSqlError error = m_database.lastError();
-        throw DbError(error.nativeErrorCode().toInt(), error.text());
-    }
+    if (isSqlite(m_database))
+        ExecuteStatement(m_database, QStringLiteral("BEGIN IMMEDIATE"));
+    else if (!m_database.transaction())
+        throw DbError::fromSql(m_database.lastError());
 }
 
 DbTransaction::~DbTransaction()
 {
     if (m_done)
         return;
-    if (m_database.driverName() == QLatin1String("QSQLITE")) {
-        QSqlQuery(m_database).exec(QStringLiteral("ROLLBACK"));
+    if (isSqlite(m_database)) {
+        try {
+            ExecuteStatement(m_database, QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+            // Leaving by an exception already: the engine ends the transaction itself.
+        }
     } else {
         m_database.rollback();
     }
@@ -42,9 +40,9 @@ DbTransaction::~DbTransaction()
 
 void DbTransaction::commit()
 {
-    if (m_database.driverName() == QLatin1String("QSQLITE"))
-        run(m_database, QStringLiteral("COMMIT"));
+    if (isSqlite(m_database))
+        ExecuteStatement(m_database, QStringLiteral("COMMIT"));
     else if (!m_database.commit())
-        throw DbError(m_database.lastError().nativeErrorCode().toInt(), m_database.lastError().text());
+        throw DbError::fromSql(m_database.lastError());
     m_done = true;
 }

@@ -14,12 +14,6 @@ namespace {
 
 const QString RowidColumn = QStringLiteral("__rowid__");
 
-DbError engineError(const QSqlError& error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return DbError(error.nativeErrorCode().toInt(), text);
-}
-
 DbError noCurrentRecord()
 {
     return DbError(DbError::NoCurrentRecord, QStringLiteral("没有当前记录。"));
@@ -48,11 +42,11 @@ QString keyedStatement(const QString& statement)
 void execute(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
     if (!query.prepare(statement))
-        throw engineError(query.lastError());
+        throw DbError::fromSql(query.lastError());
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw engineError(query.lastError());
+        throw DbError::fromSql(query.lastError());
 }
 
 // NULL columns are kept as invalid variants, whatever type the driver gave them.
@@ -180,11 +174,11 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
     const QString keyed = keyedStatement(m_statement);
     const bool hasKey = !keyed.isEmpty() && query.prepare(keyed);
     if (!hasKey && !query.prepare(m_statement))
-        throw engineError(query.lastError());
+        throw DbError::fromSql(query.lastError());
     for (const QVariant& value : m_values)
         query.addBindValue(value);
     if (!query.exec())
-        throw engineError(query.lastError());
+        throw DbError::fromSql(query.lastError());
 
     const QSqlRecord record = query.record();
     const int first = hasKey ? 1 : 0;
@@ -208,7 +202,7 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
             s.cells.push_back(stored(query.value(first + c)));
     }
     if (query.lastError().isValid())
-        throw engineError(query.lastError());
+        throw DbError::fromSql(query.lastError());
     query.finish();
     if (updatable)
         s.table = table;

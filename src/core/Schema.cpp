@@ -2,30 +2,15 @@
 
 #include "DbError.h"
 #include "DbTransaction.h"
+#include "SqlExec.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
 
-void run(QSqlDatabase& database, const QString& statement)
-{
-    QSqlQuery query(database);
-    if (!query.exec(statement)) {
-        const QSqlError error = query.lastError();
-        throw DbError(error.nativeErrorCode().toInt(), error.text());
-    }
-}
-
 int userVersion(QSqlDatabase& database)
 {
-    QSqlQuery query(database);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        const QSqlError error = query.lastError();
-        throw DbError(error.nativeErrorCode().toInt(), error.text());
-    }
-    return query.value(0).toInt();
+    return ExecuteStatement(database, QStringLiteral("PRAGMA user_version")).toInt();
 }
 
 // Keys are AUTOINCREMENT so that a deleted number is never given again: an
@@ -105,10 +90,10 @@ void Ensure(QSqlDatabase database)
     refuseNewer(version);
     if (version < 1) {
         for (const char* statement : Version1)
-            run(database, QString::fromUtf8(statement));
+            ExecuteStatement(database, QString::fromUtf8(statement));
     }
     // Later versions add their steps here, each from the version before it.
-    run(database, QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
+    ExecuteStatement(database, QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
     transaction.commit();
 }
 

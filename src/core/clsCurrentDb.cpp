@@ -3,13 +3,13 @@
 #include "AppServices.h"
 #include "DbError.h"
 #include "Schema.h"
+#include "SqlExec.h"
 #include "modIni.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QtEndian>
 #include <atomic>
 #include <cstdio>
@@ -65,17 +65,6 @@ void checkDatabaseFile(const QString& path)
         throw openFailure(path, QStringLiteral("数据库文件不完整"));
 }
 
-// Runs a statement and returns its first value (a null variant when it has none).
-QVariant run(QSqlDatabase& database, const QString& statement)
-{
-    QSqlQuery query(database);
-    if (!query.exec(statement)) {
-        const QSqlError error = query.lastError();
-        throw DbError(error.nativeErrorCode().toInt(), error.text());
-    }
-    return query.next() ? query.value(0) : QVariant();
-}
-
 std::unique_ptr<clsCurrentDb>& currentInstance()
 {
     static std::unique_ptr<clsCurrentDb> instance;
@@ -129,12 +118,12 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
     try {
         QSqlDatabase database = this->database();
         // Reading the catalogue makes the engine check the file.
-        run(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        ExecuteStatement(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         // A shared folder is no place for a write-ahead log: keep the
         // rollback journal.
-        const QString mode = run(database, QStringLiteral("PRAGMA journal_mode")).toString();
+        const QString mode = ExecuteStatement(database, QStringLiteral("PRAGMA journal_mode")).toString();
         if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-            run(database, QStringLiteral("PRAGMA journal_mode=DELETE"));
+            ExecuteStatement(database, QStringLiteral("PRAGMA journal_mode=DELETE"));
         Schema::Ensure(database);
     } catch (const DbError& error) {
         QSqlDatabase::database(m_connectionName, false).close();
@@ -170,17 +159,7 @@ std::unique_ptr<Recordset> clsCurrentDb::OpenRecordset(const QString& statement,
 
 void clsCurrentDb::ExeSql(const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query(database());
-    if (!query.prepare(statement)) {
-        const QSqlError error = query.lastError();
-        throw DbError(error.nativeErrorCode().toInt(), error.text());
-    }
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        throw DbError(error.nativeErrorCode().toInt(), error.text());
-    }
+    ExecuteStatement(database(), statement, values);
 }
 
 clsCurrentDb& CurrentDb()

@@ -128,6 +128,9 @@ frmUser::frmUser(QWidget* parent)
 
 frmUser::~frmUser()
 {
+    // The dialog hides itself after this destructor has run, which takes the
+    // focus out of the name box: its leave check must no longer reach us.
+    m_usrUserName->disconnect(this);
     if (m_model)
         m_model->setRecordset(nullptr);
 }

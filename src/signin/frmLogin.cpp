@@ -121,7 +121,10 @@ void frmLogin::resetFailedAttempts()
 
 bool frmLogin::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate) {
+    // Only the activation that opens the window places the focus: coming
+    // back from a message box or from another program leaves it where it was.
+    if (event->type() == QEvent::WindowActivate && m_placeFocus) {
+        m_placeFocus = false;
         if (m_TxtUser->text().isEmpty())
             m_TxtUser->setFocus();
         else

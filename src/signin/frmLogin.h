@@ -36,4 +36,5 @@ private:
     UsrText* m_TxtUser;
     QLineEdit* m_txtPws;
     bool m_leaving = false;
+    bool m_placeFocus = true;
 };

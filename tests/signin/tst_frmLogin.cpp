@@ -156,6 +156,21 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), passwordBox(next));
     }
 
+    void comingBackToTheWindowKeepsTheFocus()
+    {
+        TestFolder folder;
+        QPointer<frmLogin> login = showSignIn();
+        QCOMPARE(QApplication::focusWidget(), passwordBox(login));
+        userBox(login)->setFocus(Qt::MouseFocusReason);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        login->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(login));
+        QCOMPARE(QApplication::focusWidget(), userBox(login)->box());
+    }
+
     void signInRecordsTheLevelAndShowsTheMainWindow_data()
     {
         QTest::addColumn<int>("level");

@@ -40,6 +40,18 @@ constexpr int KeyRole = Qt::UserRole;
 
 const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
 
+// open, after the permission check of the five items of "基本设置"; a
+// refusal is reported.
+std::function<void()> administration(const std::function<void()>& open)
+{
+    return [open] {
+        if (LevelChecks::MayOpenAdministration())
+            open();
+        else
+            AppMsgBox(PermissionRefused, MsgBox::Information);
+    };
+}
+
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
@@ -118,52 +130,67 @@ void frmMain::buildBusyPanel()
     m_picture1->hide();
 }
 
-void frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)())
+void frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, const std::function<void()>& action)
 {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    connect(action, &QAction::triggered, this, slot);
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    if (action)
+        connect(item, &QAction::triggered, this, [action] { Guarded(action); });
+}
+
+std::function<void()> frmMain::recordEditor(const QString& table)
+{
+    return [this, table] {
+        m_windows.open(QStringLiteral("frm") + table, [this, table] { return CreateRecordEditor(table, this); });
+    };
 }
 
 void frmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
 
+    // The five items of "基本设置" open their windows for levels 1 and 2 only.
     QMenu* mnuBas = bar->addMenu(QStringLiteral("基本设置"));
     mnuBas->setObjectName(QStringLiteral("mnuBas"));
-    addItem(mnuBas, QStringLiteral("管理员设置"), QStringLiteral("mnuAdmin"), &frmMain::openSystemUsers);
-    addItem(mnuBas, QStringLiteral("学校管理"), QStringLiteral("mnuManageSchool"), &frmMain::openSchools);
-    addItem(mnuBas, QStringLiteral("班级管理"), QStringLiteral("mnuClass"), &frmMain::openClasses);
-    addItem(mnuBas, QStringLiteral("教师管理"), QStringLiteral("mnuManage"), &frmMain::openTeachers);
-    addItem(mnuBas, QStringLiteral("考生管理"), QStringLiteral("mnuManageStudent"), &frmMain::openStudents);
+    addItem(mnuBas, QStringLiteral("管理员设置"), QStringLiteral("mnuAdmin"),
+            administration([this] { m_windows.open<frmUser>(this); }));
+    addItem(mnuBas, QStringLiteral("学校管理"), QStringLiteral("mnuManageSchool"),
+            administration(recordEditor(QStringLiteral("学校"))));
+    addItem(mnuBas, QStringLiteral("班级管理"), QStringLiteral("mnuClass"),
+            administration(recordEditor(QStringLiteral("班级"))));
+    addItem(mnuBas, QStringLiteral("教师管理"), QStringLiteral("mnuManage"),
+            administration(recordEditor(QStringLiteral("教师"))));
+    addItem(mnuBas, QStringLiteral("考生管理"), QStringLiteral("mnuManageStudent"),
+            administration(recordEditor(QStringLiteral("学生"))));
 
+    // The question editors and the composition windows open for every
+    // signed-in user.
     QMenu* mnuProblem = bar->addMenu(QStringLiteral("试题录入"));
     mnuProblem->setObjectName(QStringLiteral("mnuProblem"));
-    addItem(mnuProblem, QStringLiteral("类型录入"), QStringLiteral("mnuStep"), &frmMain::openCategories);
-    addItem(mnuProblem, QStringLiteral("选择题录入"), QStringLiteral("menLoadXZ"), &frmMain::openChoiceQuestions);
-    addItem(mnuProblem, QStringLiteral("填空题录入"), QStringLiteral("menLoadTK"), &frmMain::openFillInQuestions);
-    addItem(mnuProblem, QStringLiteral("计算题录入"), QStringLiteral("menLoadJS"),
-            &frmMain::openCalculationQuestions);
-    addItem(mnuProblem, QStringLiteral("简答题录入"), QStringLiteral("menLoadJD"),
-            &frmMain::openShortAnswerQuestions);
+    addItem(mnuProblem, QStringLiteral("类型录入"), QStringLiteral("mnuStep"), recordEditor(QStringLiteral("类型")));
+    addItem(mnuProblem, QStringLiteral("选择题录入"), QStringLiteral("menLoadXZ"), recordEditor(QStringLiteral("选择题")));
+    addItem(mnuProblem, QStringLiteral("填空题录入"), QStringLiteral("menLoadTK"), recordEditor(QStringLiteral("填空题")));
+    addItem(mnuProblem, QStringLiteral("计算题录入"), QStringLiteral("menLoadJS"), recordEditor(QStringLiteral("计算题")));
+    addItem(mnuProblem, QStringLiteral("简答题录入"), QStringLiteral("menLoadJD"), recordEditor(QStringLiteral("简答题")));
     addItem(mnuProblem, QStringLiteral("设计题录入"), QStringLiteral("menLoadDesign"),
-            &frmMain::openDesignQuestions);
+            recordEditor(QStringLiteral("设计题")));
 
+    // The two composition windows are wired by the issues that build them.
     m_mnuStart = bar->addMenu(QStringLiteral("试卷"));
     m_mnuStart->setObjectName(QStringLiteral("mnuStart"));
-    addItem(m_mnuStart, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"), &frmMain::newRandomPaper);
-    addItem(m_mnuStart, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"), &frmMain::newManualPaper);
-    addItem(m_mnuStart, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), &frmMain::writePaperDocument);
+    addItem(m_mnuStart, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"), {});
+    addItem(m_mnuStart, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"), {});
+    addItem(m_mnuStart, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
     m_mnuStart->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
-    addItem(m_mnuStart, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), &frmMain::deleteSelectedPaper);
+    addItem(m_mnuStart, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
 
     // "关于" and "退出" are menus without items: choosing the title acts.
     QAction* mnuAbout = bar->addAction(QStringLiteral("关于"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
-    connect(mnuAbout, &QAction::triggered, this, &frmMain::showAbout);
+    connect(mnuAbout, &QAction::triggered, this, [this] { Guarded([&] { m_windows.open<frmAbout>(this); }); });
     QAction* mnuEnd = bar->addAction(QStringLiteral("退出"));
     mnuEnd->setObjectName(QStringLiteral("mnuEnd"));
-    connect(mnuEnd, &QAction::triggered, this, &frmMain::endProgram);
+    connect(mnuEnd, &QAction::triggered, this, [] { EndProgram(0); });
 }
 
 void frmMain::ListViewLoadData()
@@ -250,113 +277,11 @@ void frmMain::closeEvent(QCloseEvent* event)
     EndProgram(0);
 }
 
-bool frmMain::permitAdministration()
-{
-    if (LevelChecks::MayOpenAdministration())
-        return true;
-    AppMsgBox(PermissionRefused, MsgBox::Information);
-    return false;
-}
-
 QTreeWidgetItem* frmMain::selectedItem() const
 {
     const QList<QTreeWidgetItem*> selected = m_lvw->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
 }
-
-// The five administration items open their windows after the level check.
-
-void frmMain::openSystemUsers()
-{
-    Guarded([&] {
-        if (permitAdministration()) {
-            m_windows.open<frmUser>(this);
-        }
-    });
-}
-
-void frmMain::openSchools()
-{
-    Guarded([&] {
-        if (permitAdministration()) {
-            m_windows.open(QStringLiteral("frm学校"), [this] { return CreateRecordEditor(QStringLiteral("学校"), this); });
-        }
-    });
-}
-
-void frmMain::openClasses()
-{
-    Guarded([&] {
-        if (permitAdministration()) {
-            m_windows.open(QStringLiteral("frm班级"), [this] { return CreateRecordEditor(QStringLiteral("班级"), this); });
-        }
-    });
-}
-
-void frmMain::openTeachers()
-{
-    Guarded([&] {
-        if (permitAdministration()) {
-            m_windows.open(QStringLiteral("frm教师"), [this] { return CreateRecordEditor(QStringLiteral("教师"), this); });
-        }
-    });
-}
-
-void frmMain::openStudents()
-{
-    Guarded([&] {
-        if (permitAdministration()) {
-            m_windows.open(QStringLiteral("frm学生"), [this] { return CreateRecordEditor(QStringLiteral("学生"), this); });
-        }
-    });
-}
-
-// The question editors and the composition windows open for every
-// signed-in user.
-void frmMain::openCategories()
-{
-    Guarded([&] {
-        m_windows.open(QStringLiteral("frm类型"), [this] { return CreateRecordEditor(QStringLiteral("类型"), this); });
-    });
-}
-
-void frmMain::openChoiceQuestions()
-{
-    Guarded([&] {
-        m_windows.open(QStringLiteral("frm选择题"), [this] { return CreateRecordEditor(QStringLiteral("选择题"), this); });
-    });
-}
-
-void frmMain::openFillInQuestions()
-{
-    Guarded([&] {
-        m_windows.open(QStringLiteral("frm填空题"), [this] { return CreateRecordEditor(QStringLiteral("填空题"), this); });
-    });
-}
-
-void frmMain::openCalculationQuestions()
-{
-    Guarded([&] {
-        m_windows.open(QStringLiteral("frm计算题"), [this] { return CreateRecordEditor(QStringLiteral("计算题"), this); });
-    });
-}
-
-void frmMain::openShortAnswerQuestions()
-{
-    Guarded([&] {
-        m_windows.open(QStringLiteral("frm简答题"), [this] { return CreateRecordEditor(QStringLiteral("简答题"), this); });
-    });
-}
-
-void frmMain::openDesignQuestions()
-{
-    Guarded([&] {
-        m_windows.open(QStringLiteral("frm设计题"), [this] { return CreateRecordEditor(QStringLiteral("设计题"), this); });
-    });
-}
-
-void frmMain::newRandomPaper() {}
-void frmMain::newManualPaper() {}
 
 void frmMain::openSelectedPaper()
 {
@@ -384,48 +309,34 @@ void frmMain::openSelectedPaper()
 
 void frmMain::writePaperDocument()
 {
-    Guarded([&] {
-        m_lvw->setFocus();
-        const QTreeWidgetItem* item = selectedItem();
-        if (!item)
-            return;
-        const QString paper = item->text(0);
-        if (AppMsgBox(QStringLiteral("您确认要生成试卷 ") + paper + QStringLiteral("对应的试卷文档吗?"),
-                      MsgBox::YesNo | MsgBox::Question)
-            != MsgBox::Yes)
-            return;
-        Logo();
-        // The document writer runs here and the window waits for it.
-        Logo();
-    });
+    m_lvw->setFocus();
+    const QTreeWidgetItem* item = selectedItem();
+    if (!item)
+        return;
+    const QString paper = item->text(0);
+    if (AppMsgBox(QStringLiteral("您确认要生成试卷 ") + paper + QStringLiteral("对应的试卷文档吗?"),
+                  MsgBox::YesNo | MsgBox::Question)
+        != MsgBox::Yes)
+        return;
+    Logo();
+    // The document writer runs here and the window waits for it.
+    Logo();
 }
 
 void frmMain::deleteSelectedPaper()
 {
-    Guarded([&] {
-        const QTreeWidgetItem* item = selectedItem();
-        if (!item)
-            return;
-        const QString paper = item->text(0);
-        if (AppMsgBox(QStringLiteral("您确认要删除试卷名为 ") + paper + QStringLiteral("对应的试卷文档吗?"),
-                      MsgBox::YesNo | MsgBox::Question)
-            != MsgBox::Yes)
-            return;
-        clsCurrentDb& db = CurrentDb();
-        DbTransaction transaction(db.database());
-        db.ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {paper});
-        db.ExeSql(QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"), {paper});
-        transaction.commit();
-        ListViewLoadData();
-    });
-}
-
-void frmMain::showAbout()
-{
-    Guarded([&] { m_windows.open<frmAbout>(this); });
-}
-
-void frmMain::endProgram()
-{
-    EndProgram(0);
+    const QTreeWidgetItem* item = selectedItem();
+    if (!item)
+        return;
+    const QString paper = item->text(0);
+    if (AppMsgBox(QStringLiteral("您确认要删除试卷名为 ") + paper + QStringLiteral("对应的试卷文档吗?"),
+                  MsgBox::YesNo | MsgBox::Question)
+        != MsgBox::Yes)
+        return;
+    clsCurrentDb& db = CurrentDb();
+    DbTransaction transaction(db.database());
+    db.ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {paper});
+    db.ExeSql(QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"), {paper});
+    transaction.commit();
+    ListViewLoadData();
 }

@@ -4,6 +4,7 @@
 #include "core/MainWindowHost.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -42,29 +43,15 @@ private:
     void buildList();
     void buildBusyPanel();
     void buildMenus();
-    void addItem(QMenu* menu, const QString& caption, const QString& name, void (frmMain::*slot)());
-    // The permission of the five items of "基本设置"; a refusal is reported.
-    bool permitAdministration();
+    // A menu item that runs action, guarded; an item without an action
+    // exists and does nothing yet.
+    void addItem(QMenu* menu, const QString& caption, const QString& name, const std::function<void()>& action);
+    // Opens the record editor of table, or brings the open one forward.
+    std::function<void()> recordEditor(const QString& table);
     QTreeWidgetItem* selectedItem() const;
 
-    void openSystemUsers();
-    void openSchools();
-    void openClasses();
-    void openTeachers();
-    void openStudents();
-    void openCategories();
-    void openChoiceQuestions();
-    void openFillInQuestions();
-    void openCalculationQuestions();
-    void openShortAnswerQuestions();
-    void openDesignQuestions();
-    void newRandomPaper();
-    void newManualPaper();
     void writePaperDocument();
     void deleteSelectedPaper();
-    void showAbout();
-    void endProgram();
-
     void openSelectedPaper();
 
     QTreeWidget* m_lvw = nullptr;

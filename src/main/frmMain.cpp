@@ -195,6 +195,11 @@ void frmMain::buildMenus()
 
 void frmMain::ListViewLoadData()
 {
+    // The list is refilled on every activation, coming back from a message
+    // box too: the selected paper stays selected while it is listed.
+    const QTreeWidgetItem* selected = selectedItem();
+    const QString selectedKey = selected ? selected->data(0, KeyRole).toString() : QString();
+    QTreeWidgetItem* reselect = nullptr;
     m_lvw->clear();
     std::unique_ptr<Recordset> rs;
     if (LevelChecks::IsStudent()) {
@@ -221,11 +226,15 @@ void frmMain::ListViewLoadData()
             lastAdded->setData(0, KeyRole, key);
             lastAdded->setIcon(0, icon);
             keys.insert(key);
+            if (key == selectedKey)
+                reselect = lastAdded;
         }
         lastAdded->setText(1, rs->Value(QStringLiteral("类型")).toString());
         rs->MoveNext();
     }
     rs->Close();
+    if (reselect)
+        m_lvw->setCurrentItem(reselect);
 }
 
 void frmMain::Logo()

@@ -231,6 +231,7 @@ private slots:
         frmMain* main = mainWindow();
         main->show();
         QVERIFY(QTest::qWaitForWindowActive(main));
+        list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P混合")));
         QWidget other;
         other.show();
         other.activateWindow();
@@ -242,6 +243,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(main));
         QCOMPARE(listed(main).first(), QStringList({"A新卷", "全部"}));
         QCOMPARE(listed(main).size(), 3);
+        // The paper the user had selected is still selected.
+        const QList<QTreeWidgetItem*> selected = list(main)->selectedItems();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first()->text(0), QStringLiteral("P混合"));
     }
 
     void doubleClickOnAnEmptyListDoesNothing()

@@ -1,6 +1,6 @@
 #include "BoundEditor.h"
 
-#include "EditorSpec.h"
+#include "EditorDefinition.h"
 
 #include "core/AppServices.h"
 #include "core/FieldBinding.h"
@@ -99,9 +99,9 @@ QIcon drawPicture(Picture picture)
     return QIcon(pixmap);
 }
 
-Qt::WindowFlags windowFlagsFor(const EditorSpec& spec)
+Qt::WindowFlags windowFlagsFor(const EditorDefinition& definition)
 {
-    if (spec.behaviour.sizable)
+    if (definition.behaviour.sizable)
         return Qt::Window;
     return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
@@ -141,14 +141,14 @@ void ignoringFailure(Step&& step)
 
 }
 
-BoundEditor::BoundEditor(const EditorSpec& spec, QWidget* parent)
-    : QWidget(parent, windowFlagsFor(spec)), m_spec(spec)
+BoundEditor::BoundEditor(const EditorDefinition& definition, QWidget* parent)
+    : QWidget(parent, windowFlagsFor(definition)), m_definition(definition)
 {
-    setObjectName(QStringLiteral("frm") + spec.table);
-    setWindowTitle(spec.caption);
+    setObjectName(QStringLiteral("frm") + definition.table);
+    setWindowTitle(definition.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    const QSize inner(px(spec.widthTwips - FrameWidthTwips), px(spec.heightTwips - FrameHeightTwips));
-    if (spec.behaviour.sizable)
+    const QSize inner(px(definition.widthTwips - FrameWidthTwips), px(definition.heightTwips - FrameHeightTwips));
+    if (definition.behaviour.sizable)
         resize(inner);
     else
         setFixedSize(inner);
@@ -161,7 +161,8 @@ BoundEditor::BoundEditor(const EditorSpec& spec, QWidget* parent)
 
     // Load: the common set-up runs before the record set exists.
     ConfigureForm(this);
-    m_adoPrimaryRS = CurrentDb().OpenRecordset(spec.query, {}, Recordset::KeysetCursor, Recordset::OptimisticLock);
+    m_adoPrimaryRS =
+        CurrentDb().OpenRecordset(definition.query, {}, Recordset::KeysetCursor, Recordset::OptimisticLock);
     bindRecordset();
     m_addingRecord = false;
     m_editingRecord = false;
@@ -183,15 +184,15 @@ BoundEditor::~BoundEditor()
 void BoundEditor::buildFields()
 {
     int top = MarginTwips;
-    for (int index = 0; index < m_spec.fields.size(); ++index) {
-        const EditorSpec::Field& field = m_spec.fields.at(index);
-        const bool multiLine = field.flags & EditorSpec::MultiLine;
+    for (int index = 0; index < m_definition.fields.size(); ++index) {
+        const EditorDefinition::Field& field = m_definition.fields.at(index);
+        const bool multiLine = field.flags & EditorDefinition::MultiLine;
         const int height = multiLine ? MultiLineRows * RowPitchTwips - (RowPitchTwips - BoxHeightTwips) : BoxHeightTwips;
 
         auto* label = new QLabel(field.caption, this);
         label->setObjectName(QStringLiteral("lblLabels_%1").arg(index));
         label->setGeometry(pxRect(MarginTwips, top, LabelWidthTwips, BoxHeightTwips));
-        label->setEnabled(!(field.flags & EditorSpec::CaptionDisabled));
+        label->setEnabled(!(field.flags & EditorDefinition::CaptionDisabled));
         m_lblLabels.append(label);
 
         QWidget* box = buildBox(QStringLiteral("txtFields_%1").arg(index), field.flags, top, height);
@@ -207,11 +208,11 @@ void BoundEditor::buildFields()
         }
         top += multiLine ? MultiLineRows * RowPitchTwips : RowPitchTwips;
     }
-    for (const EditorSpec::Combo& spec : m_spec.combos) {
-        auto* label = new QLabel(spec.caption, this);
-        label->setObjectName(QStringLiteral("lbl") + spec.name.mid(3));
+    for (const EditorDefinition::Combo& entry : m_definition.combos) {
+        auto* label = new QLabel(entry.caption, this);
+        label->setObjectName(QStringLiteral("lbl") + entry.name.mid(3));
         label->setGeometry(pxRect(MarginTwips, top, LabelWidthTwips, BoxHeightTwips));
-        label->setBuddy(buildCombo(spec.name, spec.items, top));
+        label->setBuddy(buildCombo(entry.name, entry.items, top));
         top += RowPitchTwips;
     }
     m_gridTop = top + GridGapTwips - RowPitchTwips + BoxHeightTwips;
@@ -220,22 +221,22 @@ void BoundEditor::buildFields()
 QWidget* BoundEditor::buildBox(const QString& name, int flags, int top, int height)
 {
     QWidget* box = nullptr;
-    if (flags & EditorSpec::MultiLine) {
+    if (flags & EditorDefinition::MultiLine) {
         auto* plain = new QPlainTextEdit(this);
         plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         plain->setTabChangesFocus(true);
         box = plain;
     } else {
         auto* line = new QLineEdit(this);
-        if (flags & EditorSpec::Password) {
+        if (flags & EditorDefinition::Password) {
             line->setEchoMode(QLineEdit::Password);
             line->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
         }
         box = line;
     }
     box->setObjectName(name);
-    box->setEnabled(!(flags & EditorSpec::Disabled));
-    const int innerWidth = m_spec.widthTwips - FrameWidthTwips;
+    box->setEnabled(!(flags & EditorDefinition::Disabled));
+    const int innerWidth = m_definition.widthTwips - FrameWidthTwips;
     box->setGeometry(pxRect(BoxLeftTwips, top, innerWidth - BoxLeftTwips - MarginTwips, height));
     return box;
 }
@@ -248,7 +249,7 @@ QComboBox* BoundEditor::buildCombo(const QString& name, const QStringList& items
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItems(items);
     combo->setCurrentIndex(-1);
-    const int innerWidth = m_spec.widthTwips - FrameWidthTwips;
+    const int innerWidth = m_definition.widthTwips - FrameWidthTwips;
     combo->setGeometry(pxRect(BoxLeftTwips, top, innerWidth - BoxLeftTwips - MarginTwips, BoxHeightTwips));
     combo->raise();
     m_combos.append(combo);
@@ -258,13 +259,13 @@ QComboBox* BoundEditor::buildCombo(const QString& name, const QStringList& items
 void BoundEditor::buildGrid()
 {
     m_grid = new QTableView(this);
-    m_grid->setObjectName(m_spec.behaviour.gridName);
+    m_grid->setObjectName(m_definition.behaviour.gridName);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(px(BoxHeightTwips));
     m_grid->verticalHeader()->setFixedWidth(px(BoxHeightTwips));
-    const int innerWidth = m_spec.widthTwips - FrameWidthTwips;
-    const int innerHeight = m_spec.heightTwips - FrameHeightTwips;
+    const int innerWidth = m_definition.widthTwips - FrameWidthTwips;
+    const int innerHeight = m_definition.heightTwips - FrameHeightTwips;
     // The designed size; sizable windows stretch it in arrange().
     m_grid->setGeometry(pxRect(0, m_gridTop, innerWidth,
                                innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
@@ -304,7 +305,7 @@ void BoundEditor::buildStatusBar()
         auto* b = new QPushButton(m_picStatBox);
         b->setObjectName(QString::fromLatin1(name));
         b->setAccessibleName(accessibleName);
-        if (m_spec.behaviour.pictures) {
+        if (m_definition.behaviour.pictures) {
             b->setIcon(drawPicture(picture));
             b->setIconSize(QSize(16, 16));
         }
@@ -331,11 +332,11 @@ void BoundEditor::bindRecordset()
 {
     Recordset* rs = m_adoPrimaryRS.get();
     m_model = new RecordsetModel(this);
-    for (const EditorSpec::Field& field : m_spec.fields) {
+    for (const EditorDefinition::Field& field : m_definition.fields) {
         const int column = rs->FieldIndex(field.column);
-        if (field.flags & EditorSpec::Disabled)
+        if (field.flags & EditorDefinition::Disabled)
             m_model->setReadOnlyColumn(column);
-        if (field.flags & EditorSpec::Password) {
+        if (field.flags & EditorDefinition::Password) {
             m_model->setMaskedColumn(column, PasswordMask);
             m_model->setWriteTransform(column, [](const QVariant& typed) -> QVariant {
                 return Passwords::Hash(typed.toString());
@@ -348,12 +349,13 @@ void BoundEditor::bindRecordset()
     m_model->setRecordset(rs);
     m_gridBinding = new GridBinding(m_grid, m_model, this);
 
-    const bool hasCoveringCombos = std::any_of(m_spec.fields.cbegin(), m_spec.fields.cend(),
-                                               [](const EditorSpec::Field& f) { return !f.coveringCombo.isEmpty(); });
-    for (int index = 0; index < m_spec.fields.size(); ++index) {
-        const EditorSpec::Field& field = m_spec.fields.at(index);
+    const bool hasCoveringCombos =
+        std::any_of(m_definition.fields.cbegin(), m_definition.fields.cend(),
+                    [](const EditorDefinition::Field& f) { return !f.coveringCombo.isEmpty(); });
+    for (int index = 0; index < m_definition.fields.size(); ++index) {
+        const EditorDefinition::Field& field = m_definition.fields.at(index);
         QWidget* box = m_txtFields.at(index);
-        if (field.flags & EditorSpec::Password) {
+        if (field.flags & EditorDefinition::Password) {
             auto* line = static_cast<QLineEdit*>(box);
             connect(line, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
             box->installEventFilter(this);
@@ -370,10 +372,10 @@ void BoundEditor::bindRecordset()
             });
         }
     }
-    for (const EditorSpec::Combo& spec : m_spec.combos) {
-        auto* combo = findChild<QComboBox*>(spec.name);
-        if (spec.link == EditorSpec::ComboLink::Bound) {
-            m_bindings.append(new FieldBinding(combo, rs, spec.column, this));
+    for (const EditorDefinition::Combo& entry : m_definition.combos) {
+        auto* combo = findChild<QComboBox*>(entry.name);
+        if (entry.link == EditorDefinition::ComboLink::Bound) {
+            m_bindings.append(new FieldBinding(combo, rs, entry.column, this));
         } else {
             connect(combo, &QComboBox::editTextChanged, this,
                     [this](const QString& text) { Guarded([&] { writeType(text); }); });
@@ -385,7 +387,7 @@ void BoundEditor::bindRecordset()
 
 void BoundEditor::installKeyPreview()
 {
-    if (m_spec.behaviour.keyboard) {
+    if (m_definition.behaviour.keyboard) {
         installEventFilter(this);
         const QList<QWidget*> controls = findChildren<QWidget*>();
         for (QWidget* control : controls)
@@ -420,7 +422,7 @@ void BoundEditor::Add()
             m_savedBookmark = rs->Bookmark();
         rs->AddNew();
         m_lblStatus->setText(QStringLiteral("添加记录"));
-        if (m_spec.behaviour.setUpAgainOnAdd)
+        if (m_definition.behaviour.setUpAgainOnAdd)
             setUpAgain();
         m_addingRecord = true;
         SwitchButtonBar(false);
@@ -473,7 +475,7 @@ void BoundEditor::Cancel()
 void BoundEditor::Delete()
 {
     runCommand([&] {
-        if (m_spec.behaviour.deleteAsks && !ConfirmDelete())
+        if (m_definition.behaviour.deleteAsks && !ConfirmDelete())
             return;
         m_passwordTyped = false;
         Recordset* rs = m_adoPrimaryRS.get();
@@ -488,7 +490,7 @@ void BoundEditor::Refresh()
 {
     runCommand([&] {
         storeTypedPassword();
-        if (!m_spec.behaviour.refreshDetaches) {
+        if (!m_definition.behaviour.refreshDetaches) {
             m_adoPrimaryRS->Requery();
             return;
         }
@@ -575,10 +577,10 @@ void BoundEditor::showPosition()
 void BoundEditor::setUpAgain()
 {
     m_showingRecord = true;
-    for (const EditorSpec::Combo& spec : m_spec.combos) {
+    for (const EditorDefinition::Combo& entry : m_definition.combos) {
         // The set-up appends categories without emptying the list first.
-        if (spec.link == EditorSpec::ComboLink::ByCode)
-            findChild<QComboBox*>(spec.name)->clear();
+        if (entry.link == EditorDefinition::ComboLink::ByCode)
+            findChild<QComboBox*>(entry.name)->clear();
     }
     try {
         ConfigureForm(this);
@@ -596,8 +598,8 @@ void BoundEditor::showCoveredInCombos()
     if (m_showingRecord)
         return;
     m_showingRecord = true;
-    for (int index = 0; index < m_spec.fields.size(); ++index) {
-        const QString& name = m_spec.fields.at(index).coveringCombo;
+    for (int index = 0; index < m_definition.fields.size(); ++index) {
+        const QString& name = m_definition.fields.at(index).coveringCombo;
         if (!name.isEmpty())
             findChild<QComboBox*>(name)->setEditText(boxText(m_txtFields.at(index)));
     }
@@ -611,8 +613,8 @@ void BoundEditor::writeCombo(QComboBox* combo, const QString& column)
     const QString text = combo->currentText();
     if (text.isEmpty())
         return;
-    for (int index = 0; index < m_spec.fields.size(); ++index) {
-        if (m_spec.fields.at(index).coveringCombo == combo->objectName())
+    for (int index = 0; index < m_definition.fields.size(); ++index) {
+        if (m_definition.fields.at(index).coveringCombo == combo->objectName())
             static_cast<QLineEdit*>(m_txtFields.at(index))->setText(text);
     }
     Recordset* rs = m_adoPrimaryRS.get();
@@ -622,13 +624,13 @@ void BoundEditor::writeCombo(QComboBox* combo, const QString& column)
 
 void BoundEditor::showTypeInCombo()
 {
-    for (const EditorSpec::Combo& spec : m_spec.combos) {
-        if (spec.link != EditorSpec::ComboLink::ByCode)
+    for (const EditorDefinition::Combo& entry : m_definition.combos) {
+        if (entry.link != EditorDefinition::ComboLink::ByCode)
             continue;
         const Recordset* rs = m_adoPrimaryRS.get();
-        const QString text = rs->CurrentRow() >= 0 ? rs->Value(spec.column).toString() : QString();
+        const QString text = rs->CurrentRow() >= 0 ? rs->Value(entry.column).toString() : QString();
         m_showingRecord = true;
-        findChild<QComboBox*>(spec.name)->setEditText(text);
+        findChild<QComboBox*>(entry.name)->setEditText(text);
         m_showingRecord = false;
     }
 }
@@ -640,9 +642,9 @@ void BoundEditor::writeType(const QString& text)
     Recordset* rs = m_adoPrimaryRS.get();
     if (rs->CurrentRow() < 0)
         return;
-    for (const EditorSpec::Combo& spec : m_spec.combos) {
-        if (spec.link == EditorSpec::ComboLink::ByCode && rs->Value(spec.column).toString() != text)
-            rs->SetValue(spec.column, text);
+    for (const EditorDefinition::Combo& entry : m_definition.combos) {
+        if (entry.link == EditorDefinition::ComboLink::ByCode && rs->Value(entry.column).toString() != text)
+            rs->SetValue(entry.column, text);
     }
 }
 
@@ -683,8 +685,8 @@ void BoundEditor::storeTypedPassword()
 
 QWidget* BoundEditor::examNumberBox() const
 {
-    for (int index = 0; index < m_spec.fields.size(); ++index) {
-        if (m_spec.fields.at(index).flags & EditorSpec::ExamNumber)
+    for (int index = 0; index < m_definition.fields.size(); ++index) {
+        if (m_definition.fields.at(index).flags & EditorDefinition::ExamNumber)
             return m_txtFields.at(index);
     }
     return nullptr;
@@ -692,8 +694,8 @@ QWidget* BoundEditor::examNumberBox() const
 
 QWidget* BoundEditor::passwordBox() const
 {
-    for (int index = 0; index < m_spec.fields.size(); ++index) {
-        if (m_spec.fields.at(index).flags & EditorSpec::Password)
+    for (int index = 0; index < m_definition.fields.size(); ++index) {
+        if (m_definition.fields.at(index).flags & EditorDefinition::Password)
             return m_txtFields.at(index);
     }
     return nullptr;
@@ -701,8 +703,8 @@ QWidget* BoundEditor::passwordBox() const
 
 QString BoundEditor::passwordColumn() const
 {
-    for (const EditorSpec::Field& field : m_spec.fields) {
-        if (field.flags & EditorSpec::Password)
+    for (const EditorDefinition::Field& field : m_definition.fields) {
+        if (field.flags & EditorDefinition::Password)
             return field.column;
     }
     return {};
@@ -710,7 +712,7 @@ QString BoundEditor::passwordColumn() const
 
 bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && m_spec.behaviour.keyboard) {
+    if (event->type() == QEvent::KeyPress && m_definition.behaviour.keyboard) {
         // The window sees each key once, on its way to the focused control,
         // and leaves it to that control as well.
         QWidget* target = QApplication::focusWidget();
@@ -768,7 +770,7 @@ void BoundEditor::arrange()
     const int innerHeight = height() * TwipsPerPixel;
     m_picStatBox->setGeometry(pxRect(0, innerHeight - BarHeightTwips, innerWidth, BarHeightTwips));
     m_picButtons->setGeometry(pxRect(0, innerHeight - 2 * BarHeightTwips, innerWidth, BarHeightTwips));
-    if (m_spec.behaviour.gridStretched) {
+    if (m_definition.behaviour.gridStretched) {
         m_grid->setGeometry(pxRect(0, m_gridTop, innerWidth,
                                    innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
     }
@@ -807,6 +809,6 @@ void BoundEditor::closeEvent(QCloseEvent* event)
 
 QWidget* CreateRecordEditor(const QString& tableName, QWidget* parent)
 {
-    const EditorSpec* spec = FindEditorSpec(tableName);
-    return spec ? new BoundEditor(*spec, parent) : nullptr;
+    const EditorDefinition* definition = FindEditorDefinition(tableName);
+    return definition ? new BoundEditor(*definition, parent) : nullptr;
 }

@@ -13,12 +13,12 @@ class QPushButton;
 class QTableView;
 class Recordset;
 class RecordsetModel;
-struct EditorSpec;
+struct EditorDefinition;
 
 // The record editor: one record set over a fixed query of one table, boxes
 // bound to its columns, a grid over the same rows, a bar of edit buttons and
 // a navigation bar with a status line. Each of the ten editors is this window
-// built from its row of EditorSpecs(); the row names the window
+// built from its row of EditorDefinitions(); the row names the window
 // ("frm" + table), its caption, size, query, fields, combos and behaviour.
 //
 // The main window opens an editor through CreateRecordEditor below.
@@ -30,10 +30,10 @@ class BoundEditor final : public QWidget
 public:
     // Loads the window: common set-up, record set, bindings. A database
     // failure while loading is a DbError.
-    BoundEditor(const EditorSpec& spec, QWidget* parent = nullptr);
+    explicit BoundEditor(const EditorDefinition& definition, QWidget* parent = nullptr);
     ~BoundEditor() override;
 
-    const EditorSpec& spec() const { return m_spec; }
+    const EditorDefinition& definition() const { return m_definition; }
     Recordset* adoPrimaryRS() const { return m_adoPrimaryRS.get(); }
     bool AddingRecord() const { return m_addingRecord; }
     bool EditingRecord() const { return m_editingRecord; }
@@ -95,7 +95,7 @@ private:
     QWidget* passwordBox() const;
     QString passwordColumn() const;
 
-    const EditorSpec& m_spec;
+    const EditorDefinition& m_definition;
     std::unique_ptr<Recordset> m_adoPrimaryRS;
     bool m_addingRecord = false;
     bool m_editingRecord = false;

@@ -8,7 +8,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modFrmConfig.h"
-#include "editors/EditorSpec.h"
+#include "editors/EditorDefinition.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
@@ -578,7 +578,7 @@ private slots:
         folder.exec(insert);
         press(window, "cmdRefresh");
         QCOMPARE(window->adoPrimaryRS()->RecordCount(), 1);
-        auto* grid = window->findChild<QTableView*>(window->spec().behaviour.gridName);
+        auto* grid = window->findChild<QTableView*>(window->definition().behaviour.gridName);
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(status(window), QStringLiteral("Record: 1"));
     }
@@ -689,7 +689,7 @@ private slots:
 
     void everyTableHasOneEditor()
     {
-        QCOMPARE(EditorSpecs().size(), 10);
+        QCOMPARE(EditorDefinitions().size(), 10);
         TestFolder folder;
         QVERIFY(!CreateRecordEditor(QStringLiteral("试卷")));
     }

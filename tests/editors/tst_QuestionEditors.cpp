@@ -6,7 +6,7 @@
 #include "core/AppServices.h"
 #include "core/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
-#include "editors/EditorSpec.h"
+#include "editors/EditorDefinition.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(status(window), QStringLiteral("Record: 1"));
         // The key the database gave shows in the disabled ID box.
         int idIndex = 0;
-        while (window->spec().fields.at(idIndex).column != QLatin1String("ID"))
+        while (window->definition().fields.at(idIndex).column != QLatin1String("ID"))
             ++idIndex;
         QCOMPARE(fieldText(window, idIndex), stored.first().value("ID").toString());
     }
@@ -249,7 +249,7 @@ private slots:
         press(window, "cmdAdd");
         static_cast<QPlainTextEdit*>(field(window, multiLine))->setPlainText(QStringLiteral("第一行\n第二行"));
         press(window, "cmdUpdate");
-        const QString column = window->spec().fields.at(multiLine).column;
+        const QString column = window->definition().fields.at(multiLine).column;
         QCOMPARE(rows(table).first().value(column).toString(), QStringLiteral("第一行\n第二行"));
     }
 };

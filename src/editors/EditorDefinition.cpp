@@ -1,10 +1,10 @@
-#include "EditorSpec.h"
+#include "EditorDefinition.h"
 
 namespace {
 
-using F = EditorSpec;
+using F = EditorDefinition;
 
-const EditorSpec::Behaviour QuestionWindow{.sizable = false,
+const EditorDefinition::Behaviour QuestionWindow{.sizable = false,
                                            .gridName = QStringLiteral("GD"),
                                            .gridStretched = false,
                                            .deleteAsks = true,
@@ -12,7 +12,7 @@ const EditorSpec::Behaviour QuestionWindow{.sizable = false,
                                            .keyboard = false,
                                            .pictures = true,
                                            .setUpAgainOnAdd = false};
-const EditorSpec::Behaviour CategoryWindow{.sizable = true,
+const EditorDefinition::Behaviour CategoryWindow{.sizable = true,
                                            .gridName = QStringLiteral("GD"),
                                            .gridStretched = true,
                                            .deleteAsks = true,
@@ -20,7 +20,7 @@ const EditorSpec::Behaviour CategoryWindow{.sizable = true,
                                            .keyboard = false,
                                            .pictures = false,
                                            .setUpAgainOnAdd = false};
-const EditorSpec::Behaviour RosterWindow{.sizable = true,
+const EditorDefinition::Behaviour RosterWindow{.sizable = true,
                                          .gridName = QStringLiteral("grdDataGrid"),
                                          .gridStretched = true,
                                          .deleteAsks = false,
@@ -28,7 +28,7 @@ const EditorSpec::Behaviour RosterWindow{.sizable = true,
                                          .keyboard = true,
                                          .pictures = true,
                                          .setUpAgainOnAdd = false};
-const EditorSpec::Behaviour PeopleWindow{.sizable = true,
+const EditorDefinition::Behaviour PeopleWindow{.sizable = true,
                                          .gridName = QStringLiteral("grdDataGrid"),
                                          .gridStretched = true,
                                          .deleteAsks = false,
@@ -38,20 +38,20 @@ const EditorSpec::Behaviour PeopleWindow{.sizable = true,
                                          .setUpAgainOnAdd = true};
 
 // Every question window picks its category and difficulty from two bound combos.
-QList<EditorSpec::Combo> questionCombos()
+QList<EditorDefinition::Combo> questionCombos()
 {
     return {{QStringLiteral("comSection"), QStringLiteral("所属类型:"), QStringLiteral("类型"),
-             EditorSpec::ComboLink::Bound},
-            {QStringLiteral("comStep"), QStringLiteral("难易度:"), QStringLiteral("难易度"), EditorSpec::ComboLink::Bound,
+             EditorDefinition::ComboLink::Bound},
+            {QStringLiteral("comStep"), QStringLiteral("难易度:"), QStringLiteral("难易度"), EditorDefinition::ComboLink::Bound,
              {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")}}};
 }
 
-EditorSpec::Field field(const char* caption, const char* column, int flags = F::Plain, const char* covering = "")
+EditorDefinition::Field field(const char* caption, const char* column, int flags = F::Plain, const char* covering = "")
 {
     return {QString::fromUtf8(caption), QString::fromUtf8(column), flags, QString::fromUtf8(covering)};
 }
 
-QList<EditorSpec> makeSpecs()
+QList<EditorDefinition> makeDefinitions()
 {
     // Queries are kept exactly as the windows have always run them, spacing included.
     return {
@@ -103,24 +103,24 @@ QList<EditorSpec> makeSpecs()
          {field("班级:", "班级", F::Plain, "comClass"), field("考号:", "考号", F::ExamNumber), field("名称:", "名称"),
           field("年龄:", "年龄"), field("学生编号:", "学生编号", F::Disabled),
           field("学校:", "学校", F::Plain, "comSchool")},
-         {{QStringLiteral("comSection"), QStringLiteral("类型:"), QStringLiteral("类型"), EditorSpec::ComboLink::ByCode}},
+         {{QStringLiteral("comSection"), QStringLiteral("类型:"), QStringLiteral("类型"), EditorDefinition::ComboLink::ByCode}},
          PeopleWindow},
     };
 }
 
 }
 
-const QList<EditorSpec>& EditorSpecs()
+const QList<EditorDefinition>& EditorDefinitions()
 {
-    static const QList<EditorSpec> specs = makeSpecs();
-    return specs;
+    static const QList<EditorDefinition> definitions = makeDefinitions();
+    return definitions;
 }
 
-const EditorSpec* FindEditorSpec(const QString& table)
+const EditorDefinition* FindEditorDefinition(const QString& table)
 {
-    for (const EditorSpec& spec : EditorSpecs()) {
-        if (spec.table == table)
-            return &spec;
+    for (const EditorDefinition& definition : EditorDefinitions()) {
+        if (definition.table == table)
+            return &definition;
     }
     return nullptr;
 }

@@ -6,8 +6,8 @@
 
 // What makes one record editor differ from the others: its table, caption,
 // size, query, fields, combo boxes and behaviour. The ten editors are rows
-// of one table (EditorSpecs) read by the one window class, BoundEditor.
-struct EditorSpec
+// of one table (EditorDefinitions) read by the one window class, BoundEditor.
+struct EditorDefinition
 {
     // How a box of txtFields behaves.
     enum FieldFlag {
@@ -70,6 +70,6 @@ struct EditorSpec
 };
 
 // The ten editors.
-const QList<EditorSpec>& EditorSpecs();
+const QList<EditorDefinition>& EditorDefinitions();
 // The editor of a table, or nullptr for a table without one.
-const EditorSpec* FindEditorSpec(const QString& table);
+const EditorDefinition* FindEditorDefinition(const QString& table);

@@ -35,9 +35,11 @@ class UsrText final : public QWidget
     Q_PROPERTY(int isStyle READ isStyle WRITE setIsStyle)
     Q_PROPERTY(QColor isColorGetFocus READ isColorGetFocus WRITE setIsColorGetFocus)
     Q_PROPERTY(bool isChangeColorGetFocus READ isChangeColorGetFocus WRITE setIsChangeColorGetFocus)
-    Q_PROPERTY(bool isNumber READ isNumber WRITE setIsNumber)
+    // A window definition keeps the digits-only mode under "IsNumber".
+    Q_PROPERTY(bool IsNumber READ isNumber WRITE setIsNumber)
+    Q_PROPERTY(bool isNumber READ isNumber WRITE setIsNumber STORED false)
     // The same value under the names the shared form routines read.
-    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(QString text READ text WRITE setText STORED false)
     Q_PROPERTY(QString tag READ tag WRITE setTag)
 
 public:

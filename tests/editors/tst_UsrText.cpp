@@ -80,6 +80,10 @@ void tst_UsrText::freshControlHasTheDefaults()
     QCOMPARE(control.property("isColorGetFocus").value<QColor>(), QColor(236, 231, 222));
     QCOMPARE(control.property("isChangeColorGetFocus").toBool(), true);
     QCOMPARE(control.property("isNumber").toBool(), false);
+    // Stored under the key "IsNumber", with a capital I.
+    const QMetaObject* meta = control.metaObject();
+    QVERIFY(meta->property(meta->indexOfProperty("IsNumber")).isStored());
+    QVERIFY(!meta->property(meta->indexOfProperty("isNumber")).isStored());
     QCOMPARE(control.property("Enabled").toBool(), true);
     QCOMPARE(control.property("Appearance").toInt(), 1);
     QCOMPARE(control.property("Alignment").toInt(), 0);

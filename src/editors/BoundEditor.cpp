@@ -134,7 +134,6 @@ void ignoringFailure(Step&& step)
 {
     try {
         step();
-    } catch (const DbError&) {
     } catch (const std::exception&) {
     }
 }
@@ -443,10 +442,9 @@ void BoundEditor::Update()
     runCommand([&] {
         storeTypedPassword();
         m_adoPrimaryRS->UpdateBatch();
-        if (m_addingRecord) {
+        // The move shows the new record's position in the status line.
+        if (m_addingRecord)
             m_adoPrimaryRS->MoveLast();
-            showPosition();
-        }
         m_addingRecord = false;
         m_editingRecord = false;
         SwitchButtonBar(true);

@@ -235,6 +235,10 @@ bool UsrText::filterBoxEvent(QEvent* event)
     case QEvent::FocusIn:
         // The box takes the focus first (it selects its text when tabbed
         // into), then the entry behaviour decides what stays selected.
+        // Coming back to the window is no new entry: the text stays as the
+        // user left it.
+        if (m_hasFocus)
+            return false;
         deliver(event);
         gotFocus(static_cast<QFocusEvent*>(event));
         return true;
@@ -274,6 +278,7 @@ void UsrText::deliver(QEvent* event)
 
 void UsrText::gotFocus(QFocusEvent* event)
 {
+    m_hasFocus = true;
     if (m_changeColorOnFocus)
         setBoxColor(QPalette::Base, m_focusColor);
     if (selectsOnEntry(m_style))
@@ -285,9 +290,11 @@ void UsrText::gotFocus(QFocusEvent* event)
 
 void UsrText::lostFocus(QFocusEvent* event)
 {
-    // A pop-up menu of the box takes the focus only for a moment.
-    if (event->reason() == Qt::PopupFocusReason)
+    // A pop-up menu of the box, a message box or another window takes the
+    // focus only while the box's window is inactive: the box keeps it.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
+    m_hasFocus = false;
     if (m_changeColorOnFocus)
         setBoxColor(QPalette::Base, fromClassicColor(SystemWindowBackground));
     emit LostFocus();

@@ -129,4 +129,6 @@ private:
     bool m_numbersOnly = false;
     QString m_tag;
     bool m_delivering = false;
+    // The box has the focus within its window, active or not.
+    bool m_hasFocus = false;
 };

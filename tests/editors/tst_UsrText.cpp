@@ -66,6 +66,7 @@ private slots:
     void focusColourComesAndGoes();
     void focusColourSwitchedOff();
     void lostFocusIsReported();
+    void comingBackToTheWindowIsNoNewEntry();
     void lowControlGrowsToMinimumHeight();
     void innerBoxFillsTheControl_data();
     void innerBoxFillsTheControl();
@@ -309,6 +310,28 @@ void tst_UsrText::lostFocusIsReported()
     w.after->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
     QCOMPARE(lost.count(), 1);
+}
+
+void tst_UsrText::comingBackToTheWindowIsNoNewEntry()
+{
+    TestFolder folder(TestFolder::Database::None);
+    EntryWindow w;
+    QSignalSpy lost(w.control, &UsrText::LostFocus);
+    tabInto(w.control);
+    w.control->box()->setCursorPosition(2);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+
+    QCOMPARE(QApplication::focusWidget(), w.control->box());
+    QCOMPARE(lost.count(), 0);
+    QCOMPARE(w.control->backColor(), w.control->isColorGetFocus());
+    QVERIFY(!w.control->box()->hasSelectedText());
+    QCOMPARE(w.control->box()->cursorPosition(), 2);
 }
 
 void tst_UsrText::lowControlGrowsToMinimumHeight()

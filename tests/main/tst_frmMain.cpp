@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTest>
@@ -379,9 +380,13 @@ private slots:
         TestFolder folder;
         addPapers(folder);
         frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        main->menuBar()->setFocus();
         list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P混合")));
         folder.services().queueAnswer(MsgBox::Yes);
         trigger(main, QStringLiteral("mnuMake"));
+        QCOMPARE(QApplication::focusWidget(), list(main));
         QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("您确认要生成试卷 P混合对应的试卷文档吗?")});
         QCOMPARE(folder.services().prompts().first().flags, 36);
         // Shown before the writer runs and hidden again after it.

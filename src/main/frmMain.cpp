@@ -175,7 +175,7 @@ void frmMain::buildMenus()
     addItem(mnuProblem, QStringLiteral("设计题录入"), QStringLiteral("menLoadDesign"),
             recordEditor(QStringLiteral("设计题")));
 
-    // The two composition windows are wired by the issues that build them.
+    // The two composition windows do not exist yet: their items open nothing.
     m_mnuStart = bar->addMenu(QStringLiteral("试卷"));
     m_mnuStart->setObjectName(QStringLiteral("mnuStart"));
     addItem(m_mnuStart, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"), {});

@@ -33,6 +33,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape does not close the window: only 取消 and the close box do.
+    void keyPressEvent(QKeyEvent* event) override;
     // Every way of closing ends here: the checks stop and UserRecords closes.
     void done(int result) override;
 

@@ -325,6 +325,19 @@ private slots:
         QVERIFY(folder.services().prompts().isEmpty());
     }
 
+    void escapeDoesNotCloseTheWindow()
+    {
+        TestFolder folder;
+        addUsers(folder, {{"admin", 1}});
+        QPointer<frmUser> window = openUsers();
+        nameBox(window)->setText(QStringLiteral("王五"));
+        QTest::keyClick(passwordBox(window, 0), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(nameBox(window)->text(), QStringLiteral("王五"));
+    }
+
     void deletingWithTwoSuperAdministrators()
     {
         TestFolder folder;

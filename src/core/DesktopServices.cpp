@@ -11,9 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+// The program's windows stay on top of the desktop: a box must stay above
+// them, or a modal question could hide behind the window that asked it.
+void keepAboveTheProgram(QWidget* box)
+{
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+}
+
 int DesktopServices::messageBox(const QString& prompt, int flags, const QString& title)
 {
-    QMessageBox box;
+    QMessageBox box(QApplication::activeWindow());
+    keepAboveTheProgram(&box);
     box.setText(prompt);
     box.setWindowTitle(title.isEmpty() ? DisplayName() : title);
     const int icon = flags & 0x70;
@@ -55,11 +65,14 @@ int DesktopServices::messageBox(const QString& prompt, int flags, const QString&
 
 std::optional<QString> DesktopServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(nullptr, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog box(QApplication::activeWindow());
+    keepAboveTheProgram(&box);
+    box.setWindowTitle(title);
+    box.setLabelText(prompt);
+    box.setTextValue(defaultText);
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer;
+    return box.textValue();
 }
 
 void DesktopServices::endProgram(int exitCode)

@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "DbTransaction.h"
+#include "SqlExec.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -37,16 +38,6 @@ QString keyedStatement(const QString& statement)
     if (!match.hasMatch() || notPlain.match(statement).hasMatch())
         return {};
     return QStringLiteral("select rowid AS %1, ").arg(quoted(RowidColumn)) + statement.mid(match.capturedEnd());
-}
-
-void execute(QSqlQuery& query, const QString& statement, const QVariantList& values)
-{
-    if (!query.prepare(statement))
-        throw DbError::fromSql(query.lastError());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw DbError::fromSql(query.lastError());
 }
 
 // NULL columns are kept as invalid variants, whatever type the driver gave them.
@@ -490,10 +481,10 @@ Recordset::Written Recordset::writeRow(int index) const
     qint64 rowid = row.rowid;
     if (row.state == Row::State::Added) {
         if (columns.isEmpty()) {
-            execute(query, QStringLiteral("insert into %1 default values").arg(table), {});
+            ExecuteQuery(query, QStringLiteral("insert into %1 default values").arg(table), {});
         } else {
             const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-            execute(query, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
+            ExecuteQuery(query, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
                     values);
         }
         rowid = query.lastInsertId().toLongLong();
@@ -505,7 +496,7 @@ Recordset::Written Recordset::writeRow(int index) const
             match << quoted(s.names[c]) + QStringLiteral(" is ?");
             values << pending.original[c];
         }
-        execute(query, QStringLiteral("update %1 set %2 where %3")
+        ExecuteQuery(query, QStringLiteral("update %1 set %2 where %3")
                            .arg(table, columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"),
                                 match.join(QStringLiteral(" and "))),
                 values);
@@ -525,7 +516,7 @@ QVariantList Recordset::readRow(qint64 rowid) const
         columns << quoted(name);
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    execute(query, QStringLiteral("select %1 from %2 where rowid = ?").arg(columns.join(QStringLiteral(", ")), quoted(s.table)),
+    ExecuteQuery(query, QStringLiteral("select %1 from %2 where rowid = ?").arg(columns.join(QStringLiteral(", ")), quoted(s.table)),
             {rowid});
     QVariantList values;
     if (query.next()) {
@@ -594,7 +585,7 @@ void Recordset::Delete()
             values << original[c];
         }
         QSqlQuery query(m_database);
-        execute(query, QStringLiteral("delete from %1 where %2").arg(quoted(s.table), match.join(QStringLiteral(" and "))),
+        ExecuteQuery(query, QStringLiteral("delete from %1 where %2").arg(quoted(s.table), match.join(QStringLiteral(" and "))),
                 values);
         if (query.numRowsAffected() == 0)
             throw DbError(DbError::RecordChanged, QStringLiteral("该记录已被其他用户更改,无法删除。"));

@@ -9,6 +9,7 @@
 #include "signin/frmLogo.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
+#include "support/WindowHelpers.h"
 
 #include <QFile>
 #include <QLabel>
@@ -39,27 +40,6 @@ UsrText* userBox(QWidget* login)
 QLineEdit* passwordBox(QWidget* login)
 {
     return login->findChild<QLineEdit*>(QStringLiteral("txtPws"));
-}
-
-void press(QWidget* window, const char* name)
-{
-    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void deleteClosedWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QWidget* visibleWindow(const char* className)
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->inherits(className))
-            return window;
-    }
-    return nullptr;
 }
 
 // An administrator sign-in as the start screen opens it: the main window

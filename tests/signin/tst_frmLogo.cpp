@@ -7,6 +7,7 @@
 #include "signin/frmLogo.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
+#include "support/WindowHelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -21,13 +22,6 @@ namespace {
 QLineEdit* box(QWidget* window, const char* name)
 {
     return window->findChild<QLineEdit*>(QString::fromLatin1(name));
-}
-
-void press(QWidget* window, const char* name)
-{
-    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
-    QVERIFY2(button, name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // A start screen as the program shows it, shown and active.
@@ -48,20 +42,6 @@ bool centredOn(const QWidget* window, const QWidget* other)
     const QPoint difference = window->frameGeometry().center() - other->frameGeometry().center();
     const QSize frame = window->frameGeometry().size() - window->size();
     return qAbs(difference.x()) <= frame.width() / 2 + 1 && qAbs(difference.y()) <= frame.height() / 2 + 1;
-}
-
-void deleteClosedWindows()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QWidget* visibleWindow(const char* className)
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->inherits(className))
-            return window;
-    }
-    return nullptr;
 }
 
 QString storedTeacherPassword(const QString& number)

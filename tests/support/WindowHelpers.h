@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+// Small helpers for the window tests: pressing a button as the user does
+// and finding the windows the program opened or closed.
+
+// Presses a button as the user does: only a visible, enabled button reacts.
+inline void press(QWidget* window, const char* name)
+{
+    auto* button = window->findChild<QPushButton*>(QString::fromLatin1(name));
+    QVERIFY2(button, name);
+    QVERIFY2(button->isVisible() && button->isEnabled(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Deletes the windows that closed themselves (WA_DeleteOnClose, deleteLater).
+inline void deleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The first visible window of the given class, or nullptr.
+inline QWidget* visibleWindow(const char* className)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->inherits(className))
+            return window;
+    }
+    return nullptr;
+}

@@ -1,6 +1,7 @@
 // Opening the choice-question editor over 100,000 questions until its grid
 // is painted, against opening the editor's record set alone; with the
 // resident memory each of them adds.
+#include "ChoiceQuestions.h"
 #include "core/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-const QString Statement = QStringLiteral("select 题目,答案,A,B,C,D,ID,难易度 ,类型  from 选择题");
-constexpr int Rows = 100000;
+const QString& Statement = ChoiceQuestionStatement;
+constexpr int Rows = ChoiceQuestionRows;
 
 // The resident set size of this process in kB, from /proc/self/status.
 long residentKilobytes()
@@ -39,25 +40,8 @@ long residentKilobytes()
 void fillQuestions()
 {
     QSqlDatabase db = CurrentDb().database();
-    QSqlQuery query(db);
-    db.transaction();
-    query.exec(QStringLiteral("insert into 类型 (类型名称) values ('计算机基础'), ('数学')"));
-    query.prepare(QStringLiteral("insert into 选择题 (题目, 答案, A, B, C, D, 难易度, 类型) values (?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QStringList levels{QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")};
-    for (int i = 0; i < Rows; ++i) {
-        const QString n = QString::number(i);
-        query.addBindValue(QStringLiteral("第%1题:下列关于计算机网络协议分层的说法中,正确的是哪一项?").arg(n));
-        query.addBindValue(QStringLiteral("ABCD").mid(i % 4, 1));
-        query.addBindValue(QStringLiteral("物理层负责比特流的传输%1").arg(n));
-        query.addBindValue(QStringLiteral("数据链路层负责路由选择%1").arg(n));
-        query.addBindValue(QStringLiteral("传输层提供端到端的服务%1").arg(n));
-        query.addBindValue(QStringLiteral("应用层负责帧的封装%1").arg(n));
-        query.addBindValue(levels[i % 3]);
-        query.addBindValue(QStringLiteral("计算机基础"));
-        if (!query.exec())
-            qFatal("insert failed: %s", qPrintable(query.lastError().text()));
-    }
-    db.commit();
+    QSqlQuery(db).exec(QStringLiteral("insert into 类型 (类型名称) values ('计算机基础'), ('数学')"));
+    fillChoiceQuestions(db);
 }
 
 // Each iteration keeps what it built alive while the memory is read, then

@@ -1,5 +1,6 @@
 // Opening and walking a record set over 100,000 choice questions, against a
 // plain forward-only query reading the same values.
+#include "ChoiceQuestions.h"
 #include "core/Recordset.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,8 @@
 
 namespace {
 
-const QString Statement = QStringLiteral("select 题目,答案,A,B,C,D,ID,难易度 ,类型  from 选择题");
-constexpr int Rows = 100000;
+const QString& Statement = ChoiceQuestionStatement;
+constexpr int Rows = ChoiceQuestionRows;
 
 QSqlDatabase database()
 {
@@ -29,23 +30,7 @@ void createDatabase(const QString& file)
     QSqlQuery query(db);
     query.exec(QStringLiteral("create table 选择题 (ID integer primary key autoincrement, 题目 text, 答案 text, "
                               "A text, B text, C text, D text, 难易度 text, 类型 text)"));
-    db.transaction();
-    query.prepare(QStringLiteral("insert into 选择题 (题目, 答案, A, B, C, D, 难易度, 类型) values (?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QStringList levels{QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")};
-    for (int i = 0; i < Rows; ++i) {
-        const QString n = QString::number(i);
-        query.addBindValue(QStringLiteral("第%1题:下列关于计算机网络协议分层的说法中,正确的是哪一项?").arg(n));
-        query.addBindValue(QStringLiteral("ABCD").mid(i % 4, 1));
-        query.addBindValue(QStringLiteral("物理层负责比特流的传输%1").arg(n));
-        query.addBindValue(QStringLiteral("数据链路层负责路由选择%1").arg(n));
-        query.addBindValue(QStringLiteral("传输层提供端到端的服务%1").arg(n));
-        query.addBindValue(QStringLiteral("应用层负责帧的封装%1").arg(n));
-        query.addBindValue(levels[i % 3]);
-        query.addBindValue(QStringLiteral("计算机基础"));
-        if (!query.exec())
-            qFatal("insert failed: %s", qPrintable(query.lastError().text()));
-    }
-    db.commit();
+    fillChoiceQuestions(db);
 }
 
 void PlainForwardOnlyQuery(benchmark::State& state)

@@ -681,31 +681,31 @@ void BoundEditor::storeTypedPassword()
     m_adoPrimaryRS->SetValue(passwordColumn(), Passwords::Hash(typed));
 }
 
-QWidget* BoundEditor::examNumberBox() const
+int BoundEditor::fieldWith(int flag) const
 {
     for (int index = 0; index < m_definition.fields.size(); ++index) {
-        if (m_definition.fields.at(index).flags & EditorDefinition::ExamNumber)
-            return m_txtFields.at(index);
+        if (m_definition.fields.at(index).flags & flag)
+            return index;
     }
-    return nullptr;
+    return -1;
+}
+
+QWidget* BoundEditor::examNumberBox() const
+{
+    const int index = fieldWith(EditorDefinition::ExamNumber);
+    return index >= 0 ? m_txtFields.at(index) : nullptr;
 }
 
 QWidget* BoundEditor::passwordBox() const
 {
-    for (int index = 0; index < m_definition.fields.size(); ++index) {
-        if (m_definition.fields.at(index).flags & EditorDefinition::Password)
-            return m_txtFields.at(index);
-    }
-    return nullptr;
+    const int index = fieldWith(EditorDefinition::Password);
+    return index >= 0 ? m_txtFields.at(index) : nullptr;
 }
 
 QString BoundEditor::passwordColumn() const
 {
-    for (const EditorDefinition::Field& field : m_definition.fields) {
-        if (field.flags & EditorDefinition::Password)
-            return field.column;
-    }
-    return {};
+    const int index = fieldWith(EditorDefinition::Password);
+    return index >= 0 ? m_definition.fields.at(index).column : QString();
 }
 
 bool BoundEditor::eventFilter(QObject* watched, QEvent* event)

@@ -91,6 +91,8 @@ private:
     void showPasswordMask();
     void storeTypedPassword();
 
+    // The index of the first field carrying the flag, -1 for none.
+    int fieldWith(int flag) const;
     QWidget* examNumberBox() const;
     QWidget* passwordBox() const;
     QString passwordColumn() const;

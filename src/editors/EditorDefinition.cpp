@@ -4,46 +4,47 @@ namespace {
 
 using F = EditorDefinition;
 
-const EditorDefinition::Behaviour QuestionWindow{.sizable = false,
-                                           .gridName = QStringLiteral("GD"),
-                                           .gridStretched = false,
-                                           .deleteAsks = true,
-                                           .refreshDetaches = false,
-                                           .keyboard = false,
-                                           .pictures = true,
-                                           .setUpAgainOnAdd = false};
-const EditorDefinition::Behaviour CategoryWindow{.sizable = true,
-                                           .gridName = QStringLiteral("GD"),
-                                           .gridStretched = true,
-                                           .deleteAsks = true,
-                                           .refreshDetaches = true,
-                                           .keyboard = false,
-                                           .pictures = false,
-                                           .setUpAgainOnAdd = false};
-const EditorDefinition::Behaviour RosterWindow{.sizable = true,
-                                         .gridName = QStringLiteral("grdDataGrid"),
-                                         .gridStretched = true,
-                                         .deleteAsks = false,
-                                         .refreshDetaches = true,
-                                         .keyboard = true,
-                                         .pictures = true,
-                                         .setUpAgainOnAdd = false};
-const EditorDefinition::Behaviour PeopleWindow{.sizable = true,
-                                         .gridName = QStringLiteral("grdDataGrid"),
-                                         .gridStretched = true,
-                                         .deleteAsks = false,
-                                         .refreshDetaches = true,
-                                         .keyboard = true,
-                                         .pictures = true,
-                                         .setUpAgainOnAdd = true};
+const EditorDefinition::Behaviour QuestionWindow{
+    .sizable = false,
+    .gridName = QStringLiteral("GD"),
+    .gridStretched = false,
+    .deleteAsks = true,
+    .refreshDetaches = false,
+    .keyboard = false,
+    .pictures = true,
+    .setUpAgainOnAdd = false};
+const EditorDefinition::Behaviour CategoryWindow{
+    .sizable = true,
+    .gridName = QStringLiteral("GD"),
+    .gridStretched = true,
+    .deleteAsks = true,
+    .refreshDetaches = true,
+    .keyboard = false,
+    .pictures = false,
+    .setUpAgainOnAdd = false};
+const EditorDefinition::Behaviour RosterWindow{
+    .sizable = true,
+    .gridName = QStringLiteral("grdDataGrid"),
+    .gridStretched = true,
+    .deleteAsks = false,
+    .refreshDetaches = true,
+    .keyboard = true,
+    .pictures = true,
+    .setUpAgainOnAdd = false};
+// Teachers and students: as schools and classes, and Add runs the common set-up again.
+const EditorDefinition::Behaviour PeopleWindow = [] {
+    EditorDefinition::Behaviour behaviour = RosterWindow;
+    behaviour.setUpAgainOnAdd = true;
+    return behaviour;
+}();
 
 // Every question window picks its category and difficulty from two bound combos.
 QList<EditorDefinition::Combo> questionCombos()
 {
     return {{QStringLiteral("comSection"), QStringLiteral("所属类型:"), QStringLiteral("类型"),
              EditorDefinition::ComboLink::Bound},
-            {QStringLiteral("comStep"), QStringLiteral("难易度:"), QStringLiteral("难易度"), EditorDefinition::ComboLink::Bound,
-             {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")}}};
+            {QStringLiteral("comStep"), QStringLiteral("难易度:"), QStringLiteral("难易度"),
+             EditorDefinition::ComboLink::Bound, {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")}}};
 }
 
 EditorDefinition::Field field(const char* caption, const char* column, int flags = F::Plain, const char* covering = "")

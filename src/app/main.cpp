@@ -4,6 +4,9 @@
 #include "signin/frmLogo.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
@@ -11,6 +14,13 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("CampusExam"));
     QApplication::setApplicationName(QStringLiteral("examsys"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+
+    // The program speaks Chinese whatever the desktop's language: Qt's own
+    // texts (message box buttons, edit menus) follow.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     MainWindowHost::setFactory(&frmMain::create);
     // The start screen's set-up creates the hidden main window, whose list

@@ -5,6 +5,7 @@
 
 #include "core/Recordset.h"
 #include "editors/BoundEditor.h"
+#include "support/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,15 +33,6 @@ inline BoundEditor* open(const QString& table)
 inline QPushButton* button(QWidget* window, const char* name)
 {
     return window->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-// Presses a button as the user does: only a visible, enabled button reacts.
-inline void press(QWidget* window, const char* name)
-{
-    QPushButton* b = button(window, name);
-    QVERIFY2(b, name);
-    QVERIFY2(b->isVisible() && b->isEnabled(), name);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 inline QString status(QWidget* window)

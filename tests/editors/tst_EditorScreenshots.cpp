@@ -7,35 +7,11 @@
 #include "editors/BoundEditor.h"
 #include "main/frmMain.h"
 #include "signin/frmUser.h"
+#include "support/Screenshot.h"
 #include "support/TestFolder.h"
 #include "tools/DemoData.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QPixmap>
 #include <QTest>
-
-namespace {
-
-QString screenshotFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/");
-}
-
-void save(QWidget* window, const QString& name)
-{
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCoreApplication::processEvents();
-    const QPixmap picture = window->grab();
-    QVERIFY(!picture.isNull());
-    QVERIFY(QDir().mkpath(screenshotFolder()));
-    const QString path = screenshotFolder() + name + QStringLiteral(".png");
-    QVERIFY2(picture.save(path), qPrintable(path));
-    QVERIFY(QFileInfo(path).size() > 0);
-}
-
-}
 
 class tst_EditorScreenshots : public QObject
 {
@@ -58,7 +34,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         QWidget* window = CreateRecordEditor(table);
         QVERIFY(window);
-        save(window, QStringLiteral("frm") + table);
+        SaveScreenshot(window, QStringLiteral("frm") + table);
     }
 
     void systemUsers()
@@ -68,7 +44,7 @@ private slots:
         SignIn().CurrentLevel = QStringLiteral("1");
         MainWindowHost::instance();
         auto* window = new frmUser;
-        save(window, QStringLiteral("frmUser"));
+        SaveScreenshot(window, QStringLiteral("frmUser"));
         delete window;
     }
 };

@@ -8,37 +8,14 @@
 #include "main/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
+#include "support/Screenshot.h"
 #include "support/TestFolder.h"
 #include "tools/DemoData.h"
 
 #include <QAction>
-#include <QDir>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QTest>
 #include <QTreeWidget>
-
-namespace {
-
-QString screenshotFolder()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/");
-}
-
-void save(QWidget* window, const QString& name)
-{
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QCoreApplication::processEvents();
-    const QPixmap picture = window->grab();
-    QVERIFY(!picture.isNull());
-    QVERIFY(QDir().mkpath(screenshotFolder()));
-    const QString path = screenshotFolder() + name + QStringLiteral(".png");
-    QVERIFY2(picture.save(path), qPrintable(path));
-    QVERIFY(QFileInfo(path).size() > 0);
-}
-
-}
 
 class tst_Screenshots : public QObject
 {
@@ -53,7 +30,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         frmLogo logo;
         logo.findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(DemoData::StudentNumbers().first());
-        save(&logo, QStringLiteral("frmLogo"));
+        SaveScreenshot(&logo, QStringLiteral("frmLogo"));
     }
 
     void administratorSignIn()
@@ -62,7 +39,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         MainWindowHost::instance();
         frmLogin login;
-        save(&login, QStringLiteral("frmLogin"));
+        SaveScreenshot(&login, QStringLiteral("frmLogin"));
     }
 
     void mainWindowOfAStudent()
@@ -75,7 +52,7 @@ private slots:
         auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
         QCOMPARE(lvw->topLevelItemCount(), 3);
         lvw->setCurrentItem(lvw->topLevelItem(0));
-        save(main, QStringLiteral("frmMain"));
+        SaveScreenshot(main, QStringLiteral("frmMain"));
     }
 
     void mainWindowBusy()
@@ -88,7 +65,7 @@ private slots:
         host.setProgressVisible(true);
         host.setProgressMaximum(10);
         host.setProgress(4);
-        save(host.widget(), QStringLiteral("frmMain-busy"));
+        SaveScreenshot(host.widget(), QStringLiteral("frmMain-busy"));
     }
 
     void aboutBox()
@@ -99,7 +76,7 @@ private slots:
         main->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
         const QList<frmAbout*> boxes = main->findChildren<frmAbout*>();
         QCOMPARE(boxes.size(), 1);
-        save(boxes.first(), QStringLiteral("frmAbout"));
+        SaveScreenshot(boxes.first(), QStringLiteral("frmAbout"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "signin/frmUser.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
+#include "support/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,9 +102,10 @@ void fill(QWidget* w, const QString& name, const QString& password, const QStrin
     levelBox(w)->setEditText(level);
 }
 
-void press(QWidget* w, const char* name)
+// Presses a button and lets the checks it queued run.
+void pressAndSettle(QWidget* w, const char* name)
 {
-    QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(name)), Qt::LeftButton);
+    press(w, name);
     QCoreApplication::processEvents();
 }
 
@@ -186,7 +188,7 @@ private slots:
         SignIn().CurrentLevel = QStringLiteral("1");
         QPointer<frmUser> window = openUsers();
         fill(window, QStringLiteral("李四"), QStringLiteral("秘密"), QStringLiteral("秘密"), level);
-        press(window, "IsBAddUser");
+        pressAndSettle(window, "IsBAddUser");
         QVERIFY2(folder.services().prompts().isEmpty(), qPrintable(folder.services().lastMessage()));
 
         const QVariantList row = userRow(QStringLiteral("李四"));
@@ -244,7 +246,7 @@ private slots:
         window->findChild<QPushButton*>("IsBCancel")->setFocus();
         QCoreApplication::processEvents();
         fill(window, name, password, again, level);
-        press(window, "IsBAddUser");
+        pressAndSettle(window, "IsBAddUser");
         QCOMPARE(folder.services().messages(), QStringList{message});
         QCOMPARE(folder.services().prompts().first().flags, int(MsgBox::Information));
         if (!focused.isEmpty())
@@ -346,7 +348,7 @@ private slots:
         QPointer<frmUser> window = openUsers();
         selectRow(window, 1);
         folder.services().queueAnswer(MsgBox::Ok);
-        press(window, "IsBDel");
+        pressAndSettle(window, "IsBDel");
         QCOMPARE(folder.services().messages(), QStringList{"您确认要删除 用户:boss的相关信息?"});
         QCOMPARE(folder.services().prompts().first().flags, MsgBox::OkCancel | MsgBox::Question);
         QCOMPARE(userNames(), (QStringList{"admin", "张三"}));
@@ -354,7 +356,7 @@ private slots:
 
         folder.services().clearPrompts();
         selectRow(window, 0);
-        press(window, "IsBDel");
+        pressAndSettle(window, "IsBDel");
         QCOMPARE(folder.services().messages(), QStringList{LastSuperUser});
         QCOMPARE(userNames(), (QStringList{"admin", "张三"}));
     }
@@ -377,7 +379,7 @@ private slots:
         QPointer<frmUser> window = openUsers();
         selectRow(window, 1);
         folder.services().queueAnswer(answer);
-        press(window, "IsBDel");
+        pressAndSettle(window, "IsBDel");
         QCOMPARE(folder.services().messages(), QStringList{"您确认要删除 用户:张三的相关信息?"});
         QCOMPARE(userNames(), left);
     }
@@ -389,7 +391,7 @@ private slots:
         SignIn().CurrentLevel = QStringLiteral("2");
         QPointer<frmUser> window = openUsers();
         selectRow(window, 1);
-        press(window, "IsBDel");
+        pressAndSettle(window, "IsBDel");
         QCOMPARE(folder.services().messages(), QStringList{PermissionRefused});
         QCOMPARE(userNames(), (QStringList{"admin", "张三"}));
     }
@@ -399,7 +401,7 @@ private slots:
         TestFolder folder;
         SignIn().CurrentLevel = QStringLiteral("1");
         QPointer<frmUser> window = openUsers();
-        press(window, "IsBDel");
+        pressAndSettle(window, "IsBDel");
         QVERIFY(folder.services().prompts().isEmpty());
         QVERIFY(window);
     }

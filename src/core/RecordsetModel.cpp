@@ -25,6 +25,13 @@ Recordset* RecordsetModel::recordset() const
     return m_recordset;
 }
 
+void RecordsetModel::setHeaderCaption(int column, const QString& caption)
+{
+    m_captions.insert(column, caption);
+    if (column < m_columnCount)
+        emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 void RecordsetModel::setMaskedColumn(int column, const QString& mask)
 {
     m_masks.insert(column, mask);
@@ -69,7 +76,7 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columnCount
         && m_recordset && m_recordset->IsOpen())
-        return m_recordset->FieldNames().value(section);
+        return m_captions.value(section, m_recordset->FieldNames().value(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

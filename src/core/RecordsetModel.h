@@ -8,8 +8,10 @@
 class Recordset;
 
 // A table model over a record set for the grids: one row per visible row,
-// one column per field, headed by the field names. The record set is not
-// owned; setRecordset(nullptr) detaches the model.
+// one column per field, headed by the field names unless a column is given a
+// caption. The record set is not owned; setRecordset(nullptr) detaches the
+// model. The column settings below belong to the model, not to the rows: they
+// stay through a new record set, a requery or a filter.
 class RecordsetModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     void setRecordset(Recordset* recordset);
     Recordset* recordset() const;
 
+    // The heading of a column instead of its field name.
+    void setHeaderCaption(int column, const QString& caption);
     // A column shown as a fixed mask in every row (stored passwords).
     void setMaskedColumn(int column, const QString& mask);
     // Columns whose cells cannot be edited.
@@ -56,6 +60,7 @@ private:
     int m_rowCount = 0;
     int m_columnCount = 0;
     bool m_changing = false;
+    QHash<int, QString> m_captions;
     QHash<int, QString> m_masks;
     QHash<int, bool> m_readOnly;
     QHash<int, std::function<QVariant(const QVariant&)>> m_transforms;

@@ -29,6 +29,8 @@ private slots:
     void readOnlyColumnsAndSets();
     void setDataMakesTheRowCurrent();
     void refusedEditIsReported();
+    void columnSettingsOutliveTheRows_data();
+    void columnSettingsOutliveTheRows();
 
 private:
     QString cell(int row, int column) const { return m_model->data(m_model->index(row, column)).toString(); }
@@ -210,6 +212,55 @@ void tst_RecordsetModel::refusedEditIsReported()
     QCOMPARE(m_rs->CurrentRow(), 0);
     QCOMPARE(cell(1, NameColumn), QStringLiteral("李四"));
     QCOMPARE(cell(0, NameColumn), QStringLiteral("我改的"));
+}
+
+void tst_RecordsetModel::columnSettingsOutliveTheRows_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as set") << "";
+    QTest::newRow("another record set") << "another";
+    QTest::newRow("requery") << "requery";
+    QTest::newRow("filter") << "filter";
+    QTest::newRow("detached and attached again") << "detach";
+}
+
+void tst_RecordsetModel::columnSettingsOutliveTheRows()
+{
+    QFETCH(QString, change);
+    QSignalSpy headerChanged(m_model.get(), &QAbstractItemModel::headerDataChanged);
+    m_model->setHeaderCaption(NameColumn, QStringLiteral("姓名"));
+    QCOMPARE(headerChanged.count(), 1);
+    QCOMPARE(headerChanged.at(0).at(0).value<Qt::Orientation>(), Qt::Horizontal);
+    QCOMPARE(headerChanged.at(0).at(1).toInt(), NameColumn);
+    QCOMPARE(headerChanged.at(0).at(2).toInt(), NameColumn);
+    m_model->setMaskedColumn(ClassColumn, QStringLiteral("***"));
+    m_model->setReadOnlyColumn(NoteColumn);
+    m_model->setWriteTransform(NameColumn, [](const QVariant& typed) { return "H:" + typed.toString(); });
+    QAbstractItemModelTester tester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    if (change == "another") {
+        m_rs = std::make_unique<Recordset>(m_fixture->main(), AllRows);
+        m_model->setRecordset(m_rs.get());
+    } else if (change == "requery") {
+        m_rs->Requery();
+    } else if (change == "filter") {
+        m_rs->Filter("班级", "一班");
+    } else if (change == "detach") {
+        m_model->setRecordset(nullptr);
+        QCOMPARE(m_model->columnCount(), 0);
+        m_model->setRecordset(m_rs.get());
+    }
+
+    QStringList headers;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        headers << m_model->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"ID", "姓名", "班级", "备注"}));
+    QCOMPARE(m_model->headerData(NameColumn, Qt::Horizontal, Qt::ToolTipRole), QVariant());
+    QCOMPARE(cell(0, ClassColumn), QStringLiteral("***"));
+    QVERIFY(!(m_model->flags(m_model->index(0, NoteColumn)) & Qt::ItemIsEditable));
+    QVERIFY(m_model->setData(m_model->index(0, NameColumn), "赵六"));
+    m_rs->Update();
+    QCOMPARE(m_fixture->scalar("select 名称 from 学生表 where ID = 1").toString(), QStringLiteral("H:赵六"));
 }
 
 QTEST_GUILESS_MAIN(tst_RecordsetModel)

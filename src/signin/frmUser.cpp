@@ -1,7 +1,5 @@
 #include "frmUser.h"
 
-#include "ColumnCaptionModel.h"
-
 #include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/Passwords.h"
@@ -115,12 +113,10 @@ frmUser::frmUser(QWidget* parent)
     connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
         Guarded([&] { PlainMsgBox(description); });
     });
-    m_captions = new ColumnCaptionModel(this);
-    m_captions->setSourceModel(m_model);
-    m_captions->setCaption(rs->FieldIndex(UserNameColumn), QStringLiteral("用户名"));
-    m_captions->setCaption(password, QStringLiteral("密码"));
-    m_captions->setCaption(rs->FieldIndex(UserLevelColumn), QStringLiteral("用户级别"));
-    m_dgUser->setModel(m_captions);
+    m_model->setHeaderCaption(rs->FieldIndex(UserNameColumn), QStringLiteral("用户名"));
+    m_model->setHeaderCaption(password, QStringLiteral("密码"));
+    m_model->setHeaderCaption(rs->FieldIndex(UserLevelColumn), QStringLiteral("用户级别"));
+    m_dgUser->setModel(m_model);
     connect(m_dgUser->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this] { Guarded([&] { storeGridEdit(); }); });
     bindGrid();
@@ -222,8 +218,8 @@ void frmUser::bindGrid()
     m_model->setRecordset(m_userRecords.get());
     // A new set of rows shows every column again; userID is not for the user.
     m_dgUser->setColumnHidden(m_userRecords->FieldIndex(UserIdColumn), true);
-    if (m_captions->rowCount() > 0)
-        m_dgUser->setCurrentIndex(m_captions->index(0, m_userRecords->FieldIndex(UserNameColumn)));
+    if (m_model->rowCount() > 0)
+        m_dgUser->setCurrentIndex(m_model->index(0, m_userRecords->FieldIndex(UserNameColumn)));
 }
 
 void frmUser::IsBAddUser_Click()

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <memory>
 
-class ColumnCaptionModel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -66,5 +65,4 @@ private:
     QPushButton* m_isBCancel = nullptr;
     QTableView* m_dgUser = nullptr;
     RecordsetModel* m_model = nullptr;
-    ColumnCaptionModel* m_captions = nullptr;
 };

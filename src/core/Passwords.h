@@ -8,6 +8,9 @@
 // not in that form is a plain password of an older database.
 namespace Passwords {
 
+// What grids and boxes show instead of a stored password.
+inline const QString Mask = QStringLiteral("******");
+
 QString Hash(const QString& password);
 // True when the stored value is in hash form.
 bool IsHashed(const QString& stored);

@@ -6,6 +6,7 @@
 #include "core/FieldBinding.h"
 #include "core/GridBinding.h"
 #include "core/Guard.h"
+#include "core/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
@@ -54,8 +55,6 @@ constexpr int LastFromNextTwips = 340;
 // The length of a valid 考号, e.g. "100120060001".
 constexpr int ExamNumberLength = 12;
 const QString ExamNumberMessage = QStringLiteral("考号长度不符合要求,例如 100120060001 为合法考号");
-// What a password box and the password column show instead of a stored password.
-const QString PasswordMask = QStringLiteral("******");
 
 int px(int twips)
 {
@@ -227,10 +226,8 @@ QWidget* BoundEditor::buildBox(const QString& name, int flags, int top, int heig
         box = plain;
     } else {
         auto* line = new QLineEdit(this);
-        if (flags & EditorDefinition::Password) {
-            line->setEchoMode(QLineEdit::Password);
-            line->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-        }
+        if (flags & EditorDefinition::Password)
+            MakePasswordBox(line);
         box = line;
     }
     box->setObjectName(name);
@@ -336,7 +333,7 @@ void BoundEditor::bindRecordset()
         if (field.flags & EditorDefinition::Disabled)
             m_model->setReadOnlyColumn(column);
         if (field.flags & EditorDefinition::Password) {
-            m_model->setMaskedColumn(column, PasswordMask);
+            m_model->setMaskedColumn(column, Passwords::Mask);
             m_model->setWriteTransform(column, [](const QVariant& typed) -> QVariant {
                 return Passwords::Hash(typed.toString());
             });
@@ -666,7 +663,7 @@ void BoundEditor::showPasswordMask()
     box->clear();
     const Recordset* rs = m_adoPrimaryRS.get();
     const bool stored = rs->CurrentRow() >= 0 && !rs->Value(passwordColumn()).toString().isEmpty();
-    box->setPlaceholderText(stored ? PasswordMask : QString());
+    box->setPlaceholderText(stored ? Passwords::Mask : QString());
 }
 
 void BoundEditor::storeTypedPassword()

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/Guard.h"
+#include "core/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
@@ -23,8 +24,6 @@
 namespace {
 
 const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
-// What the password column shows instead of a stored password.
-const QString PasswordMask = QStringLiteral("******");
 
 const QString UserNameColumn = QStringLiteral("UserName");
 const QString PasswordColumn = QStringLiteral("Password");
@@ -51,8 +50,7 @@ QLineEdit* addPasswordBox(int index, const QRect& geometry, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QStringLiteral("txtPws1_%1").arg(index));
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    MakePasswordBox(box);
     box->setProperty("tag", QStringLiteral("1"));
     box->setGeometry(geometry);
     return box;
@@ -106,7 +104,7 @@ frmUser::frmUser(QWidget* parent)
     for (const QString& column : {UserIdColumn, UserNameColumn, UserLevelColumn})
         m_model->setReadOnlyColumn(rs->FieldIndex(column));
     const int password = rs->FieldIndex(PasswordColumn);
-    m_model->setMaskedColumn(password, PasswordMask);
+    m_model->setMaskedColumn(password, Passwords::Mask);
     m_model->setWriteTransform(password, [](const QVariant& typed) -> QVariant {
         return Passwords::Hash(typed.toString());
     });

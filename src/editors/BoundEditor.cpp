@@ -12,6 +12,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modFrmConfig.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -713,8 +714,11 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != this)
             target = this;
+        // A list control would move a second time with a key the window has
+        // navigated with: the grid to the row after, a combo box to its next
+        // entry, written into the record just moved to. Those do not get it.
         if (watched == target)
-            previewKey(static_cast<QKeyEvent*>(event));
+            return previewKey(static_cast<QKeyEvent*>(event)) && stepsThroughAList(target);
         return false;
     }
     if (event->type() == QEvent::FocusOut) {
@@ -729,34 +733,41 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void BoundEditor::previewKey(QKeyEvent* event)
+bool BoundEditor::previewKey(QKeyEvent* event)
 {
     if (m_addingRecord || m_editingRecord)
-        return;
+        return false;
     const Qt::KeyboardModifiers shift =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool exactlyCtrl = shift == Qt::ControlModifier;
     switch (event->key()) {
     case Qt::Key_Escape:
         close();
-        break;
+        return false;
     case Qt::Key_End:
         Last();
-        break;
+        return true;
     case Qt::Key_Home:
         First();
-        break;
+        return true;
     case Qt::Key_Up:
     case Qt::Key_PageUp:
         exactlyCtrl ? First() : Previous();
-        break;
+        return true;
     case Qt::Key_Down:
     case Qt::Key_PageDown:
         exactlyCtrl ? Last() : Next();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+bool BoundEditor::stepsThroughAList(const QWidget* control)
+{
+    const QWidget* owner = control->parentWidget();
+    return qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractItemView*>(control)
+        || (owner && (qobject_cast<const QComboBox*>(owner) || qobject_cast<const QAbstractItemView*>(owner)));
 }
 
 void BoundEditor::arrange()

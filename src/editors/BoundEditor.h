@@ -74,7 +74,9 @@ private:
     void adoPrimaryRS_MoveComplete();
     void showPosition();
     void arrange();
-    void previewKey(QKeyEvent* event);
+    // Runs the window's command for a navigation key; true when it navigated.
+    bool previewKey(QKeyEvent* event);
+    static bool stepsThroughAList(const QWidget* control);
     void setUpAgain();
 
     // Teacher and student windows: the school and class combos follow the

@@ -149,6 +149,33 @@ private slots:
         QCOMPARE(field(window, 4)->focusPolicy(), Qt::NoFocus);
     }
 
+    // A key the window navigates with moves one record, whichever list
+    // control has the focus, and writes nothing into the record it reaches.
+    void aNavigationKeyInAListMovesOneRecordOnly_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("class combo") << "comClass";
+        QTest::newRow("school combo") << "comSchool";
+        QTest::newRow("grid") << "grdDataGrid";
+    }
+    void aNavigationKeyInAListMovesOneRecordOnly()
+    {
+        QFETCH(QString, control);
+        TestFolder folder;
+        addSchoolsAndClasses(folder);
+        folder.exec(QStringLiteral("insert into 教师 (教师名称, 学校, 班级) values ('王', '一中', '一班'), "
+                                   "('李', '一中', '一班'), ('张', '一中', '一班')"));
+        QPointer<BoundEditor> window = open(QStringLiteral("教师"));
+        auto* target = window->findChild<QWidget*>(control);
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        QTest::keyClick(target, Qt::Key_Down);
+        QCOMPARE(window->adoPrimaryRS()->AbsolutePosition(), 2);
+        press(window, "cmdFirst");
+        QCOMPARE(stored(QStringLiteral("select count(*) from 教师 where 学校 = '一中' and 班级 = '一班'")).toInt(), 3);
+    }
+
     void addInTheTeacherWindowSetsUpTheWindowAgain()
     {
         TestFolder folder;

@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/MainWindowHost.h"
+#include "core/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
@@ -74,8 +75,7 @@ frmLogin::frmLogin(QWidget* parent)
     auto* passwordLabel = new QLabel(QStringLiteral("密码:"), this);
     m_txtPws = new QLineEdit(this);
     m_txtPws->setObjectName(QStringLiteral("txtPws"));
-    m_txtPws->setEchoMode(QLineEdit::Password);
-    m_txtPws->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    MakePasswordBox(m_txtPws);
     passwordLabel->setBuddy(m_txtPws);
 
     auto* IsBOK = new QPushButton(QStringLiteral("登陆"), this);

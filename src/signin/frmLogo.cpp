@@ -5,6 +5,7 @@
 #include "core/AppServices.h"
 #include "core/Guard.h"
 #include "core/MainWindowHost.h"
+#include "core/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
@@ -29,11 +30,8 @@ QLineEdit* addBox(QFormLayout* form, const QString& label, const QString& name, 
 {
     auto* box = new QLineEdit;
     box->setObjectName(name);
-    if (masked) {
-        box->setEchoMode(QLineEdit::Password);
-        // Mask with "*" whatever the style's own mask character is.
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    }
+    if (masked)
+        MakePasswordBox(box);
     auto* caption = new QLabel(label);
     caption->setBuddy(box);
     form->addRow(caption, box);

@@ -7,6 +7,7 @@
 #include "core/AppServices.h"
 #include "core/MainWindowHost.h"
 #include "core/Passwords.h"
+#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
@@ -24,12 +25,7 @@ const QString ExamNumberMessage = QStringLiteral("考号长度不符合要求,�
 
 QVariant stored(const QString& statement, const QVariantList& values = {})
 {
-    QSqlQuery query(CurrentDb().database());
-    query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    query.exec();
-    return query.next() ? query.value(0) : QVariant();
+    return ExecuteStatement(CurrentDb().database(), statement, values);
 }
 
 void addSchoolsAndClasses(TestFolder& folder)

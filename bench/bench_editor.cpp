@@ -2,7 +2,7 @@
 // is painted, against opening the editor's record set alone; with the
 // resident memory each of them adds.
 #include "ChoiceQuestions.h"
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"

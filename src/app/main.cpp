@@ -1,5 +1,6 @@
-#include "core/Guard.h"
-#include "core/MainWindowHost.h"
+#include "ui/DesktopServices.h"
+#include "ui/Guard.h"
+#include "ui/MainWindowHost.h"
 #include "main/frmMain.h"
 #include "signin/frmLogo.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    AppServices::install(std::make_unique<DesktopServices>());
     MainWindowHost::setFactory(&frmMain::create);
     // The start screen's set-up creates the hidden main window, whose list
     // is the first use of the database: it is located and opened before

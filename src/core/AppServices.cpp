@@ -1,13 +1,69 @@
 #include "AppServices.h"
 
-#include "DesktopServices.h"
+#include <QRandomGenerator>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
+// A timer on Qt's event loop.
+class EventLoopTimer final : public RepeatingTimer
+{
+public:
+    EventLoopTimer(int intervalMs, std::function<void()> tick)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(tick));
+        m_timer.start(intervalMs);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The stand-in for programs without windows: messages are written to
+// stderr, a question gets its first answer, an input box is cancelled.
+class ConsoleServices final : public AppServices
+{
+public:
+    int messageBox(const QString& prompt, int flags, const QString&) override
+    {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(prompt));
+        switch (flags & 0x0F) {
+        case MsgBox::OkCancel:
+            return MsgBox::Ok;
+        case MsgBox::YesNo:
+            return MsgBox::Yes;
+        default:
+            return MsgBox::Ok;
+        }
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    [[noreturn]] void endProgram(int exitCode) override
+    {
+        std::fflush(nullptr);
+        std::exit(exitCode);
+    }
+    void beep() override {}
+    bool openDocument(const QString&) override { return false; }
+    bool startProgram(const QString&) override { return false; }
+    QDateTime now() override { return QDateTime::currentDateTime(); }
+    std::unique_ptr<RepeatingTimer> startRepeatingTimer(int intervalMs, std::function<void()> tick) override
+    {
+        return MakeEventLoopTimer(intervalMs, std::move(tick));
+    }
+    quint64 randomSeed() override { return QRandomGenerator::system()->generate64(); }
+};
+
 std::unique_ptr<AppServices>& installed()
 {
-    static std::unique_ptr<AppServices> service = std::make_unique<DesktopServices>();
+    static std::unique_ptr<AppServices> service = std::make_unique<ConsoleServices>();
     return service;
 }
+}
+
+std::unique_ptr<RepeatingTimer> MakeEventLoopTimer(int intervalMs, std::function<void()> tick)
+{
+    return std::make_unique<EventLoopTimer>(intervalMs, std::move(tick));
 }
 
 AppServices& AppServices::instance()

@@ -2,13 +2,25 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
+#include <functional>
 #include <memory>
 #include <optional>
 
+// A running repeating timer; it stops when destroyed.
+class RepeatingTimer
+{
+public:
+    virtual ~RepeatingTimer() = default;
+};
+
 // Everything a window needs from the person and the desktop: message boxes,
-// the input box, the end of the program, the beep, opening a document and
-// starting a program. Windows reach these only through the functions below,
-// so that tests can install a scripted replacement that answers and records.
+// the input box, the end of the program, the beep, opening a document,
+// starting a program, the clock, timers and chance. Windows reach these only
+// through the functions below, so that tests can install a scripted
+// replacement that answers and records. Until the program installs the
+// desktop services, a console service stands in (for the command-line tools):
+// messages go to stderr and questions get their default answer.
 class AppServices
 {
 public:
@@ -38,6 +50,13 @@ public:
     // The current date and time.
     virtual QDateTime now() = 0;
 
+    // Calls tick every intervalMs milliseconds on the user-interface thread
+    // until the returned timer is destroyed.
+    virtual std::unique_ptr<RepeatingTimer> startRepeatingTimer(int intervalMs, std::function<void()> tick) = 0;
+
+    // A seed for a random generator: a different one on every call.
+    virtual quint64 randomSeed() = 0;
+
     // The installed service (the desktop one unless a test installed another).
     static AppServices& instance();
     // Replaces the installed service; the previous one is returned.
@@ -62,3 +81,6 @@ void PlainMsgBox(const QString& prompt);
 std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText);
 [[noreturn]] void EndProgram(int exitCode = 0);
 void Beep();
+
+// A timer on Qt's event loop: what the real services return from startRepeatingTimer.
+std::unique_ptr<RepeatingTimer> MakeEventLoopTimer(int intervalMs, std::function<void()> tick);

@@ -12,3 +12,11 @@ DbError DbError::fromSql(const QSqlError& error)
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return DbError(error.nativeErrorCode().toInt(), text);
 }
+
+bool DbError::isBusy() const
+{
+    // SQLite's primary codes SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or
+    // without their extended bits.
+    const int primary = m_number & 0xff;
+    return primary == 5 || primary == 6;
+}

@@ -15,6 +15,9 @@ public:
     static DbError fromSql(const QSqlError& error);
 
     int number() const { return m_number; }
+    // Another connection holds the lock the statement needed, beyond the
+    // busy timeout: worth trying again later, not a broken database.
+    bool isBusy() const;
     const QString& description() const { return m_description; }
 
     // Numbers of the failures the record set raises itself; failures of the

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -13,10 +13,23 @@ constexpr int Iterations = 120000;
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
 
+// PBKDF2 with HMAC-SHA256 (RFC 8018); one block, as the hash is as long as
+// SHA-256's output.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              HashBytes);
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, password.toUtf8());
+    hmac.addData(salt);
+    hmac.addData(QByteArray("\0\0\0\1", 4));
+    QByteArray u = hmac.result();
+    QByteArray block = u;
+    for (int i = 1; i < iterations; ++i) {
+        hmac.reset();
+        hmac.addData(u);
+        u = hmac.result();
+        for (qsizetype j = 0; j < HashBytes; ++j)
+            block[j] = char(block.at(j) ^ u.at(j));
+    }
+    return block;
 }
 
 struct StoredHash

@@ -3,14 +3,14 @@
 #include "EditorDefinition.h"
 
 #include "core/AppServices.h"
-#include "core/FieldBinding.h"
-#include "core/GridBinding.h"
-#include "core/Guard.h"
-#include "core/PasswordBox.h"
+#include "ui/FieldBinding.h"
+#include "ui/GridBinding.h"
+#include "ui/Guard.h"
+#include "ui/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
-#include "core/modFrmConfig.h"
+#include "ui/modFrmConfig.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "UsrText.h"
 
 #include "core/AppServices.h"
-#include "core/Guard.h"
+#include "ui/Guard.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>

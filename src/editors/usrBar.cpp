@@ -1,9 +1,9 @@
 #include "usrBar.h"
 
 #include "core/AppServices.h"
-#include "core/Guard.h"
+#include "ui/Guard.h"
 #include "core/modDeclare.h"
-#include "core/modFrmConfig.h"
+#include "ui/modFrmConfig.h"
 
 #include <QFont>
 #include <QPushButton>

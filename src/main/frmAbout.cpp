@@ -1,8 +1,8 @@
 #include "frmAbout.h"
 
 #include "core/AppServices.h"
-#include "core/Guard.h"
-#include "core/modFrmConfig.h"
+#include "ui/Guard.h"
+#include "ui/modFrmConfig.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 
 #include "core/AppServices.h"
 #include "core/DbTransaction.h"
-#include "core/Guard.h"
+#include "ui/Guard.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "core/modFrmConfig.h"
+#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"
 #include "signin/frmUser.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ChildWindows.h"
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 
 #include <QMainWindow>
 #include <functional>

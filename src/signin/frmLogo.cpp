@@ -3,13 +3,13 @@
 #include "frmLogin.h"
 
 #include "core/AppServices.h"
-#include "core/Guard.h"
-#include "core/MainWindowHost.h"
-#include "core/PasswordBox.h"
+#include "ui/Guard.h"
+#include "ui/MainWindowHost.h"
+#include "ui/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "core/modFrmConfig.h"
+#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 
 #include <QCloseEvent>

@@ -1,13 +1,13 @@
 #include "frmUser.h"
 
 #include "core/AppServices.h"
-#include "core/Guard.h"
-#include "core/PasswordBox.h"
+#include "ui/Guard.h"
+#include "ui/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "core/modFrmConfig.h"
+#include "ui/modFrmConfig.h"
 #include "editors/UsrText.h"
 
 #include <QAbstractItemDelegate>

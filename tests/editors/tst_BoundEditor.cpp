@@ -4,10 +4,10 @@
 #include "EditorTestSupport.h"
 
 #include "core/AppServices.h"
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "core/modFrmConfig.h"
+#include "ui/modFrmConfig.h"
 #include "editors/EditorDefinition.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"

@@ -1,7 +1,7 @@
 // Renders the ten record editors and the system user window, filled from
 // the demonstration school, to PNG files in build/screenshots/.
 
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/BoundEditor.h"

@@ -4,7 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include "core/AppServices.h"
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "editors/EditorDefinition.h"
 #include "main/frmMain.h"

@@ -5,7 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "core/AppServices.h"
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/Passwords.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"

@@ -1,7 +1,7 @@
 #include "editors/usrBar.h"
 
 #include "core/modDeclare.h"
-#include "core/modFrmConfig.h"
+#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"

@@ -1,7 +1,7 @@
 // Renders every window built so far, filled from the demonstration school,
 // to PNG files in build/screenshots/ for the README and for review.
 
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "main/frmAbout.h"

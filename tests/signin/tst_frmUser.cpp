@@ -2,7 +2,7 @@
 // the password column of the grid.
 
 #include "core/AppServices.h"
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/Passwords.h"
 #include "core/Recordset.h"
 #include "core/clsCurrentDb.h"

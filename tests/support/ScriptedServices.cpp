@@ -105,3 +105,37 @@ QDateTime ScriptedServices::now()
 {
     return m_now.isValid() ? m_now : QDateTime::currentDateTime();
 }
+
+// A scripted timer: registered with the service while it lives, ticked by hand.
+struct ScriptedServices::Timer final : RepeatingTimer
+{
+    Timer(QList<Timer*>& running, std::function<void()> tick) : running(running), tick(std::move(tick))
+    {
+        running.append(this);
+    }
+    ~Timer() override { running.removeOne(this); }
+    QList<Timer*>& running;
+    std::function<void()> tick;
+};
+
+std::unique_ptr<RepeatingTimer> ScriptedServices::startRepeatingTimer(int, std::function<void()> tick)
+{
+    return std::make_unique<Timer>(m_timers, std::move(tick));
+}
+
+void ScriptedServices::tickTimers(int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        // A tick may stop its own or another timer: tick only those still running.
+        const QList<Timer*> running = m_timers;
+        for (Timer* timer : running) {
+            if (m_timers.contains(timer))
+                timer->tick();
+        }
+    }
+}
+
+quint64 ScriptedServices::randomSeed()
+{
+    return m_seed++;
+}

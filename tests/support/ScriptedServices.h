@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Thrown by ScriptedServices::endProgram, so that a test sees the end of the
@@ -62,6 +63,15 @@ public:
     bool openDocument(const QString& path) override;
     bool startProgram(const QString& path) override;
     QDateTime now() override;
+    std::unique_ptr<RepeatingTimer> startRepeatingTimer(int intervalMs, std::function<void()> tick) override;
+    quint64 randomSeed() override;
+
+    // The timers still running, and a way to let their time pass: each
+    // running timer ticks `ticks` times (no real time passes).
+    int runningTimers() const { return int(m_timers.size()); }
+    void tickTimers(int ticks = 1);
+    // The seed the next randomSeed() returns (then seed + 1, seed + 2, ...).
+    void setRandomSeed(quint64 seed) { m_seed = seed; }
 
     // Default texts the input boxes were shown with, in order.
     const QStringList& inputDefaults() const { return m_inputDefaults; }
@@ -79,4 +89,7 @@ private:
     bool m_ended = false;
     bool m_startResult = false;
     QDateTime m_now;
+    struct Timer;
+    QList<Timer*> m_timers;
+    quint64 m_seed = 20261222;
 };

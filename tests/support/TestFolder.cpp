@@ -1,7 +1,7 @@
 #include "TestFolder.h"
 
 #include "ScriptedServices.h"
-#include "core/MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"

@@ -1,9 +1,9 @@
 #include "GridBinding.h"
 
-#include "AppServices.h"
+#include "core/AppServices.h"
 #include "Guard.h"
-#include "Recordset.h"
-#include "RecordsetModel.h"
+#include "core/Recordset.h"
+#include "core/RecordsetModel.h"
 
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>

@@ -1,12 +1,13 @@
 #include "DesktopServices.h"
 
-#include "modIni.h"
+#include "core/modIni.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -99,4 +100,14 @@ bool DesktopServices::startProgram(const QString& path)
 QDateTime DesktopServices::now()
 {
     return QDateTime::currentDateTime();
+}
+
+std::unique_ptr<RepeatingTimer> DesktopServices::startRepeatingTimer(int intervalMs, std::function<void()> tick)
+{
+    return MakeEventLoopTimer(intervalMs, std::move(tick));
+}
+
+quint64 DesktopServices::randomSeed()
+{
+    return QRandomGenerator::system()->generate64();
 }

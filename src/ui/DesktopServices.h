@@ -1,9 +1,10 @@
 #pragma once
 
-#include "AppServices.h"
+#include "core/AppServices.h"
 
 // The services of the real desktop: Qt's message and input boxes, the
-// desktop's default programs, the system clock.
+// desktop's default programs, the system clock, Qt's timers and the
+// system's random source.
 class DesktopServices final : public AppServices
 {
 public:
@@ -14,4 +15,6 @@ public:
     bool openDocument(const QString& path) override;
     bool startProgram(const QString& path) override;
     QDateTime now() override;
+    std::unique_ptr<RepeatingTimer> startRepeatingTimer(int intervalMs, std::function<void()> tick) override;
+    quint64 randomSeed() override;
 };

@@ -1,8 +1,8 @@
 #include "FieldBinding.h"
 
-#include "AppServices.h"
+#include "core/AppServices.h"
 #include "Guard.h"
-#include "Recordset.h"
+#include "core/Recordset.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "core/MainWindowHost.h"
-#include "core/modFrmConfig.h"
+#include "ui/MainWindowHost.h"
+#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"

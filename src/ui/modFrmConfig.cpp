@@ -1,9 +1,9 @@
 #include "modFrmConfig.h"
 
-#include "AppServices.h"
+#include "core/AppServices.h"
 #include "MainWindowHost.h"
-#include "clsCurrentDb.h"
-#include "modIni.h"
+#include "core/clsCurrentDb.h"
+#include "core/modIni.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,0 @@
-#include "Guard.h"
-
-#include "AppServices.h"
-
-void ReportFatalFailure(const QString& description)
-{
-    PlainMsgBox(description);
-    EndProgram(1);
-}

@@ -9,6 +9,9 @@ packages=(
   libgl-dev
   xvfb xauth fonts-wqy-microhei
   libbenchmark-dev
+  libquazip1-qt6-dev
+  libreoffice-writer-nogui poppler-utils
+  mdbtools mdbtools-dev
 )
 
 missing=()

@@ -5,11 +5,11 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <stdexcept>
 
 namespace {
 
 const QString Prefix = QStringLiteral("pbkdf2-sha256");
-constexpr int Iterations = 120000;
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
 
@@ -74,12 +74,14 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 
 namespace Passwords {
 
-QString Hash(const QString& password)
+QString Hash(const QString& password, int iterations)
 {
+    if (iterations < 1)
+        throw std::invalid_argument("a password hash needs at least one iteration");
     QByteArray salt(SaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    return QStringList{Prefix, QString::number(Iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(derive(password, salt, Iterations).toBase64())}
+    return QStringList{Prefix, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
+                       QString::fromLatin1(derive(password, salt, iterations).toBase64())}
         .join(QLatin1Char('$'));
 }
 

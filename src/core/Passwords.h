@@ -11,7 +11,12 @@ namespace Passwords {
 // What grids and boxes show instead of a stored password.
 inline const QString Mask = QStringLiteral("******");
 
-QString Hash(const QString& password);
+// The iteration count of every new hash the program makes.
+constexpr int Iterations = 120000;
+
+// A stored form of password with a fresh salt. Matches honours the count
+// stored in a hash, so a hash of another count (at least 1) keeps matching.
+QString Hash(const QString& password, int iterations = Iterations);
 // True when the stored value is in hash form.
 bool IsHashed(const QString& stored);
 // A typed password matches a hash made with the stored salt, or a plain

@@ -317,20 +317,20 @@ void addNames(clsCurrentDb& db, const QString& statement, const QStringList& nam
         db.ExeSql(statement, {name});
 }
 
-void addSystemUser(clsCurrentDb& db, const QString& name, int level, const QString& password)
+void addSystemUser(clsCurrentDb& db, const QString& name, int level, const QString& password, int hashIterations)
 {
     db.ExeSql(QStringLiteral("INSERT INTO tblUser (userID, UserName, Password, UserLevel) VALUES (?, ?, ?, ?)"),
-              {level, name, Passwords::Hash(password), level});
+              {level, name, Passwords::Hash(password, hashIterations), level});
 }
 
 }
 
-void CreateAdministrator(clsCurrentDb& db, const QString& password)
+void CreateAdministrator(clsCurrentDb& db, const QString& password, int hashIterations)
 {
-    addSystemUser(db, AdministratorName, 1, password);
+    addSystemUser(db, AdministratorName, 1, password, hashIterations);
 }
 
-void Fill(clsCurrentDb& db, const QString& password)
+void Fill(clsCurrentDb& db, const QString& password, int hashIterations)
 {
     DbTransaction transaction(db.database());
     addNames(db, QStringLiteral("INSERT INTO 类型 (类型名称) VALUES (?)"), {Computing, Mathematics});
@@ -343,7 +343,7 @@ void Fill(clsCurrentDb& db, const QString& password)
 
     for (const Teacher& teacher : Teachers) {
         db.ExeSql(QStringLiteral("INSERT INTO 教师 (教师口令, 教师名称, 教师年龄, 学校, 班级) VALUES (?, ?, ?, ?, ?)"),
-                  {Passwords::Hash(password), teacher.name, teacher.age, Schools.at(teacher.school),
+                  {Passwords::Hash(password, hashIterations), teacher.name, teacher.age, Schools.at(teacher.school),
                    Classes.at(teacher.schoolClass)});
     }
     for (int n = 0; n < StudentCount; ++n) {
@@ -352,9 +352,9 @@ void Fill(clsCurrentDb& db, const QString& password)
                    Schools.at(studentSchool(n)), studentCategory(n)});
     }
 
-    CreateAdministrator(db, password);
+    CreateAdministrator(db, password, hashIterations);
     for (const SystemUser& user : OtherSystemUsers)
-        addSystemUser(db, user.name, user.level, password);
+        addSystemUser(db, user.name, user.level, password, hashIterations);
 
     for (int p = 0; p < Papers.size(); ++p) {
         const QList<PaperRow> rows = addPaper(db, Papers.at(p), banks);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Passwords.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,15 +15,17 @@ namespace DemoData {
 // The user name of the first super administrator.
 extern const QString AdministratorName;
 
-// Adds the super administrator (level 1) with the given password.
-void CreateAdministrator(clsCurrentDb& db, const QString& password);
+// Adds the super administrator (level 1) with the given password. Passwords
+// are hashed with the program's iteration count unless told otherwise
+// (tests need no protection against guessing).
+void CreateAdministrator(clsCurrentDb& db, const QString& password, int hashIterations = Passwords::Iterations);
 
 // Fills a database that holds no rows yet: categories, about 30 questions of
 // every kind over all difficulties, two schools, three classes, teachers,
 // twenty students in two categories, papers of "全部" and of one category,
 // and some answers with marks. The super administrator, the other system
 // users and the teachers all get the given password.
-void Fill(clsCurrentDb& db, const QString& password);
+void Fill(clsCurrentDb& db, const QString& password, int hashIterations = Passwords::Iterations);
 
 // What a person needs to sign in to the demo.
 QStringList StudentNumbers();

@@ -7,6 +7,7 @@
 #include "editors/BoundEditor.h"
 #include "main/frmMain.h"
 #include "signin/frmUser.h"
+#include "support/FixturePasswords.h"
 #include "support/Screenshot.h"
 #include "support/TestFolder.h"
 #include "tools/DemoData.h"
@@ -31,7 +32,7 @@ private slots:
     {
         QFETCH(QString, table);
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         QWidget* window = CreateRecordEditor(table);
         QVERIFY(window);
         SaveScreenshot(window, QStringLiteral("frm") + table);
@@ -40,7 +41,7 @@ private slots:
     void systemUsers()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("1");
         MainWindowHost::instance();
         auto* window = new frmUser;

@@ -8,6 +8,7 @@
 #include "main/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
+#include "support/FixturePasswords.h"
 #include "support/Screenshot.h"
 #include "support/TestFolder.h"
 #include "tools/DemoData.h"
@@ -27,7 +28,7 @@ private slots:
     void startScreen()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         frmLogo logo;
         logo.findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(DemoData::StudentNumbers().first());
         SaveScreenshot(&logo, QStringLiteral("frmLogo"));
@@ -36,7 +37,7 @@ private slots:
     void administratorSignIn()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         MainWindowHost::instance();
         frmLogin login;
         SaveScreenshot(&login, QStringLiteral("frmLogin"));
@@ -45,7 +46,7 @@ private slots:
     void mainWindowOfAStudent()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = DemoData::StudentNumbers().first();
         QWidget* main = MainWindowHost::instance().widget();
@@ -58,7 +59,7 @@ private slots:
     void mainWindowBusy()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("1");
         MainWindowHost& host = MainWindowHost::instance();
         host.Logo();

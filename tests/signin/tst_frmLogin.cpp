@@ -7,6 +7,7 @@
 #include "main/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
+#include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 #include "support/WindowHelpers.h"
@@ -126,7 +127,7 @@ private slots:
     void rememberedUserNameIsShownAndPasswordFocused()
     {
         TestFolder folder;
-        addUser(folder, QStringLiteral("office"), Passwords::Hash(QStringLiteral("pw-office")), 2);
+        addUser(folder, QStringLiteral("office"), FixturePasswords::Hashed(QStringLiteral("pw-office")), 2);
         QPointer<frmLogin> login = showSignIn();
         attempt(login, QStringLiteral("office"), QStringLiteral("pw-office"));
         QCOMPARE(ReadIniValue(QStringLiteral("UserName")), QStringLiteral("office"));
@@ -163,7 +164,7 @@ private slots:
     {
         QFETCH(int, level);
         TestFolder folder;
-        addUser(folder, QStringLiteral("Chief"), Passwords::Hash(QStringLiteral("Pass word")), level);
+        addUser(folder, QStringLiteral("Chief"), FixturePasswords::Hashed(QStringLiteral("Pass word")), level);
         QPointer<frmLogin> login = showSignIn();
         attempt(login, QStringLiteral("Chief"), QStringLiteral("Pass word"));
         QVERIFY(folder.services().prompts().isEmpty());
@@ -179,7 +180,7 @@ private slots:
     void enterInThePasswordBoxSignsIn()
     {
         TestFolder folder;
-        addUser(folder, QStringLiteral("admin"), Passwords::Hash(QStringLiteral("pw")), 1);
+        addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("pw")), 1);
         QPointer<frmLogin> login = showSignIn();
         passwordBox(login)->setText(QStringLiteral("pw"));
         QTest::keyClick(passwordBox(login), Qt::Key_Return);
@@ -189,7 +190,7 @@ private slots:
     void failuresCountDownToTheEndOfTheProgram()
     {
         TestFolder folder;
-        addUser(folder, QStringLiteral("admin"), Passwords::Hash(QStringLiteral("right")), 1);
+        addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
         QPointer<frmLogin> login = showSignIn();
         for (int failure = 1; failure <= 9; ++failure) {
             attempt(login, QStringLiteral("admin"), QStringLiteral("wrong"));
@@ -209,7 +210,7 @@ private slots:
     void failuresAreCountedAcrossReopenings()
     {
         TestFolder folder;
-        addUser(folder, QStringLiteral("admin"), Passwords::Hash(QStringLiteral("right")), 1);
+        addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
         QPointer<frmLogin> login = showSignIn();
         for (int failure = 0; failure < 3; ++failure)
             attempt(login, QStringLiteral("admin"), QStringLiteral("wrong"));
@@ -256,10 +257,10 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         TestFolder folder;
-        addUser(folder, QStringLiteral("admin"), Passwords::Hash(QStringLiteral("right")), 1);
-        addUser(folder, QStringLiteral("twice"), Passwords::Hash(QStringLiteral("right")), 1);
-        addUser(folder, QStringLiteral("twice"), Passwords::Hash(QStringLiteral("right")), 2);
-        addUser(folder, QStringLiteral("nolevel"), Passwords::Hash(QStringLiteral("right")), QVariant());
+        addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
+        addUser(folder, QStringLiteral("twice"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
+        addUser(folder, QStringLiteral("twice"), FixturePasswords::Hashed(QStringLiteral("right")), 2);
+        addUser(folder, QStringLiteral("nolevel"), FixturePasswords::Hashed(QStringLiteral("right")), QVariant());
         addUser(folder, QStringLiteral("nopassword"), QVariant(), 1);
         QPointer<frmLogin> login = showSignIn();
         attempt(login, user, password);

@@ -10,6 +10,7 @@
 #include "editors/UsrText.h"
 #include "main/frmMain.h"
 #include "signin/frmUser.h"
+#include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 #include "support/WindowHelpers.h"
@@ -41,7 +42,7 @@ void addUsers(TestFolder& folder, const QList<User>& users)
 {
     for (const User& user : users) {
         folder.exec(QStringLiteral("insert into tblUser (userID, UserName, Password, UserLevel) values (?, ?, ?, ?)"),
-                    {user.level, user.name, Passwords::Hash(QStringLiteral("pw")), user.level});
+                    {user.level, user.name, FixturePasswords::Hashed(QStringLiteral("pw")), user.level});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
+#include "support/FixturePasswords.h"
 #include "support/TestFolder.h"
 #include "tools/DemoData.h"
 
@@ -31,7 +32,7 @@ private slots:
     void questionBankCoversEveryKindAndDifficulty()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo pw"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo pw"), FixturePasswords::Iterations);
         const QStringList categories = column(QStringLiteral("SELECT 类型名称 FROM 类型"));
         QCOMPARE(categories.size(), 2);
         for (const QString& kind : Schema::QuestionKinds()) {
@@ -47,7 +48,7 @@ private slots:
     void studentsTeachersAndUsersCanSignIn()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo pw"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo pw"), FixturePasswords::Iterations);
         const QStringList numbers = column(QStringLiteral("SELECT 考号 FROM 学生 ORDER BY 学生编号"));
         QCOMPARE(numbers.size(), 20);
         QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), 20);
@@ -74,7 +75,7 @@ private slots:
     void papersAndAnswersReferToTheBank()
     {
         TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo pw"));
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo pw"), FixturePasswords::Iterations);
         QCOMPARE(column(QStringLiteral("SELECT DISTINCT 试卷名称 FROM 试卷 WHERE 类型='全部'")).size(), 2);
         QCOMPARE(column(QStringLiteral("SELECT DISTINCT 试卷名称 FROM 试卷 WHERE 类型<>'全部'")).size(), 2);
         for (const QString& kind : Schema::QuestionKinds()) {
@@ -95,8 +96,10 @@ private slots:
         TestFolder folder;
         DemoData::CreateAdministrator(CurrentDb(), QStringLiteral("first"));
         QCOMPARE(column(QStringLiteral("SELECT UserName || '/' || UserLevel FROM tblUser")), QStringList{"admin/1"});
-        QVERIFY(Passwords::Matches(column(QStringLiteral("SELECT Password FROM tblUser")).first(),
-                                   QStringLiteral("first")));
+        const QString stored = column(QStringLiteral("SELECT Password FROM tblUser")).first();
+        QVERIFY(Passwords::Matches(stored, QStringLiteral("first")));
+        // A real database gets the program's iteration count.
+        QCOMPARE(stored.section(QLatin1Char('$'), 1, 1), QString::number(Passwords::Iterations));
     }
 };
 

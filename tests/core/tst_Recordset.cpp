@@ -455,6 +455,8 @@ void tst_Recordset::filter_data()
     QTest::newRow("number") << "ID" << QVariant(2) << QStringList{"李四"};
     QTest::newRow("number as text") << "id" << QVariant("3") << QStringList{"王五"};
     QTest::newRow("nothing") << "班级" << QVariant("九班") << QStringList{};
+    // 张三's 备注 is NULL, which is not the empty text.
+    QTest::newRow("empty text is not NULL") << "备注" << QVariant("") << QStringList{};
 }
 
 void tst_Recordset::filter()

@@ -11,6 +11,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -48,15 +52,23 @@ class tst_clsCurrentDb : public QObject
     Q_OBJECT
 
 private slots:
+    void databaseBesideTheProgramComesFirst_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Data.mdb") << "Data.mdb";
+        // File names are matched without regard to letter case.
+        QTest::newRow("data.MDB") << "data.MDB";
+    }
     void databaseBesideTheProgramComesFirst()
     {
+        QFETCH(QString, name);
         TestFolder folder(TestFolder::Database::None);
         writeBytes(folder.file(QStringLiteral("other.mdb")), {});
         WriteIniValue(QStringLiteral("DataBaseFilePath"), folder.file(QStringLiteral("other.mdb")));
         const QByteArray settings = fileBytes(folder.file(QStringLiteral("UserDefault.ini")));
-        writeBytes(folder.file(QStringLiteral("Data.mdb")), {});
+        writeBytes(folder.file(name), {});
 
-        QCOMPARE(LocateDatabase(), folder.file(QStringLiteral("Data.mdb")));
+        QCOMPARE(LocateDatabase(), folder.file(name));
         QCOMPARE(fileBytes(folder.file(QStringLiteral("UserDefault.ini"))), settings);
         QVERIFY(folder.services().prompts().isEmpty());
     }
@@ -190,14 +202,78 @@ private slots:
         QCOMPARE(marks->Value(0).toInt(), 20);
     }
 
+    void deletedKeysAreNeverGivenAgain_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        for (const QString& kind : Schema::QuestionKinds())
+            QTest::newRow(qPrintable(kind)) << kind << "ID" << "题目";
+        QTest::newRow("类型") << "类型" << "ID" << "类型名称";
+        QTest::newRow("教师") << "教师" << "教师编号" << "教师名称";
+        QTest::newRow("学生") << "学生" << "学生编号" << "名称";
+        QTest::newRow("学校") << "学校" << "编号" << "名称";
+        QTest::newRow("班级") << "班级" << "编号" << "名称";
+    }
     void deletedKeysAreNeverGivenAgain()
     {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
         TestFolder folder;
-        folder.exec(QStringLiteral("insert into 选择题 (题目) values ('一')"));
-        folder.exec(QStringLiteral("insert into 选择题 (题目) values ('二')"));
-        folder.exec(QStringLiteral("delete from 选择题 where ID = 2"));
-        folder.exec(QStringLiteral("insert into 选择题 (题目) values ('三')"));
-        QCOMPARE(LookupIdOf(QStringLiteral("三")), 3);
+        // The names come from the fixed table above.
+        const QString insert = QStringLiteral("insert into %1 (%2) values (?)").arg(table, text);
+        folder.exec(insert, {QStringLiteral("一")});
+        folder.exec(insert, {QStringLiteral("二")});
+        folder.exec(QStringLiteral("delete from %1 where %2 = 2").arg(table, key));
+        folder.exec(insert, {QStringLiteral("三")});
+        auto rs = CurrentDb().OpenRecordset(QStringLiteral("select %1 from %2 where %3 = ?").arg(key, table, text),
+                                            {QStringLiteral("三")});
+        QCOMPARE(rs->Value(0).toInt(), 3);
+    }
+
+    void aWriteWaitsWhileAnotherCopyHoldsTheDatabase()
+    {
+        TestFolder folder;
+        const QString file = CurrentDb().path();
+        std::atomic<bool> locked{false};
+        std::atomic<bool> lockTaken{false};
+        std::atomic<bool> released{false};
+        // Another copy of the program: its own connection, which holds the
+        // whole file for a second and a half.
+        std::thread otherCopy([&] {
+            const QString name = QStringLiteral("another copy");
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                database.setDatabaseName(file);
+                if (database.open()) {
+                    QSqlQuery query(database);
+                    lockTaken = query.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+                    locked = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                    released = query.exec(QStringLiteral("COMMIT"));
+                }
+                locked = true;
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        while (!locked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+        QString failure;
+        try {
+            CurrentDb().ExeSql(QStringLiteral("insert into 学校 (名称) values (?)"), {QStringLiteral("等到了")});
+        } catch (const DbError& error) {
+            failure = error.description();
+        }
+        const bool writtenAfterTheRelease = released;
+        otherCopy.join();
+        QVERIFY(lockTaken);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(writtenAfterTheRelease);
+        QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("select 名称 from 学校"))->Value(0).toString(),
+                 QStringLiteral("等到了"));
     }
 
     void semicolonsAreRemovedFromRecordsetStatementsOnly()
@@ -209,6 +285,11 @@ private slots:
         auto all = CurrentDb().OpenRecordset(QStringLiteral("  select 名称 from 学校 order by 编号;  "));
         QCOMPARE(all->RecordCount(), 2);
         QCOMPARE(all->Value(0).toString(), QStringLiteral(";"));
+        // Also inside a literal of the statement: ';' becomes ''.
+        folder.exec(QStringLiteral("insert into 学校 (名称) values ('')"));
+        auto literal = CurrentDb().OpenRecordset(QStringLiteral("select 编号 from 学校 where 名称 = ';'"));
+        QCOMPARE(literal->RecordCount(), 1);
+        QCOMPARE(literal->Value(0).toInt(), 3);
         QVERIFY_THROWS_EXCEPTION(DbError, CurrentDb().ExeSql(QStringLiteral("delete from 学校;  delete from 班级")));
     }
 
@@ -222,6 +303,33 @@ private slots:
         QVERIFY(!Passwords::Matches(stored, QStringLiteral("secret密码")));
         QVERIFY(!Passwords::Matches(stored, stored));
         QVERIFY(!Passwords::NeedsUpgrade(stored));
+        QCOMPARE(stored.section(QLatin1Char('$'), 1, 1), QString::number(Passwords::Iterations));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Passwords::Hash(QStringLiteral("x"), 0));
+    }
+
+    void storedIterationCountIsHonoured_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("password");
+        // Published PBKDF2-HMAC-SHA256 test vectors (RFC 7914), in the stored form.
+        QTest::newRow("1 iteration") << "pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw="
+                                     << "passwd";
+        QTest::newRow("80000 iterations")
+            << "pbkdf2-sha256$80000$TmFDbA==$TdzY9guYviGDDO5e8icB+WQaRBjQTAQUrv8Ih2s0q1Y=" << "Password";
+        QTest::newRow("made with 7") << Passwords::Hash(QStringLiteral("Secret密码"), 7) << "Secret密码";
+    }
+    void storedIterationCountIsHonoured()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, password);
+        QVERIFY(Passwords::IsHashed(stored));
+        QVERIFY(!Passwords::NeedsUpgrade(stored));
+        QVERIFY(Passwords::Matches(stored, password));
+        QVERIFY(!Passwords::Matches(stored, password + QLatin1Char('x')));
+        // The same salt and hash under another count match nothing typed.
+        QStringList parts = stored.split(QLatin1Char('$'));
+        parts[1] = QString::number(parts.at(1).toInt() + 1);
+        QVERIFY(!Passwords::Matches(parts.join(QLatin1Char('$')), password));
     }
 
     void legacyPlainPasswords_data()
@@ -247,12 +355,6 @@ private slots:
         QCOMPARE(Passwords::NeedsUpgrade(stored), upgrade);
     }
 
-private:
-    static int LookupIdOf(const QString& question)
-    {
-        auto rs = CurrentDb().OpenRecordset(QStringLiteral("select ID from 选择题 where 题目 = ?"), {question});
-        return rs->Value(0).toInt();
-    }
 };
 
 QTEST_MAIN(tst_clsCurrentDb)

@@ -10,6 +10,7 @@
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "main/frmMain.h"
+#include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 
@@ -335,7 +336,7 @@ private slots:
     void theTeachersPasswordIsNeverShownAndStoredHashed()
     {
         TestFolder folder;
-        const QString oldHash = Passwords::Hash(QStringLiteral("old"));
+        const QString oldHash = FixturePasswords::Hashed(QStringLiteral("old"));
         folder.exec(QStringLiteral("insert into 教师 (教师口令, 教师名称) values (?, '王'), (?, '李')"),
                     {oldHash, oldHash});
         QPointer<BoundEditor> window = open(QStringLiteral("教师"));
@@ -363,6 +364,14 @@ private slots:
         typeField(window, 2, QStringLiteral("李四"));
         press(window, "cmdUpdate");
         QCOMPARE(stored(QStringLiteral("select 教师口令 from 教师 where 教师名称 = '李四'")).toString(), oldHash);
+
+        // So does a box typed into and emptied again.
+        press(window, "cmdEdit");
+        typeField(window, 1, QStringLiteral("半截"));
+        typeField(window, 1, QString());
+        typeField(window, 2, QStringLiteral("李五"));
+        press(window, "cmdUpdate");
+        QCOMPARE(stored(QStringLiteral("select 教师口令 from 教师 where 教师名称 = '李五'")).toString(), oldHash);
     }
 
     void aPasswordTypedInTheTeacherGridIsStoredHashed()

@@ -5,6 +5,7 @@
 #include "main/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
+#include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 #include "support/WindowHelpers.h"
@@ -49,15 +50,20 @@ QString storedTeacherPassword(const QString& number)
     return LookupValue(QStringLiteral("教师口令"), QStringLiteral("教师"), QStringLiteral("教师编号=?"), {number});
 }
 
-// A student of 数学, a student whose exam number has letters, a teacher
-// with a hashed password and one from an older database with a plain one.
+// A student of 数学, a student whose exam number has letters, two with
+// short exam numbers; two teachers of one name with hashed passwords and one
+// from an older database with a plain one.
 void addPeople(TestFolder& folder)
 {
     folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('202401010001', '张伟', '数学')"));
     folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('2024AB01cdef', '刘洋', '数学')"));
+    folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('2024', '赵四', '数学')"));
+    folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('20245', '钱五', '数学')"));
     folder.exec(QStringLiteral("INSERT INTO 教师 (教师编号, 教师名称, 教师口令) VALUES (1, '王芳', ?)"),
-                {Passwords::Hash(QStringLiteral("Secret-1"))});
+                {FixturePasswords::Hashed(QStringLiteral("Secret-1"))});
     folder.exec(QStringLiteral("INSERT INTO 教师 (教师编号, 教师名称, 教师口令) VALUES (2, '李强', 'plain-2')"));
+    folder.exec(QStringLiteral("INSERT INTO 教师 (教师编号, 教师名称, 教师口令) VALUES (3, '王芳', ?)"),
+                {FixturePasswords::Hashed(QStringLiteral("Secret-3"))});
     folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
                                " VALUES ('P全部', '选择题', 1, 5, '全部'), ('P数学', '选择题', 2, 5, '数学'),"
                                " ('P计算', '选择题', 3, 5, '计算机基础')"));
@@ -126,6 +132,9 @@ private slots:
         QTest::newRow("letter case counts") << "2024AB01cdef" << "ab01cdef" << "密码错误" << "txtCode";
         QTest::newRow("right") << "202401010001" << "01010001" << "" << "";
         QTest::newRow("right with letters") << "2024AB01cdef" << "AB01cdef" << "" << "";
+        // An exam number of four characters leaves no password: it never signs in.
+        QTest::newRow("four characters") << "2024" << "" << "密码错误" << "txtCode";
+        QTest::newRow("five characters") << "20245" << "5" << "" << "";
     }
 
     void studentSignIn()
@@ -179,7 +188,9 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("signsIn");
         QTest::newRow("hashed password") << "王芳" << "Secret-1" << true;
+        // Tried against both teachers of the name.
         QTest::newRow("wrong password") << "王芳" << "Secret-2" << false;
+        QTest::newRow("second of one name") << "王芳" << "Secret-3" << true;
         QTest::newRow("letter case counts") << "王芳" << "secret-1" << false;
         QTest::newRow("unknown name") << "赵敏" << "Secret-1" << false;
         QTest::newRow("empty") << "" << "" << false;

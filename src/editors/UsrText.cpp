@@ -5,9 +5,13 @@
 
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +19,7 @@ constexpr int TwipsPerPixel = 15;
 constexpr int EnterCode = 13;
 constexpr int BackspaceCode = 8;
 constexpr int EscapeCode = 27;
+const QString NumbersOnlyMessage = QStringLiteral("该控件只能允许输入数字");
 
 // The palette roles behind the classic system colour numbers the program uses.
 struct SystemColor
@@ -210,9 +215,9 @@ void UsrText::setText(const QString& text)
 void UsrText::setIsNumber(bool numbersOnly)
 {
     m_numbersOnly = numbersOnly;
-    // Text composed by an input method arrives without key presses; a
-    // digits-only box takes its characters from the keyboard alone.
-    m_box->setAttribute(Qt::WA_InputMethodEnabled, !numbersOnly);
+    // An input method serving the box asks again whether it may compose.
+    if (m_box->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 QSize UsrText::sizeHint() const
@@ -258,6 +263,17 @@ bool UsrText::filterBoxEvent(QEvent* event)
     }
     case QEvent::KeyRelease:
         return keyUp(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethodQuery:
+        // A digits-only box takes its characters from the keyboard: input
+        // methods are told not to compose text for it.
+        if (!m_numbersOnly)
+            return false;
+        deliver(event);
+        if (static_cast<QInputMethodQueryEvent*>(event)->queries() & Qt::ImEnabled)
+            static_cast<QInputMethodQueryEvent*>(event)->setValue(Qt::ImEnabled, false);
+        return true;
+    case QEvent::InputMethod:
+        return m_numbersOnly && refuseComposedText(static_cast<QInputMethodEvent*>(event));
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonDblClick:
@@ -329,7 +345,7 @@ bool UsrText::typed(int keyAscii)
         emit EnterClick();
     emit KeyPress(keyAscii);
     if (m_numbersOnly && !isNumberCharacter(keyAscii)) {
-        PlainMsgBox(QStringLiteral("该控件只能允许输入数字"));
+        PlainMsgBox(NumbersOnlyMessage);
         keyAscii = 0;
     }
     // A cancelled character never reaches the box; a single-line box has
@@ -341,6 +357,19 @@ bool UsrText::typed(int keyAscii)
     QKeyEvent replaced(QEvent::KeyPress, keyAscii == BackspaceCode ? Qt::Key_Backspace : Qt::Key_unknown,
                        Qt::NoModifier, QString(QChar(char16_t(keyAscii))));
     deliver(&replaced);
+    return true;
+}
+
+bool UsrText::refuseComposedText(QInputMethodEvent* event)
+{
+    // Text composed all the same arrives without key presses: it is held
+    // to the characters the box lets the keyboard type.
+    const QString committed = event->commitString();
+    if (std::all_of(committed.begin(), committed.end(), [](QChar c) { return isNumberCharacter(c.unicode()); }))
+        return false;
+    PlainMsgBox(NumbersOnlyMessage);
+    QInputMethodEvent withoutText(event->preeditString(), event->attributes());
+    deliver(&withoutText);
     return true;
 }
 

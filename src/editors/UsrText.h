@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QLineEdit;
 class QMouseEvent;
@@ -119,6 +120,9 @@ private:
     bool keyUp(QKeyEvent* event);
     // Runs the typed-character steps; true when the original event is done with.
     bool typed(int keyAscii);
+    // A digits-only box's refusal of composed text with other characters;
+    // true when the text was refused.
+    bool refuseComposedText(QInputMethodEvent* event);
     void raiseMouse(QMouseEvent* event);
     void setBoxColor(QPalette::ColorRole role, const QColor& color);
 

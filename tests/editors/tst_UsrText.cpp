@@ -4,6 +4,7 @@
 #include "support/TestFolder.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
 #include <QPalette>
@@ -58,6 +59,8 @@ private slots:
     void digitsOnlyRefusesALetter();
     void digitsOnlyTakesPointsBackspaceAndEnter();
     void assignedTextIsNotFiltered();
+    void digitsOnlyRefusesComposedText_data();
+    void digitsOnlyRefusesComposedText();
     void keyPressHandlerChangesTheCharacter();
     void keyPressHandlerCanCancelTheCharacter();
     void keyDownHandlerCanSwallowAKey();
@@ -181,6 +184,46 @@ void tst_UsrText::assignedTextIsNotFiltered()
     control.setText(QStringLiteral("abc"));
     QCOMPARE(control.text(), QStringLiteral("abc"));
     QVERIFY(folder.services().prompts().isEmpty());
+}
+
+void tst_UsrText::digitsOnlyRefusesComposedText_data()
+{
+    QTest::addColumn<bool>("numbersOnly");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits only, Chinese") << true << "三" << "12";
+    QTest::newRow("digits only, digits and a letter") << true << "3a" << "12";
+    QTest::newRow("digits only, digits") << true << "3.4" << "123.4";
+    QTest::newRow("any text") << false << "三" << "12三";
+}
+
+void tst_UsrText::digitsOnlyRefusesComposedText()
+{
+    QFETCH(bool, numbersOnly);
+    QFETCH(QString, committed);
+    QFETCH(QString, text);
+
+    TestFolder folder(TestFolder::Database::None);
+    EntryWindow w;
+    w.control->setIsNumber(numbersOnly);
+    w.control->setText(QStringLiteral("12"));
+    tabInto(w.control);
+    w.control->box()->end(false);
+
+    // What an input method asks before it composes, and what it sends when
+    // the user picks the text.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    QCOMPARE(query.value(Qt::ImEnabled).toBool(), !numbersOnly);
+    QInputMethodEvent composing(QStringLiteral("san"), {});
+    QApplication::sendEvent(QGuiApplication::focusObject(), &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(committed);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+
+    QCOMPARE(w.control->text(), text);
+    const bool refused = text == QStringLiteral("12");
+    QCOMPARE(folder.services().messages(), refused ? QStringList{NumbersOnly} : QStringList{});
 }
 
 void tst_UsrText::keyPressHandlerChangesTheCharacter()

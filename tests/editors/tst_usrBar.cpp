@@ -50,7 +50,9 @@ private slots:
     void eventsComeBeforeTheBarChanges();
     void deleteRefusedBelowLevelOne_data();
     void deleteRefusedBelowLevelOne();
+    void deleteByLevelOneRaisesDelData_data();
     void deleteByLevelOneRaisesDelData();
+    void deleteDisablesSaveAfterTheEvent();
     void cancelIsNeverDisabled();
     void closeClosesTheHostWindow();
     void showingMarksTheCaptions();
@@ -258,10 +260,21 @@ void tst_usrBar::deleteRefusedBelowLevelOne()
     QCOMPARE(layout(bar), BrowseLayout);
 }
 
+void tst_usrBar::deleteByLevelOneRaisesDelData_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::newRow("1") << "1";
+    // The level is compared as a number.
+    QTest::newRow("space before") << " 1";
+    QTest::newRow("1.0") << "1.0";
+}
+
 void tst_usrBar::deleteByLevelOneRaisesDelData()
 {
+    QFETCH(QString, level);
+
     TestFolder folder(TestFolder::Database::None);
-    SignIn().CurrentLevel = QStringLiteral("1");
+    SignIn().CurrentLevel = level;
     usrBar bar;
     QSignalSpy deleted(&bar, &usrBar::DelData);
     button(bar, "IsBDelData")->click();
@@ -269,6 +282,20 @@ void tst_usrBar::deleteByLevelOneRaisesDelData()
     QCOMPARE(deleted.count(), 1);
     QVERIFY(folder.services().prompts().isEmpty());
     QCOMPARE(layout(bar), BrowseLayout);
+}
+
+void tst_usrBar::deleteDisablesSaveAfterTheEvent()
+{
+    TestFolder folder(TestFolder::Database::None);
+    SignIn().CurrentLevel = QStringLiteral("1");
+    usrBar bar;
+    // A host that starts editing when asked to delete: the bar is in the
+    // edit state, with 保存 enabled, when the event returns.
+    connect(&bar, &usrBar::DelData, &bar, [&] { button(bar, "IsBEdit")->click(); });
+    button(bar, "IsBDelData")->click();
+
+    QCOMPARE(bar.CurrentSate(), 2);
+    QCOMPARE(layout(bar), QStringLiteral("000011"));
 }
 
 void tst_usrBar::cancelIsNeverDisabled()

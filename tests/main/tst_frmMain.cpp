@@ -113,7 +113,35 @@ QList<QWidget*> visibleWindowsOtherThan(QWidget* main)
     return windows;
 }
 
+QStringList visibleWindowNames(QWidget* main)
+{
+    QStringList names;
+    for (const QWidget* window : visibleWindowsOtherThan(main))
+        names.append(window->objectName());
+    return names;
+}
+
 const QString Refused = QStringLiteral("权限不足,无法完成此动作!");
+
+// The events of the given types a widget received, in order, the same type
+// counted once in a row.
+struct EventRecorder final : QObject
+{
+    EventRecorder(QWidget* widget, QList<QEvent::Type> types) : m_types(std::move(types))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (m_types.contains(event->type()) && (seen.isEmpty() || seen.last() != event->type()))
+            seen.append(event->type());
+        return false;
+    }
+    QList<QEvent::Type> seen;
+
+private:
+    QList<QEvent::Type> m_types;
+};
 
 }
 
@@ -341,6 +369,23 @@ private slots:
         QCOMPARE(listed(main), Listing({{"P混合", "全部"}}));
     }
 
+    void aFailedDeleteOfTheAnswersKeepsThePaper()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
+        // The answers cannot be deleted: the paper's rows must stay with them.
+        folder.exec(QStringLiteral("CREATE TRIGGER 答卷不删 BEFORE DELETE ON 试卷Log BEGIN SELECT RAISE(ABORT, '答卷被锁定'); END"));
+        frmMain* main = mainWindow();
+        list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
+        folder.services().queueAnswer(MsgBox::Yes);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, trigger(main, QStringLiteral("mnuDel")));
+
+        QVERIFY(folder.services().lastMessage().contains(QStringLiteral("答卷被锁定")));
+        QCOMPARE(paperRows(QStringLiteral("试卷"), QStringLiteral("P全部")), 2);
+        QCOMPARE(paperRows(QStringLiteral("试卷Log"), QStringLiteral("P全部")), 1);
+    }
+
     void deletingAnsweredNoKeepsThePaper()
     {
         TestFolder folder;
@@ -384,13 +429,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(main));
         main->menuBar()->setFocus();
         list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P混合")));
+        auto* panel = main->findChild<QWidget*>(QStringLiteral("Picture1"));
+        EventRecorder panelEvents(panel, {QEvent::Show, QEvent::Paint, QEvent::Hide});
         folder.services().queueAnswer(MsgBox::Yes);
         trigger(main, QStringLiteral("mnuMake"));
         QCOMPARE(QApplication::focusWidget(), list(main));
         QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("您确认要生成试卷 P混合对应的试卷文档吗?")});
         QCOMPARE(folder.services().prompts().first().flags, 36);
-        // Shown before the writer runs and hidden again after it.
-        QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+        // Shown and painted before the writer runs, hidden again after it.
+        QCOMPARE(panelEvents.seen, (QList<QEvent::Type>{QEvent::Show, QEvent::Paint, QEvent::Hide}));
+        QVERIFY(panel->isHidden());
     }
 
     void logoSwitchesTheBusyPanel()
@@ -426,12 +474,18 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("level");
         QTest::addColumn<bool>("refused");
-        const QStringList actions{"mnuAdmin", "mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent"};
+        QTest::addColumn<QString>("window");
+        const QList<std::pair<QString, QString>> actions{{"mnuAdmin", "frmUser"},
+                                                         {"mnuManageSchool", "frm学校"},
+                                                         {"mnuClass", "frm班级"},
+                                                         {"mnuManage", "frm教师"},
+                                                         {"mnuManageStudent", "frm学生"}};
         const QList<std::pair<QString, bool>> levels{{"-1", true}, {"-2", true}, {"1", false}, {"2", false},
                                                      {"3", true}};
-        for (const QString& action : actions) {
+        for (const auto& [action, window] : actions) {
             for (const auto& [level, refused] : levels)
-                QTest::addRow("%s level %s", qPrintable(action), qPrintable(level)) << action << level << refused;
+                QTest::addRow("%s level %s", qPrintable(action), qPrintable(level))
+                    << action << level << refused << window;
         }
     }
 
@@ -440,32 +494,54 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, level);
         QFETCH(bool, refused);
+        QFETCH(QString, window);
         TestFolder folder;
         signInAs(level);
-        trigger(mainWindow(), action);
+        frmMain* main = mainWindow();
+        trigger(main, action);
         if (refused) {
             QCOMPARE(folder.services().messages(), QStringList{Refused});
             QCOMPARE(folder.services().prompts().first().flags, 64);
+            QVERIFY(visibleWindowsOtherThan(main).isEmpty());
         } else {
             QVERIFY(folder.services().prompts().isEmpty());
+            QCOMPARE(visibleWindowNames(main), QStringList{window});
         }
     }
 
     void otherItemsAreOpenToLevelThree_data()
     {
+        // What each item shows: a window, or the question before it acts.
         QTest::addColumn<QString>("action");
-        for (const char* action : {"mnuStep", "menLoadXZ", "menLoadTK", "menLoadJS", "menLoadJD", "menLoadDesign",
-                                   "mnuNew", "mnuHandMake"})
-            QTest::newRow(action) << QString::fromLatin1(action);
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("question");
+        const QList<std::pair<const char*, const char*>> editors{
+            {"mnuStep", "frm类型"},   {"menLoadXZ", "frm选择题"}, {"menLoadTK", "frm填空题"},
+            {"menLoadJS", "frm计算题"}, {"menLoadJD", "frm简答题"}, {"menLoadDesign", "frm设计题"}};
+        for (const auto& [action, window] : editors)
+            QTest::newRow(action) << QString::fromLatin1(action) << QString::fromUtf8(window) << QString();
+        QTest::newRow("mnuAbout") << "mnuAbout" << "frmAbout" << QString();
+        QTest::newRow("mnuMake") << "mnuMake" << QString() << "您确认要生成试卷 P全部对应的试卷文档吗?";
+        QTest::newRow("mnuDel") << "mnuDel" << QString() << "您确认要删除试卷名为 P全部对应的试卷文档吗?";
     }
 
     void otherItemsAreOpenToLevelThree()
     {
         QFETCH(QString, action);
+        QFETCH(QString, window);
+        QFETCH(QString, question);
         TestFolder folder;
+        addPapers(folder);
         signInAs(QStringLiteral("3"));
-        trigger(mainWindow(), action);
-        QVERIFY(!folder.services().messages().contains(Refused));
+        frmMain* main = mainWindow();
+        list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
+        if (!question.isEmpty())
+            folder.services().queueAnswer(MsgBox::Yes);
+        trigger(main, action);
+        QCOMPARE(folder.services().messages(), question.isEmpty() ? QStringList{} : QStringList{question});
+        QCOMPARE(visibleWindowNames(main), window.isEmpty() ? QStringList{} : QStringList{window});
+        if (action == QLatin1String("mnuDel"))
+            QCOMPARE(paperRows(QStringLiteral("试卷"), QStringLiteral("P全部")), 0);
     }
 
     void aboutOpensOnceWithoutBlocking()

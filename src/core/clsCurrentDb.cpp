@@ -1,5 +1,6 @@
 #include "clsCurrentDb.h"
 
+#include "AccessFileFormat.h"
 #include "AppServices.h"
 #include "DbError.h"
 #include "Schema.h"
@@ -52,8 +53,13 @@ void checkDatabaseFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw openFailure(path, file.errorString());
     const QByteArray header = file.read(100);
-    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        if (AccessFileFormat::IsAccessHeader(header))
+            throw openFailure(path, QStringLiteral("这是旧版程序的 Access 数据库文件,本程序不能直接打开。请先用“%1 旧文件 新文件”"
+                                                   "把它导入为本程序的数据库,再使用新文件。")
+                                        .arg(AccessFileFormat::ImportCommand));
         throw openFailure(path, QStringLiteral("这不是本程序的数据库文件"));
+    }
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
     qint64 pageSize = qFromBigEndian<quint16>(bytes + 16);
     if (pageSize == 1)

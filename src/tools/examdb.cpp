@@ -7,9 +7,13 @@
 //   examdb demo PATH [--password-file FILE]
 //       a new database filled with a demonstration school; the password of
 //       its system users and teachers is asked on the terminal (or read from
-//       FILE); with no terminal one is made at random and printed once.
+//       FILE); with no terminal one is made at random and printed once;
+//   examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]
+//       a new database with the tables of an old Access database and its
+//       Doc folder (see ImportCommand.h).
 
 #include "DemoData.h"
+#include "ImportCommand.h"
 
 #include "core/DbError.h"
 #include "core/clsCurrentDb.h"
@@ -44,7 +48,8 @@ QTextStream& err()
 int usage()
 {
     err() << "usage: examdb create PATH [--admin-password-file FILE]\n"
-             "       examdb demo PATH [--password-file FILE]\n";
+             "       examdb demo PATH [--password-file FILE]\n"
+             "       examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]\n";
     return 2;
 }
 
@@ -192,6 +197,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("import"))
+        return ImportCommand(arguments.mid(1));
     if (arguments.size() < 2)
         return usage();
     const QString command = arguments.takeFirst();

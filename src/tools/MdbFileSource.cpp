@@ -245,7 +245,8 @@ private:
                                       .arg(BindSize - 1)
                                       .arg(m_read));
             }
-            return QString::fromUtf8(text);
+            // An empty text, unlike a null, must not bind as NULL.
+            return text.isEmpty() ? QStringLiteral("") : QString::fromUtf8(text);
         case MDB_BINARY:
             return QByteArray(reinterpret_cast<const char*>(field), column->cur_value_len);
         default:

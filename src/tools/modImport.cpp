@@ -28,7 +28,7 @@ namespace {
 bool isPasswordColumn(const QString& table, const QString& column)
 {
     return (table == QLatin1String("tblUser") && column == QLatin1String("Password"))
-           || (table == QLatin1String("教师") && column == QLatin1String("教师口令"));
+           || (table == QStringLiteral("教师") && column == QStringLiteral("教师口令"));
 }
 
 // Columns of the question tables that name a file in the Doc folder.
@@ -295,6 +295,19 @@ QString entryWithoutCase(const QString& folder, const QString& name, QDir::Filte
     return index < 0 ? QString() : QDir(folder).filePath(entries.at(index));
 }
 
+// The existing entry at a relative path under folder, each part matched
+// without regard to letter case; empty when there is none.
+QString existingWithoutCase(const QString& folder, const QString& relativePath)
+{
+    QString found = folder;
+    for (const QString& part : relativePath.split(QLatin1Char('/'))) {
+        found = entryWithoutCase(found, part, QDir::AllEntries);
+        if (found.isEmpty())
+            return {};
+    }
+    return found;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -359,11 +372,11 @@ public:
 
     // Refuses, before anything is written, a document that would replace a
     // different one already in the new folder; the same document is left.
-    void check(const QStringList& documents)
+    void check(const QStringList& documents) const
     {
         for (const QString& document : documents) {
-            const QString target = QDir(m_to).filePath(document);
-            if (QFileInfo::exists(target) && fileBytes(target) != fileBytes(QDir(m_from).filePath(document))) {
+            const QString target = existingWithoutCase(m_to, document);
+            if (!target.isEmpty() && fileBytes(target) != fileBytes(QDir(m_from).filePath(document))) {
                 throw importFailure(QStringLiteral("%1 exists already with other content; move it away or import"
                                                    " the documents into another folder.")
                                         .arg(QDir::toNativeSeparators(target)));
@@ -375,10 +388,9 @@ public:
     {
         int copied = 0;
         for (const QString& document : documents) {
-            const QString target = QDir(m_to).filePath(document);
-            if (QFileInfo::exists(target))
+            if (!existingWithoutCase(m_to, document).isEmpty())
                 continue;
-            makeFolder(QFileInfo(target).absolutePath());
+            const QString target = QDir(folderFor(document)).filePath(QFileInfo(document).fileName());
             if (!QFile::copy(QDir(m_from).filePath(document), target))
                 throw importFailure(QStringLiteral("Cannot copy the document %1 to %2.")
                                         .arg(document, QDir::toNativeSeparators(m_to)));
@@ -391,14 +403,29 @@ public:
     void keep() { m_kept = true; }
 
 private:
-    void makeFolder(const QString& folder)
+    // The folder in the new Doc folder for a document, made where missing;
+    // folders that exist are found without regard to letter case.
+    QString folderFor(const QString& document)
+    {
+        QString folder = madeFolder(m_to);
+        const QString parent = QFileInfo(document).path();
+        if (parent == QLatin1String("."))
+            return folder;
+        for (const QString& part : parent.split(QLatin1Char('/'))) {
+            const QString existing = entryWithoutCase(folder, part, QDir::Dirs);
+            folder = existing.isEmpty() ? madeFolder(QDir(folder).filePath(part)) : existing;
+        }
+        return folder;
+    }
+
+    QString madeFolder(const QString& folder)
     {
         if (QFileInfo(folder).isDir())
-            return;
-        makeFolder(QFileInfo(folder).absolutePath());
+            return folder;
         if (!QDir().mkdir(folder))
             throw importFailure(QStringLiteral("Cannot make the folder %1.").arg(QDir::toNativeSeparators(folder)));
         m_madeFolders.append(folder);
+        return folder;
     }
 
     QString m_from;

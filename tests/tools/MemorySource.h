@@ -20,7 +20,8 @@ public:
 
     Table& addTable(const QString& name, const QList<AccessColumn>& columns, const QList<QVariantList>& rows = {})
     {
-        m_names.append(name);
+        if (!m_names.contains(name))
+            m_names.append(name);
         m_tables[name] = Table{columns, rows};
         return m_tables[name];
     }

@@ -55,9 +55,11 @@ void checkDatabaseFile(const QString& path)
     const QByteArray header = file.read(100);
     if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
         if (AccessFileFormat::IsAccessHeader(header))
-            throw openFailure(path, QStringLiteral("这是旧版程序的 Access 数据库文件,本程序不能直接打开。请先用“%1 旧文件 新文件”"
-                                                   "把它导入为本程序的数据库,再使用新文件。")
-                                        .arg(AccessFileFormat::ImportCommand));
+            throw openFailure(
+                path,
+                QStringLiteral("这是旧版程序的 Access 数据库文件,本程序不能直接打开。请先用“%1 旧文件 新文件”"
+                               "把它导入为本程序的数据库,再使用新文件。")
+                    .arg(AccessFileFormat::ImportCommand));
         throw openFailure(path, QStringLiteral("这不是本程序的数据库文件"));
     }
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());

@@ -3,6 +3,7 @@
 #include "AccessTable.h"
 
 #include <QStringList>
+
 #include <memory>
 
 // An old Access database as the import reads it: its user tables (system

@@ -1,9 +1,8 @@
 #include "ImportCommand.h"
 
 #include "MdbFileSource.h"
-#include "modImport.h"
-
 #include "core/DbError.h"
+#include "modImport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,8 +39,9 @@ void printReport(QTextStream& out, const QString& oldPath, const QString& newPat
     printList(out, QStringLiteral("Tables the old database lacks (left empty)"), report.emptyTables);
     printList(out, QStringLiteral("Old columns that this program does not know (skipped)"), report.skippedColumns);
     printList(out, QStringLiteral("Columns the old tables lack (left empty)"), report.emptyColumns);
-    printList(out, QStringLiteral("Saved queries of the old database (not carried over; this program defines"
-                                  " qryExam and qryStudentExamLog itself)"),
+    printList(out,
+              QStringLiteral("Saved queries of the old database (not carried over; this program defines"
+                             " qryExam and qryStudentExamLog itself)"),
               report.skippedQueries);
     out << "Plain passwords stored as salted hashes: " << report.hashedPasswords << "\n";
     if (report.documentFolder.isEmpty())

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTime>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -206,7 +207,7 @@ private:
     static bool isNull(const QByteArray& mask, int columnNumber)
     {
         if (columnNumber / 8 >= mask.size())
-            return true;  // a column added after the row was written
+            return true; // a column added after the row was written
         return !(static_cast<unsigned char>(mask.at(columnNumber / 8)) & (1 << (columnNumber % 8)));
     }
 
@@ -235,7 +236,7 @@ private:
             return fromAccessDate(mdb_get_double(const_cast<unsigned char*>(field), 0));
         case MDB_MONEY:
         case MDB_NUMERIC:
-            return text.toDouble();  // the library writes these digit by digit
+            return text.toDouble(); // the library writes these digit by digit
         case MDB_TEXT:
         case MDB_MEMO:
         case MDB_REPID:
@@ -302,8 +303,8 @@ MdbFileSource::MdbFileSource(const QString& path, const QString& jet3CodePage) :
     mdb_set_boolean_fmt_numbers(mdb);
     GPtrArray* catalog = mdb_read_catalog(mdb, MDB_ANY);
     if (!catalog) {
-        throw readFailure(QStringLiteral("The list of tables of %1 cannot be read: the file is damaged.")
-                              .arg(nativePath(path)));
+        throw readFailure(
+            QStringLiteral("The list of tables of %1 cannot be read: the file is damaged.").arg(nativePath(path)));
     }
     for (guint i = 0; i < catalog->len; ++i) {
         auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));

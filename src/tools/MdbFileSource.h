@@ -3,6 +3,7 @@
 #include "AccessSource.h"
 
 #include <QString>
+
 #include <memory>
 
 // An Access (Jet 3 or Jet 4) file read through mdbtools' libmdb. Jet 4 keeps
@@ -15,7 +16,7 @@ class MdbFileSource final : public AccessSource
     Q_DISABLE_COPY(MdbFileSource)
 
 public:
-    static const QString DefaultCodePage;  // GBK
+    static const QString DefaultCodePage; // GBK
 
     explicit MdbFileSource(const QString& path, const QString& jet3CodePage = DefaultCodePage);
     ~MdbFileSource() override;
@@ -26,7 +27,7 @@ public:
     std::unique_ptr<AccessTable> openTable(const QString& name) override;
 
 private:
-    struct File;  // libmdb's open file, kept out of this header
+    struct File; // libmdb's open file, kept out of this header
     QString m_path;
     std::unique_ptr<File> m_file;
     QStringList m_tables;

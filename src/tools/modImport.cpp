@@ -2,7 +2,6 @@
 
 #include "AccessSource.h"
 #include "MdbFileSource.h"
-
 #include "core/DbError.h"
 #include "core/DbTransaction.h"
 #include "core/Passwords.h"
@@ -19,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +28,7 @@ namespace {
 bool isPasswordColumn(const QString& table, const QString& column)
 {
     return (table == QLatin1String("tblUser") && column == QLatin1String("Password"))
-           || (table == QStringLiteral("教师") && column == QStringLiteral("教师口令"));
+        || (table == QStringLiteral("教师") && column == QStringLiteral("教师口令"));
 }
 
 // Columns of the question tables that name a file in the Doc folder.
@@ -222,9 +222,10 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
     QSet<int> matched;
     QList<QPair<QString, qlonglong>> counters;
     DbTransaction transaction(database);
-    const QStringList tables = column(
-        database, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'"
-                                 " ORDER BY rowid"));
+    const QStringList tables =
+        column(database,
+               QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'"
+                              " ORDER BY rowid"));
     for (const QString& table : tables) {
         const int oldIndex = indexWithoutCase(oldTables, table);
         if (oldIndex < 0) {
@@ -257,7 +258,8 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
             mapping.append({sourceIndex, target, isPasswordColumn(table, target.name)});
         }
         for (int i = 0; i < oldColumns.size(); ++i) {
-            if (std::none_of(mapping.begin(), mapping.end(), [i](const ColumnMapping& m) { return m.sourceIndex == i; }))
+            if (std::none_of(mapping.begin(), mapping.end(),
+                             [i](const ColumnMapping& m) { return m.sourceIndex == i; }))
                 report.skippedColumns.append(oldName + QLatin1Char('.') + oldColumns.at(i));
         }
         report.tables.append(copyTable(*oldTable, oldName, table, mapping, database, report, progress));
@@ -312,7 +314,8 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw importFailure(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw importFailure(
+            QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return file.readAll();
 }
 
@@ -336,8 +339,9 @@ QStringList missingDocuments(QSqlDatabase database, const QStringList& documents
     QStringList missing;
     for (const auto& [table, columnName] : documentColumns()) {
         // Names from the fixed list above.
-        const QStringList names = column(database, QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''")
-                                                       .arg(quoted(columnName), quoted(table)));
+        const QStringList names =
+            column(database,
+                   QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(quoted(columnName), quoted(table)));
         for (const QString& name : names) {
             if (!present.contains(name.toLower()) && !missing.contains(name))
                 missing.append(name);
@@ -392,8 +396,8 @@ public:
                 continue;
             const QString target = QDir(folderFor(document)).filePath(QFileInfo(document).fileName());
             if (!QFile::copy(QDir(m_from).filePath(document), target))
-                throw importFailure(QStringLiteral("Cannot copy the document %1 to %2.")
-                                        .arg(document, QDir::toNativeSeparators(m_to)));
+                throw importFailure(
+                    QStringLiteral("Cannot copy the document %1 to %2.").arg(document, QDir::toNativeSeparators(m_to)));
             m_made.append(target);
             ++copied;
         }
@@ -467,8 +471,8 @@ void checkNewPath(const QFileInfo& target)
         throw importFailure(QStringLiteral("%1 exists already; the import never replaces a file.")
                                 .arg(QDir::toNativeSeparators(target.filePath())));
     if (!target.absoluteDir().exists())
-        throw importFailure(QStringLiteral("The folder %1 does not exist.")
-                                .arg(QDir::toNativeSeparators(target.absolutePath())));
+        throw importFailure(
+            QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(target.absolutePath())));
 }
 
 // The new database's file while it is being written: removed again unless
@@ -512,8 +516,8 @@ ImportReport ImportIntoFile(AccessSource& source, const QString& newPath, const 
     const QFileInfo target(newPath);
     checkNewPath(target);
     if (!documentFolder.isEmpty() && !QFileInfo(documentFolder).isDir())
-        throw importFailure(QStringLiteral("The document folder %1 does not exist.")
-                                .arg(QDir::toNativeSeparators(documentFolder)));
+        throw importFailure(
+            QStringLiteral("The document folder %1 does not exist.").arg(QDir::toNativeSeparators(documentFolder)));
 
     MemoryDatabase memory;
     Schema::Ensure(memory.database());
@@ -537,9 +541,9 @@ ImportReport ImportAccessFile(const QString& oldPath, const QString& newPath, co
                               const QString& jet3CodePage, const ImportProgress& progress)
 {
     checkNewPath(QFileInfo(newPath));
-    const QString documents =
-        documentFolder.isEmpty() ? entryWithoutCase(QFileInfo(oldPath).absolutePath(), QStringLiteral("Doc"), QDir::Dirs)
-                                 : documentFolder;
+    const QString documents = documentFolder.isEmpty()
+        ? entryWithoutCase(QFileInfo(oldPath).absolutePath(), QStringLiteral("Doc"), QDir::Dirs)
+        : documentFolder;
     MdbFileSource source(oldPath, jet3CodePage);
     return ImportIntoFile(source, newPath, documents, progress);
 }

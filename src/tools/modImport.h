@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
 #include <functional>
 
 class AccessSource;
@@ -13,21 +14,21 @@ struct ImportReport
 {
     struct Table
     {
-        QString name;  // the schema's name
-        QString oldName;  // as the old database spells it
+        QString name; // the schema's name
+        QString oldName; // as the old database spells it
         qint64 read = 0;
         qint64 written = 0;
     };
-    QList<Table> tables;  // schema tables the old database holds, in schema order
-    QStringList skippedTables;  // tables of the old database the schema does not know
-    QStringList emptyTables;  // schema tables the old database lacks, left empty
-    QStringList skippedColumns;  // "table.column" of the old database the schema does not know
-    QStringList emptyColumns;  // "table.column" of the schema the old table lacks, left null
-    QStringList skippedQueries;  // saved queries of the old database
+    QList<Table> tables; // schema tables the old database holds, in schema order
+    QStringList skippedTables; // tables of the old database the schema does not know
+    QStringList emptyTables; // schema tables the old database lacks, left empty
+    QStringList skippedColumns; // "table.column" of the old database the schema does not know
+    QStringList emptyColumns; // "table.column" of the schema the old table lacks, left null
+    QStringList skippedQueries; // saved queries of the old database
     int hashedPasswords = 0;
-    QString documentFolder;  // the old Doc folder copied, empty when there was none
+    QString documentFolder; // the old Doc folder copied, empty when there was none
     int copiedDocuments = 0;
-    QStringList missingDocuments;  // named by questions but not in the old Doc folder
+    QStringList missingDocuments; // named by questions but not in the old Doc folder
 };
 
 // Called after every row: the schema table, rows done and rows announced.

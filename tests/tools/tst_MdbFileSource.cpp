@@ -66,7 +66,8 @@ QList<QList<CsvField>> exported(const QString& file, const QString& table)
     environment.insert(QStringLiteral("MDB_JET3_CHARSET"), MdbFileSource::DefaultCodePage);
     environment.insert(QStringLiteral("MDBICONV"), QStringLiteral("UTF-8"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("mdb-export"), {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), file, table});
+    process.start(QStringLiteral("mdb-export"),
+                  {QStringLiteral("-T"), QStringLiteral("%Y-%m-%d %H:%M:%S"), file, table});
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         qFatal("mdb-export failed: %s", process.readAllStandardError().constData());
     return parseCsv(QString::fromUtf8(process.readAllStandardOutput()));
@@ -95,7 +96,7 @@ bool matches(const QVariant& value, AccessType type, const CsvField& field)
         return value.typeId() == QMetaType::Double && qFuzzyCompare(value.toDouble(), field.text.toDouble());
     case AccessType::DateTime:
         return value.typeId() == QMetaType::QDateTime
-               && value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) == field.text;
+            && value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) == field.text;
     case AccessType::Boolean:
         return value.typeId() == QMetaType::Bool && (value.toBool() ? "1" : "0") == field.text;
     default:
@@ -156,12 +157,12 @@ private slots:
             for (int r = 0; r < rows.size(); ++r) {
                 QCOMPARE(rows.at(r).size(), names.size());
                 for (int c = 0; c < names.size(); ++c) {
-                    QVERIFY2(matches(rows.at(r).at(c), table->columns().at(c).type, expected.at(r + 1).at(c)),
-                             qPrintable(QStringLiteral("%1 row %2 column %3: %4 against %5")
-                                            .arg(name)
-                                            .arg(r + 1)
-                                            .arg(names.at(c), rows.at(r).at(c).toString(),
-                                                 expected.at(r + 1).at(c).text)));
+                    QVERIFY2(
+                        matches(rows.at(r).at(c), table->columns().at(c).type, expected.at(r + 1).at(c)),
+                        qPrintable(QStringLiteral("%1 row %2 column %3: %4 against %5")
+                                       .arg(name)
+                                       .arg(r + 1)
+                                       .arg(names.at(c), rows.at(r).at(c).toString(), expected.at(r + 1).at(c).text)));
                 }
             }
         }
@@ -175,8 +176,8 @@ private slots:
         QList<AccessType> types;
         for (const AccessColumn& column : table->columns())
             types.append(column.type);
-        QCOMPARE(types, QList<AccessType>({AccessType::Integer, AccessType::Text, AccessType::Real,
-                                           AccessType::DateTime}));
+        QCOMPARE(types,
+                 QList<AccessType>({AccessType::Integer, AccessType::Text, AccessType::Real, AccessType::DateTime}));
         const QList<QVariantList> rows = readAll(*table);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().at(0), QVariant(qlonglong(1234)));
@@ -278,8 +279,8 @@ private slots:
 
     void unknownCodePageIsRefused()
     {
-        QVERIFY_THROWS_EXCEPTION(DbError, MdbFileSource(accessFile(QStringLiteral("charsetGBK.mdb")),
-                                                        QStringLiteral("NO-SUCH-CODEPAGE")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, MdbFileSource(accessFile(QStringLiteral("charsetGBK.mdb")), QStringLiteral("NO-SUCH-CODEPAGE")));
     }
 };
 

@@ -1,5 +1,4 @@
 #include "MemorySource.h"
-
 #include "core/DbError.h"
 #include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
@@ -76,38 +75,59 @@ QString counter(QSqlDatabase database, const QString& table)
 MemorySource schoolSource()
 {
     MemorySource source;
-    MemorySource::Table& choice = source.addTable(
-        QStringLiteral("选择题"),
-        {{"ID", Type::Integer}, {"题目", Type::Text}, {"答案", Type::Text}, {"A", Type::Text}, {"B", Type::Text},
-         {"C", Type::Text}, {"D", Type::Text}, {"难易度", Type::Text}, {"类型", Type::Text}},
-        {{qlonglong(3), "一加一等于几?", "B", "1", "2", "3", "4", "容易", "数学"},
-         {qlonglong(7), "二加二等于几?", "D", "1", "2", "3", "4", "容易", "数学"}});
+    MemorySource::Table& choice =
+        source.addTable(QStringLiteral("选择题"),
+                        {{"ID", Type::Integer},
+                         {"题目", Type::Text},
+                         {"答案", Type::Text},
+                         {"A", Type::Text},
+                         {"B", Type::Text},
+                         {"C", Type::Text},
+                         {"D", Type::Text},
+                         {"难易度", Type::Text},
+                         {"类型", Type::Text}},
+                        {{qlonglong(3), "一加一等于几?", "B", "1", "2", "3", "4", "容易", "数学"},
+                         {qlonglong(7), "二加二等于几?", "D", "1", "2", "3", "4", "容易", "数学"}});
     choice.lastAutoNumber = 9;
     source.addTable(QStringLiteral("简答题"),
-                    {{"ID", Type::Integer}, {"题目", Type::Text}, {"答案", Type::Text}, {"难易度", Type::Text},
+                    {{"ID", Type::Integer},
+                     {"题目", Type::Text},
+                     {"答案", Type::Text},
+                     {"难易度", Type::Text},
                      {"类型", Type::Text}},
                     {{qlonglong(1), "什么是质数?", "只能被1和自身整除的数", "一般", "数学"}});
     source.addTable(QStringLiteral("试卷"),
-                    {{"试卷名称", Type::Text}, {"题目类型", Type::Text}, {"题目编号", Type::Integer},
-                     {"题目分值", Type::Integer}, {"类型", Type::Text}},
+                    {{"试卷名称", Type::Text},
+                     {"题目类型", Type::Text},
+                     {"题目编号", Type::Integer},
+                     {"题目分值", Type::Integer},
+                     {"类型", Type::Text}},
                     {{"期中", "选择题", qlonglong(3), qlonglong(5), "全部"},
                      {"期中", "选择题", qlonglong(12), qlonglong(5), "全部"}});
     source.addTable(QStringLiteral("试卷Log"),
-                    {{"试卷名称", Type::Text}, {"学生ID", Type::Text}, {"题目类型", Type::Text},
-                     {"题目编号", Type::Integer}, {"题目分值", Type::Integer}, {"类型", Type::Text},
-                     {"答案", Type::Text}, {"得分", Type::Text}},
+                    {{"试卷名称", Type::Text},
+                     {"学生ID", Type::Text},
+                     {"题目类型", Type::Text},
+                     {"题目编号", Type::Integer},
+                     {"题目分值", Type::Integer},
+                     {"类型", Type::Text},
+                     {"答案", Type::Text},
+                     {"得分", Type::Text}},
                     {{"期中", "202401010001", "简答题", qlonglong(4), qlonglong(10), "全部", "不知道", QVariant()},
                      {"期中", "202401010001", "选择题", qlonglong(3), qlonglong(5), "全部", "B", ""}});
-    source.addTable(QStringLiteral("tblUser"),
-                    {{"userID", Type::Integer}, {"UserName", Type::Text}, {"Password", Type::Text},
-                     {"UserLevel", Type::Integer}},
-                    {{qlonglong(1), "admin", "Secret1", qlonglong(1)}, {qlonglong(3), "clerk", QVariant(), qlonglong(3)}});
+    source.addTable(
+        QStringLiteral("tblUser"),
+        {{"userID", Type::Integer}, {"UserName", Type::Text}, {"Password", Type::Text}, {"UserLevel", Type::Integer}},
+        {{qlonglong(1), "admin", "Secret1", qlonglong(1)}, {qlonglong(3), "clerk", QVariant(), qlonglong(3)}});
     source.addTable(QStringLiteral("教师"),
-                    {{"教师编号", Type::Integer}, {"教师口令", Type::Text}, {"教师名称", Type::Text},
-                     {"教师年龄", Type::Integer}, {"学校", Type::Text}, {"班级", Type::Text}},
+                    {{"教师编号", Type::Integer},
+                     {"教师口令", Type::Text},
+                     {"教师名称", Type::Text},
+                     {"教师年龄", Type::Integer},
+                     {"学校", Type::Text},
+                     {"班级", Type::Text}},
                     {{qlonglong(2), "abc123", "王芳", qlonglong(35), "一中", "一班"}});
-    source.addTable(QStringLiteral("学校"), {{"编号", Type::Integer}, {"名称", Type::Text}},
-                    {{qlonglong(4), "一中"}})
+    source.addTable(QStringLiteral("学校"), {{"编号", Type::Integer}, {"名称", Type::Text}}, {{qlonglong(4), "一中"}})
         .lastAutoNumber = 6;
     source.addQuery(QStringLiteral("qryExam"));
     return source;
@@ -152,11 +172,11 @@ private slots:
         MemorySource source = schoolSource();
         const QString alreadyHashed = Passwords::Hash(QStringLiteral("kept"));
         // An old database partly upgraded by hand: a hash stays as it is.
-        MemorySource::Table& users = source.addTable(QStringLiteral("tblUser"),
-                                                     {{"UserName", Type::Text}, {"Password", Type::Text}}, {});
+        MemorySource::Table& users =
+            source.addTable(QStringLiteral("tblUser"), {{"UserName", Type::Text}, {"Password", Type::Text}}, {});
         users.rows = {{"admin", "Secret1"}, {"clerk", QVariant()}, {"office", alreadyHashed}, {"guest", ""}};
         const ImportReport report = ImportDatabase(source, CurrentDb().database());
-        QCOMPARE(report.hashedPasswords, 3);  // Secret1, "" and the teacher's abc123
+        QCOMPARE(report.hashedPasswords, 3); // Secret1, "" and the teacher's abc123
 
         const QStringList stored = rows(QStringLiteral("SELECT UserName, Password FROM tblUser ORDER BY UserName"));
         QCOMPARE(stored.size(), 4);
@@ -178,7 +198,9 @@ private slots:
         TestFolder folder;
         MemorySource source;
         source.addTable(QStringLiteral("TBLUSER"),
-                        {{"userid", Type::Integer}, {"USERNAME", Type::Text}, {"password", Type::Text},
+                        {{"userid", Type::Integer},
+                         {"USERNAME", Type::Text},
+                         {"password", Type::Text},
                          {"userlevel", Type::Integer}},
                         {{qlonglong(2), "office", "pw", qlonglong(2)}});
         source.addTable(QStringLiteral("试卷log"),
@@ -187,7 +209,8 @@ private slots:
         const ImportReport report = ImportDatabase(source, CurrentDb().database());
         QCOMPARE(rows(QStringLiteral("SELECT userID, UserName, UserLevel FROM tblUser")), QStringList{"2|office|2"});
         QVERIFY(Passwords::Matches(rows(QStringLiteral("SELECT Password FROM tblUser")).first(), QStringLiteral("pw")));
-        QCOMPARE(rows(QStringLiteral("SELECT 试卷名称, 学生ID, 得分 FROM 试卷Log")), QStringList{"期中|202401010001|8"});
+        QCOMPARE(rows(QStringLiteral("SELECT 试卷名称, 学生ID, 得分 FROM 试卷Log")),
+                 QStringList{"期中|202401010001|8"});
         QCOMPARE(report.tables.size(), 2);
         QCOMPARE(report.tables.at(0).name, QStringLiteral("试卷Log"));
         QCOMPARE(report.tables.at(0).oldName, QStringLiteral("试卷log"));
@@ -213,8 +236,9 @@ private slots:
         QCOMPARE(report.tables.first().read, 1);
         QCOMPARE(report.tables.first().written, 1);
         QCOMPARE(report.skippedTables, QStringList({"成绩汇总", "Switchboard Items"}));
-        QCOMPARE(report.emptyTables, QStringList({"选择题", "填空题", "简答题", "设计题", "计算题", "类型", "试卷",
-                                                  "试卷Log", "tblUser", "教师", "学校", "班级"}));
+        QCOMPARE(report.emptyTables,
+                 QStringList({"选择题", "填空题", "简答题", "设计题", "计算题", "类型", "试卷", "试卷Log", "tblUser",
+                              "教师", "学校", "班级"}));
         QCOMPARE(report.skippedColumns, QStringList{"学生.备注"});
         QCOMPARE(report.emptyColumns, QStringList({"学生.班级", "学生.年龄", "学生.学校", "学生.类型"}));
         QCOMPARE(report.skippedQueries, QStringList({"qryStudentExamLog", "查询1"}));
@@ -228,25 +252,36 @@ private slots:
     {
         QTest::addColumn<AccessType>("type");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("column");  // of 试卷Log
-        QTest::addColumn<QString>("stored");  // typeof|value
-        QTest::newRow("whole real into a number") << Type::Real << QVariant(5.0) << "题目分值" << "integer|5";
-        QTest::newRow("fraction into a number is kept") << Type::Real << QVariant(2.5) << "题目分值" << "real|2.5";
-        QTest::newRow("digits into a number") << Type::Text << QVariant(" 12 ") << "题目编号" << "integer|12";
-        QTest::newRow("boolean into a number") << Type::Boolean << QVariant(true) << "题目分值" << "integer|-1";
-        QTest::newRow("number into text") << Type::Integer << QVariant(qlonglong(8)) << "得分" << "text|8";
-        QTest::newRow("real into text") << Type::Real << QVariant(-1110.554) << "得分" << "text|-1110.554";
-        QTest::newRow("whole real into text") << Type::Real << QVariant(7.0) << "得分" << "text|7";
+        QTest::addColumn<QString>("column"); // of 试卷Log
+        QTest::addColumn<QString>("stored"); // typeof|value
+        QTest::newRow("whole real into a number") << Type::Real << QVariant(5.0) << "题目分值"
+                                                  << "integer|5";
+        QTest::newRow("fraction into a number is kept") << Type::Real << QVariant(2.5) << "题目分值"
+                                                        << "real|2.5";
+        QTest::newRow("digits into a number") << Type::Text << QVariant(" 12 ") << "题目编号"
+                                              << "integer|12";
+        QTest::newRow("boolean into a number") << Type::Boolean << QVariant(true) << "题目分值"
+                                               << "integer|-1";
+        QTest::newRow("number into text") << Type::Integer << QVariant(qlonglong(8)) << "得分"
+                                          << "text|8";
+        QTest::newRow("real into text") << Type::Real << QVariant(-1110.554) << "得分"
+                                        << "text|-1110.554";
+        QTest::newRow("whole real into text") << Type::Real << QVariant(7.0) << "得分"
+                                              << "text|7";
         QTest::newRow("date and time into text")
             << Type::DateTime << QVariant(QDateTime(QDate(2003, 11, 22), QTime(22, 42, 58), Qt::UTC)) << "答案"
             << "text|2003-11-22 22:42:58";
         QTest::newRow("date into text") << Type::DateTime
                                         << QVariant(QDateTime(QDate(2003, 11, 22), QTime(0, 0), Qt::UTC)) << "答案"
                                         << "text|2003-11-22";
-        QTest::newRow("boolean into text") << Type::Boolean << QVariant(false) << "答案" << "text|0";
-        QTest::newRow("empty text stays empty") << Type::Text << QVariant(QString("")) << "得分" << "text|";
-        QTest::newRow("null stays null") << Type::Text << QVariant() << "得分" << "null|NULL";
-        QTest::newRow("null number stays null") << Type::Integer << QVariant() << "题目编号" << "null|NULL";
+        QTest::newRow("boolean into text") << Type::Boolean << QVariant(false) << "答案"
+                                           << "text|0";
+        QTest::newRow("empty text stays empty") << Type::Text << QVariant(QString("")) << "得分"
+                                                << "text|";
+        QTest::newRow("null stays null") << Type::Text << QVariant() << "得分"
+                                         << "null|NULL";
+        QTest::newRow("null number stays null") << Type::Integer << QVariant() << "题目编号"
+                                                << "null|NULL";
         QTest::newRow("Chinese memo") << Type::Text << QVariant(QStringLiteral("第一行\r\n第二行")) << "答案"
                                       << "text|第一行\r\n第二行";
     }
@@ -302,10 +337,10 @@ private slots:
         // The new Doc folder already holds the same file once, spelt "doc".
         writeFile(dir.filePath(QStringLiteral("new/doc/设计1.doc")), "question document");
         MemorySource source = schoolSource();
-        source.addTable(QStringLiteral("设计题"),
-                        {{"ID", Type::Integer}, {"题目", Type::Text}, {"答案文档名", Type::Text},
-                         {"题目文档名", Type::Text}},
-                        {{qlonglong(1), "画图", "答案1.doc", "设计1.DOC"}});
+        source.addTable(
+            QStringLiteral("设计题"),
+            {{"ID", Type::Integer}, {"题目", Type::Text}, {"答案文档名", Type::Text}, {"题目文档名", Type::Text}},
+            {{qlonglong(1), "画图", "答案1.doc", "设计1.DOC"}});
         const QString newPath = dir.filePath(QStringLiteral("new/Data.mdb"));
 
         const ImportReport report = ImportIntoFile(source, newPath, oldDocs);
@@ -327,11 +362,16 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("unreadable row") << "row" << "is damaged";
-        QTest::newRow("another document of that name") << "document" << "exists already with other content";
-        QTest::newRow("document folder missing") << "folder" << "does not exist";
-        QTest::newRow("new file exists") << "exists" << "exists already; the import never replaces a file";
-        QTest::newRow("new file exists, empty") << "empty" << "exists already; the import never replaces a file";
+        QTest::newRow("unreadable row") << "row"
+                                        << "is damaged";
+        QTest::newRow("another document of that name") << "document"
+                                                       << "exists already with other content";
+        QTest::newRow("document folder missing") << "folder"
+                                                 << "does not exist";
+        QTest::newRow("new file exists") << "exists"
+                                         << "exists already; the import never replaces a file";
+        QTest::newRow("new file exists, empty") << "empty"
+                                                << "exists already; the import never replaces a file";
     }
     void failedImportLeavesNoNewFile()
     {
@@ -390,7 +430,8 @@ private slots:
         QVERIFY2(out.contains(QLatin1String("Tables of the old database that this program does not know (skipped):"
                                             " table1\n")),
                  qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("Tables the old database lacks (left empty): 选择题, 填空题")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("Tables the old database lacks (left empty): 选择题, 填空题")),
+                 qPrintable(out));
         QVERIFY2(out.contains(QLatin1String("Documents copied from ")), qPrintable(out));
         QCOMPARE(fileBytes(dir.filePath(QStringLiteral("Doc/题目1.doc"))), QByteArray("document"));
         clsCurrentDb db(newPath);
@@ -405,13 +446,13 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         const QByteArray whole = fileBytes(accessFile(QStringLiteral("accessLike.mdb")));
-        QTest::newRow("not an Access file") << QByteArray("just text\n").repeated(400) << false << QStringList() << 1
-                                            << "is not an Access database";
+        QTest::newRow("not an Access file")
+            << QByteArray("just text\n").repeated(400) << false << QStringList() << 1 << "is not an Access database";
         QTest::newRow("truncated") << whole.left(whole.size() / 2 + 100) << false << QStringList() << 1
                                    << "is truncated";
         QTest::newRow("new file exists") << whole << true << QStringList() << 1 << "exists already";
-        QTest::newRow("unknown code page") << whole << false << QStringList({"--codepage", "KLINGON"}) << 1
-                                           << "Unknown code page KLINGON";
+        QTest::newRow("unknown code page")
+            << whole << false << QStringList({"--codepage", "KLINGON"}) << 1 << "Unknown code page KLINGON";
         QTest::newRow("unknown option") << whole << false << QStringList{"--force"} << 2 << "usage: examdb import";
     }
     void examdbRefusesBadInput()
@@ -433,8 +474,8 @@ private slots:
         QCOMPARE(examdb.exitCode(), exitCode);
         const QString err = QString::fromUtf8(examdb.readAllStandardError());
         QVERIFY2(err.contains(message), qPrintable(err));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), newExists ? QStringList({"New.mdb", "Old.mdb"})
-                                                                     : QStringList{"Old.mdb"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 newExists ? QStringList({"New.mdb", "Old.mdb"}) : QStringList{"Old.mdb"});
         if (newExists)
             QCOMPARE(fileBytes(newPath), QByteArray("keep me"));
     }

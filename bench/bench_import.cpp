@@ -1,0 +1,122 @@
+// Importing 100,000 choice questions from an old database: the mapping into
+// the schema in memory, and the whole import into a new file, against a
+// plain prepared insert of the same rows; and the cost of hashing one plain
+// password on the way.
+#include "core/Passwords.h"
+#include "core/Schema.h"
+#include "tools/MemorySource.h"
+#include "tools/modImport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Rows = 100000;
+
+MemorySource& source()
+{
+    static MemorySource questions = [] {
+        MemorySource made;
+        QList<QVariantList> rows;
+        rows.reserve(Rows);
+        for (int i = 1; i <= Rows; ++i) {
+            rows.append({qlonglong(i), QStringLiteral("第%1题:下列哪一项是计算机的输入设备?").arg(i),
+                         QStringLiteral("A"), QStringLiteral("键盘"), QStringLiteral("显示器"),
+                         QStringLiteral("打印机"), QStringLiteral("音箱"), QStringLiteral("容易"),
+                         QStringLiteral("计算机基础")});
+        }
+        made.addTable(QStringLiteral("选择题"),
+                      {{"ID", AccessType::Integer},
+                       {"题目", AccessType::Text},
+                       {"答案", AccessType::Text},
+                       {"A", AccessType::Text},
+                       {"B", AccessType::Text},
+                       {"C", AccessType::Text},
+                       {"D", AccessType::Text},
+                       {"难易度", AccessType::Text},
+                       {"类型", AccessType::Text}},
+                      rows);
+        return made;
+    }();
+    return questions;
+}
+
+QSqlDatabase memoryDatabase(const QString& name)
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    database.setDatabaseName(QStringLiteral(":memory:"));
+    database.open();
+    Schema::Ensure(database);
+    return database;
+}
+
+void PlainPreparedInsert(benchmark::State& state)
+{
+    for (auto _ : state) {
+        {
+            QSqlDatabase database = memoryDatabase(QStringLiteral("plain"));
+            database.transaction();
+            QSqlQuery insert(database);
+            insert.prepare(QStringLiteral("INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D, 难易度, 类型)"
+                                          " VALUES (?,?,?,?,?,?,?,?,?)"));
+            const std::unique_ptr<AccessTable> rows = source().openTable(QStringLiteral("选择题"));
+            QVariantList values;
+            while (rows->next(values)) {
+                for (const QVariant& value : values)
+                    insert.addBindValue(value);
+                insert.exec();
+            }
+            database.commit();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
+    }
+}
+
+void ImportDatabaseInMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        {
+            QSqlDatabase database = memoryDatabase(QStringLiteral("import"));
+            const ImportReport report = ImportDatabase(source(), database);
+            if (report.tables.first().written != Rows)
+                state.SkipWithError("wrong row count");
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("import"));
+    }
+}
+
+void ImportIntoNewFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        ImportIntoFile(source(), dir.filePath(QStringLiteral("Data.mdb")), QString());
+    }
+}
+
+void HashOnePlainPassword(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Passwords::Hash(QStringLiteral("abc123")));
+}
+
+}
+
+BENCHMARK(PlainPreparedInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportDatabaseInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportIntoNewFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HashOnePlainPassword)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    source();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

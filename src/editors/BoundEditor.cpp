@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -126,6 +127,42 @@ QString boxText(const QWidget* box)
     if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box))
         return plain->toPlainText();
     return {};
+}
+
+// Runs a step once the mouse button held down now is released, after the
+// release has done its work (a press on a button has clicked it).
+class AfterMouseRelease final : public QObject
+{
+public:
+    AfterMouseRelease(QObject* context, std::function<void()> step) : QObject(context), m_step(std::move(step))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), std::move(m_step));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+};
+
+// Runs a step once the events queued now are handled, and, while a mouse
+// button is held, not before it is released: a modal box or a focus change
+// in the middle of a press would swallow the click it was meant to be.
+void runWhenPressIsDone(QObject* context, std::function<void()> step)
+{
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        QTimer::singleShot(0, context, std::move(step));
+    else
+        new AfterMouseRelease(context, std::move(step));
 }
 
 // Runs a step whose failure is ignored.
@@ -728,7 +765,7 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
         // Switching to another window or opening a list is no leaving of the box.
         const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
         if (leaving && !m_restoringFocus && examNumberBox() && m_txtFields.contains(static_cast<QWidget*>(watched)))
-            QTimer::singleShot(0, this, [this] { Guarded([&] { checkExamNumber(); }); });
+            runWhenPressIsDone(this, [this] { Guarded([&] { checkExamNumber(); }); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QWindow>
 
 using namespace EditorTest;
 
@@ -39,6 +40,21 @@ void leave(QWidget* from, QWidget* to)
 {
     from->setFocus(Qt::TabFocusReason);
     to->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// Presses a button with the mouse as a person does: the press, about 150 ms
+// in which the program handles whatever it has queued, then the release.
+// The events travel through the window, as the desktop delivers them.
+void pressAndHold(QWidget* window, const char* name)
+{
+    QPushButton* target = button(window, name);
+    QVERIFY2(target && target->isVisible() && target->isEnabled(), name);
+    QWindow* handle = window->windowHandle();
+    const QPoint at = handle->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::qWait(150);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
 }
 
@@ -286,6 +302,42 @@ private slots:
         // Update stores whatever the record holds.
         press(window, "cmdUpdate");
         QCOMPARE(stored(QStringLiteral("select 考号 from 学生")).toString(), QStringLiteral("12345"));
+    }
+
+    void aMouseUserCanUpdateABadExamNumber()
+    {
+        TestFolder folder;
+        folder.exec(QStringLiteral("insert into 学生 (考号, 名称) values ('100120060001', '甲')"));
+        QPointer<BoundEditor> window = open(QStringLiteral("学生"));
+        pressAndHold(window, "cmdEdit");
+        typeField(window, 1, QStringLiteral("123"));
+        // The press that moves the focus off the 考号 box is not lost to the check.
+        pressAndHold(window, "cmdUpdate");
+        QCOMPARE(stored(QStringLiteral("select 考号 from 学生")).toString(), QStringLiteral("123"));
+        QVERIFY(button(window, "cmdAdd")->isVisible());
+        QCOMPARE(status(window), QStringLiteral("编辑记录"));
+        QCOMPARE(folder.services().messages(), QStringList{ExamNumberMessage});
+        QCOMPARE(QApplication::focusWidget(), field(window, 1));
+    }
+
+    void aMouseUserCanCancelAnAddWithoutExamNumber()
+    {
+        TestFolder folder;
+        folder.exec(QStringLiteral("insert into 学生 (考号, 名称) values ('100120060001', '甲')"));
+        QPointer<BoundEditor> window = open(QStringLiteral("学生"));
+        pressAndHold(window, "cmdAdd");
+        typeField(window, 2, QStringLiteral("乙"));
+        field(window, 1)->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        folder.services().clearPrompts();
+        pressAndHold(window, "cmdCancel");
+        QVERIFY(!window->AddingRecord());
+        QVERIFY(button(window, "cmdAdd")->isVisible());
+        QCOMPARE(status(window), QStringLiteral("Record: 1"));
+        QCOMPARE(stored(QStringLiteral("select count(*) from 学生")).toInt(), 1);
+        // The check reads the 考号 the window shows once the press is done: the
+        // student it returned to has a valid one.
+        QVERIFY(folder.services().prompts().isEmpty());
     }
 
     void anEmptyStudentTable()

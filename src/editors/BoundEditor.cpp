@@ -23,6 +23,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 
@@ -44,6 +46,8 @@ constexpr int BoxHeightTwips = 300;
 constexpr int RowPitchTwips = 330;
 constexpr int MultiLineRows = 3;
 constexpr int GridGapTwips = 60;
+// The grid shows at least this many rows when the window opens.
+constexpr int RowsShownAtStart = 5;
 constexpr int BarHeightTwips = 300;
 constexpr int ButtonWidthTwips = 1095;
 constexpr int NavigationWidthTwips = 345;
@@ -183,14 +187,16 @@ BoundEditor::BoundEditor(const EditorDefinition& definition, QWidget* parent)
     setObjectName(QStringLiteral("frm") + definition.table);
     setWindowTitle(definition.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    const QSize inner(px(definition.widthTwips - FrameWidthTwips), px(definition.heightTwips - FrameHeightTwips));
+    buildFields();
+    buildGrid();
+    const QSize inner = startingSize();
     if (definition.behaviour.sizable)
         resize(inner);
     else
         setFixedSize(inner);
-
-    buildFields();
-    buildGrid();
+    // The designed size of the grid; sizable windows stretch it in arrange().
+    m_grid->setGeometry(pxRect(0, m_gridTop, inner.width() * TwipsPerPixel,
+                               inner.height() * TwipsPerPixel - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
     buildButtons();
     buildStatusBar();
     arrange();
@@ -296,13 +302,38 @@ void BoundEditor::buildGrid()
     m_grid->setObjectName(m_definition.behaviour.gridName);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->setDefaultSectionSize(px(BoxHeightTwips));
-    m_grid->verticalHeader()->setFixedWidth(px(BoxHeightTwips));
-    const int innerWidth = m_definition.widthTwips - FrameWidthTwips;
-    const int innerHeight = m_definition.heightTwips - FrameHeightTwips;
-    // The designed size; sizable windows stretch it in arrange().
-    m_grid->setGeometry(pxRect(0, m_gridTop, innerWidth,
-                               innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
+    // Tab goes on to the next control; Ctrl+Tab walks the cells (eventFilter).
+    m_grid->setTabKeyNavigation(false);
+    m_grid->installEventFilter(this);
+    // Compact rows: the smallest the style draws for the font.
+    QHeaderView* rows = m_grid->verticalHeader();
+    rows->setDefaultSectionSize(rows->minimumSectionSize());
+    rows->setFixedWidth(px(BoxHeightTwips));
+}
+
+QSize BoundEditor::startingSize() const
+{
+    // The header row as the grid will draw it: its style, in the bold font of headers.
+    const QHeaderView* header = m_grid->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    QFont bold = header->font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    QStringList headings;
+    for (const EditorDefinition::Field& field : m_definition.fields)
+        headings << field.column;
+    for (const EditorDefinition::Combo& combo : m_definition.combos)
+        headings << combo.column;
+    option.text = headings.join(QLatin1Char(' '));
+    const int headerHeight = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).height();
+    // A wide table adds a horizontal scroll bar below the rows.
+    const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    const int gridHeight = 2 * m_grid->frameWidth() + headerHeight
+                           + RowsShownAtStart * m_grid->verticalHeader()->defaultSectionSize() + scrollBar;
+    const int needed = px(m_gridTop + GridBottomGapTwips + 2 * BarHeightTwips) + gridHeight;
+    const int designed = px(m_definition.heightTwips - FrameHeightTwips);
+    return {px(m_definition.widthTwips - FrameWidthTwips), std::max(designed, needed)};
 }
 
 void BoundEditor::buildButtons()
@@ -745,6 +776,8 @@ QString BoundEditor::passwordColumn() const
 
 bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_grid && event->type() == QEvent::KeyPress && walkGridCells(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::KeyPress && m_definition.behaviour.keyboard) {
         // The window sees each key once, on its way to the focused control,
         // and leaves it to that control as well.
@@ -768,6 +801,24 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
             runWhenPressIsDone(this, [this] { Guarded([&] { checkExamNumber(); }); });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool BoundEditor::walkGridCells(const QKeyEvent* event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    const QAbstractItemModel* model = m_grid->model();
+    const int columns = model->columnCount();
+    const int cells = model->rowCount() * columns;
+    if (cells == 0)
+        return true;
+    const QModelIndex current = m_grid->currentIndex();
+    const bool backwards = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    int cell = current.isValid() ? current.row() * columns + current.column() : -1;
+    cell = std::clamp(backwards ? cell - 1 : cell + 1, 0, cells - 1);
+    m_grid->setCurrentIndex(model->index(cell / columns, cell % columns));
+    return true;
 }
 
 bool BoundEditor::previewKey(QKeyEvent* event)

@@ -51,6 +51,9 @@ private:
     QWidget* buildBox(const QString& name, int flags, int top, int height);
     QComboBox* buildCombo(const QString& name, const QStringList& items, int top);
     void buildGrid();
+    // The designed inner size, made taller where the grid would show fewer
+    // than five rows at the font's row height.
+    QSize startingSize() const;
     void buildButtons();
     void buildStatusBar();
     void bindRecordset();
@@ -76,6 +79,9 @@ private:
     void arrange();
     // Runs the window's command for a navigation key; true when it navigated.
     bool previewKey(QKeyEvent* event);
+    // Ctrl+Tab and Ctrl+Shift+Tab move to the next or previous cell of the
+    // grid, row after row; true when the key was one of them.
+    bool walkGridCells(const QKeyEvent* event);
     static bool stepsThroughAList(const QWidget* control);
     void setUpAgain();
 

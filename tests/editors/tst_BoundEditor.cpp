@@ -613,6 +613,68 @@ private slots:
         QCOMPARE(window->findChild<QWidget*>("picButtons")->geometry(), QRect(0, size.height() - 40, size.width(), 20));
     }
 
+    void tabLeavesTheGrid_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("before");
+        QTest::newRow("选择题") << "选择题" << "comStep";
+        QTest::newRow("类型") << "类型" << "txtFields_1";
+        QTest::newRow("学生") << "学生" << "comSection";
+    }
+
+    void tabLeavesTheGrid()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, before);
+        TestFolder folder;
+        for (int row = 0; row < 2; ++row)
+            folder.exec(QStringLiteral("insert into %1 default values").arg(table));
+        QPointer<BoundEditor> window = open(table);
+        auto* grid = window->findChild<QTableView*>(window->definition().behaviour.gridName);
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrentIndex(grid->model()->index(0, grid->model()->columnCount() - 1));
+        // Ctrl+Tab walks the cells, on into the next row.
+        QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, 0));
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, grid->model()->columnCount() - 1));
+        // Tab goes on to the buttons, Shift+Tab back to the boxes.
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(window, "cmdAdd"));
+        grid->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), before);
+        QVERIFY(folder.services().prompts().isEmpty());
+    }
+
+    void theGridShowsFiveRowsAtTheStartingSize_data()
+    {
+        QTest::addColumn<QString>("table");
+        for (const EditorDefinition& definition : EditorDefinitions())
+            QTest::newRow(qPrintable(definition.table)) << definition.table;
+    }
+
+    void theGridShowsFiveRowsAtTheStartingSize()
+    {
+        QFETCH(QString, table);
+        TestFolder folder;
+        for (int row = 0; row < 6; ++row)
+            folder.exec(QStringLiteral("insert into %1 default values").arg(table));
+        QPointer<BoundEditor> window = open(table);
+        auto* grid = window->findChild<QTableView*>(window->definition().behaviour.gridName);
+        const QRect fifth = grid->visualRect(grid->model()->index(4, 0));
+        QVERIFY(fifth.isValid());
+        QVERIFY2(grid->viewport()->rect().contains(fifth),
+                 qPrintable(QStringLiteral("fifth row %1..%2, grid shows %3")
+                                .arg(fifth.top()).arg(fifth.bottom()).arg(grid->viewport()->height())));
+        // Compact, yet a row still holds a line of text.
+        QVERIFY(grid->rowHeight(0) >= grid->fontMetrics().height());
+        // The buttons and the status bar stay below the grid.
+        QVERIFY(grid->geometry().bottom() < window->findChild<QWidget*>("picButtons")->y());
+    }
+
     void questionWindowsCannotBeResized()
     {
         TestFolder folder;

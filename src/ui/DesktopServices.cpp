@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QStyle>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +22,30 @@ namespace {
 void keepAboveTheProgram(QWidget* box)
 {
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// An input box is at least this wide, so that a typical network path shows whole.
+constexpr int MinimumInputBoxWidth = 600;
+
+// Widens the box to show its text whole: at least MinimumInputBoxWidth, more
+// for a longer text, never wider than the screen.
+void fitToText(QInputDialog& box)
+{
+    const auto* edit = box.findChild<QLineEdit*>();
+    const QFontMetrics metrics = edit->fontMetrics();
+    // What the line edit adds around its text (frame, inner margins): its
+    // smallest width holds one widest character.
+    const int editChrome = edit->minimumSizeHint().width() - metrics.maxWidth();
+    // The box's own margins, as its layout will take them from the style.
+    const QStyle* style = box.style();
+    const int margins = style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &box)
+                        + style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &box);
+    // One character more leaves room for the cursor behind the text.
+    const int wanted = metrics.horizontalAdvance(box.textValue()) + metrics.averageCharWidth() + editChrome + margins;
+    int width = std::max(MinimumInputBoxWidth, wanted);
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    box.resize(width, box.sizeHint().height());
 }
 }
 
@@ -71,6 +99,7 @@ std::optional<QString> DesktopServices::inputBox(const QString& prompt, const QS
     box.setWindowTitle(title);
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
+    fitToText(box);
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();

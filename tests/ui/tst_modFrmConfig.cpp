@@ -1,3 +1,4 @@
+#include "ui/DesktopServices.h"
 #include "ui/MainWindowHost.h"
 #include "ui/modFrmConfig.h"
 #include "core/modIni.h"
@@ -7,7 +8,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -198,6 +202,43 @@ private slots:
         QVERIFY(window.isVisible());
         QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(window.geometry(), QRect(50, 60, 300, 200));
+    }
+
+    void theInputBoxShowsAWholePath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("network path")
+            << QStringLiteral("\\\\fileserver01\\教务处\\考试系统\\共享数据\\2024学年第一学期\\Data.mdb");
+        QTest::newRow("longer than the box")
+            << QStringLiteral("\\\\fileserver01.school.example\\教务处共享文件夹\\考试系统数据库备份\\高中部期末考试\\"
+                              "2024学年第一学期\\Data.mdb");
+    }
+
+    void theInputBoxShowsAWholePath()
+    {
+        QFETCH(QString, path);
+        DesktopServices desktop;
+        int boxWidth = 0;
+        int boxRight = 0;
+        int firstShown = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            auto* edit = box->findChild<QLineEdit*>();
+            QVERIFY(edit);
+            boxWidth = box->width();
+            boxRight = box->frameGeometry().right();
+            // With the cursor at the end of the path, the box still shows its start.
+            edit->setCursorPosition(int(edit->text().size()));
+            edit->grab();
+            firstShown = edit->cursorPositionAt(QPoint(1, edit->height() / 2));
+            box->reject();
+        });
+        QCOMPARE(desktop.inputBox(QStringLiteral("程序同一目录下没有对应数据库,请输入数据位置!"), MessageTitle(), path),
+                 std::optional<QString>());
+        QVERIFY2(boxWidth >= 600, qPrintable(QString::number(boxWidth)));
+        QCOMPARE(firstShown, 0);
+        QVERIFY(boxRight <= QGuiApplication::primaryScreen()->availableGeometry().right());
     }
 
     void openAttachmentStaysInsideTheDocFolder_data()

@@ -1,15 +1,14 @@
 #include "BoundEditor.h"
 
 #include "EditorDefinition.h"
-
 #include "core/AppServices.h"
+#include "core/Passwords.h"
+#include "core/RecordsetModel.h"
+#include "core/clsCurrentDb.h"
 #include "ui/FieldBinding.h"
 #include "ui/GridBinding.h"
 #include "ui/Guard.h"
 #include "ui/PasswordBox.h"
-#include "core/Passwords.h"
-#include "core/RecordsetModel.h"
-#include "core/clsCurrentDb.h"
 #include "ui/modFrmConfig.h"
 
 #include <QAbstractItemView>
@@ -326,11 +325,12 @@ QSize BoundEditor::startingSize() const
     for (const EditorDefinition::Combo& combo : m_definition.combos)
         headings << combo.column;
     option.text = headings.join(QLatin1Char(' '));
-    const int headerHeight = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).height();
+    const int headerHeight =
+        header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).height();
     // A wide table adds a horizontal scroll bar below the rows.
     const int scrollBar = m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
     const int gridHeight = 2 * m_grid->frameWidth() + headerHeight
-                           + RowsShownAtStart * m_grid->verticalHeader()->defaultSectionSize() + scrollBar;
+        + RowsShownAtStart * m_grid->verticalHeader()->defaultSectionSize() + scrollBar;
     const int needed = px(m_gridTop + GridBottomGapTwips + 2 * BarHeightTwips) + gridHeight;
     const int designed = px(m_definition.heightTwips - FrameHeightTwips);
     return {px(m_definition.widthTwips - FrameWidthTwips), std::max(designed, needed)};

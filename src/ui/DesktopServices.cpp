@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +40,7 @@ void fitToText(QInputDialog& box)
     // The box's own margins, as its layout will take them from the style.
     const QStyle* style = box.style();
     const int margins = style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &box)
-                        + style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &box);
+        + style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &box);
     // One character more leaves room for the cursor behind the text.
     const int wanted = metrics.horizontalAdvance(box.textValue()) + metrics.averageCharWidth() + editChrome + margins;
     int width = std::max(MinimumInputBoxWidth, wanted);

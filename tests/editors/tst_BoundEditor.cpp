@@ -617,9 +617,12 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("before");
-        QTest::newRow("选择题") << "选择题" << "comStep";
-        QTest::newRow("类型") << "类型" << "txtFields_1";
-        QTest::newRow("学生") << "学生" << "comSection";
+        QTest::newRow("选择题") << "选择题"
+                                << "comStep";
+        QTest::newRow("类型") << "类型"
+                              << "txtFields_1";
+        QTest::newRow("学生") << "学生"
+                              << "comSection";
     }
 
     void tabLeavesTheGrid()
@@ -668,7 +671,9 @@ private slots:
         QVERIFY(fifth.isValid());
         QVERIFY2(grid->viewport()->rect().contains(fifth),
                  qPrintable(QStringLiteral("fifth row %1..%2, grid shows %3")
-                                .arg(fifth.top()).arg(fifth.bottom()).arg(grid->viewport()->height())));
+                                .arg(fifth.top())
+                                .arg(fifth.bottom())
+                                .arg(grid->viewport()->height())));
         // Compact, yet a row still holds a line of text.
         QVERIFY(grid->rowHeight(0) >= grid->fontMetrics().height());
         // The buttons and the status bar stay below the grid.

@@ -3,9 +3,7 @@
 // teacher's password.
 
 #include "EditorTestSupport.h"
-
 #include "core/AppServices.h"
-#include "ui/MainWindowHost.h"
 #include "core/Passwords.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
@@ -13,6 +11,7 @@
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
+#include "ui/MainWindowHost.h"
 
 #include <QPointer>
 #include <QSqlQuery>
@@ -57,7 +56,6 @@ void pressAndHold(QWidget* window, const char* name)
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
     QCoreApplication::processEvents();
 }
-
 }
 
 class tst_RosterEditors : public QObject

@@ -1,9 +1,9 @@
-#include "ui/DesktopServices.h"
-#include "ui/MainWindowHost.h"
-#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
+#include "ui/DesktopServices.h"
+#include "ui/MainWindowHost.h"
+#include "ui/modFrmConfig.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -11,8 +11,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QScreen>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -207,8 +207,8 @@ private slots:
     void theInputBoxShowsAWholePath_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::newRow("network path")
-            << QStringLiteral("\\\\fileserver01\\教务处\\考试系统\\共享数据\\2024学年第一学期\\Data.mdb");
+        QTest::newRow("network path") << QStringLiteral(
+            "\\\\fileserver01\\教务处\\考试系统\\共享数据\\2024学年第一学期\\Data.mdb");
         QTest::newRow("longer than the box")
             << QStringLiteral("\\\\fileserver01.school.example\\教务处共享文件夹\\考试系统数据库备份\\高中部期末考试\\"
                               "2024学年第一学期\\Data.mdb");

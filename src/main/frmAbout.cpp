@@ -19,8 +19,9 @@ constexpr int TwipsPerPixel = 15;
 
 // The product texts of the box.
 const char* const ShortTitleText = "考试系统";
+// "Qt 6" is held together by a no-break space: a line never ends between the two.
 const char* const DescriptionText =
-    "考试系统是学校用来管理题库、组成试卷、上机考试和批阅试卷的程序。本程序使用 C++ 与 Qt 6 开发。";
+    "考试系统是学校用来管理题库、组成试卷、上机考试和批阅试卷的程序。本程序使用 C++ 与 Qt\u00A06 开发。";
 const char* const DisclaimerText =
     "警告:请经常备份数据。因使用不当而造成的数据丢失,制作者不承担任何责任。详细说明请参阅帮助演示。";
 const char* const DefaultVersion = "1.0.0";
@@ -90,11 +91,13 @@ QString frmAbout::VersionText()
 }
 
 frmAbout::frmAbout(QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
-    , m_lblTitle(addLabel(this, "lblTitle", ShortTitle(), twips(1050, 240, 3885, 480)))
-    , m_lblVersion(addLabel(this, "lblVersion", VersionText(), twips(1050, 780, 3885, 225)))
-    , m_lblDescription(addLabel(this, "lblDescription", QString::fromUtf8(DescriptionText), twips(1050, 1125, 3885, 1170)))
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
+    , m_lblTitle(addLabel(this, "lblTitle", ShortTitle(), twips(255, 240, 5220, 480)))
+    , m_lblVersion(addLabel(this, "lblVersion", VersionText(), twips(255, 780, 5220, 225)))
+    , m_lblDescription(
+          addLabel(this, "lblDescription", QString::fromUtf8(DescriptionText), twips(255, 1125, 5220, 1170)))
     , m_lblDisclaimer(addLabel(this, "lblDisclaimer", QString::fromUtf8(DisclaimerText), twips(255, 2625, 3870, 825)))
     , m_cmdOK(new QPushButton(QStringLiteral("确定"), this))
     , m_cmdSysInfo(new QPushButton(QStringLiteral("系统信息(&S)..."), this))

@@ -1,5 +1,4 @@
 #include "main/frmAbout.h"
-
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextLayout>
 
 class tst_frmAbout final : public QObject
 {
@@ -19,6 +19,7 @@ private slots:
     void versionText_data();
     void versionText();
     void windowIsAFixedToolBoxOnTop();
+    void textsUseTheWholeWidth();
     void opensCentredOnTheScreen();
     void closes_data();
     void closes();
@@ -38,7 +39,7 @@ void tst_frmAbout::captionAndTexts()
     QCOMPARE(about->windowTitle(), QStringLiteral("关于 考试系统"));
     QCOMPARE(about->findChild<QLabel*>("lblTitle")->text(), QStringLiteral("考试系统"));
     QCOMPARE(about->findChild<QLabel*>("lblVersion")->text(), QStringLiteral("版本 1.0.0"));
-    QVERIFY(about->findChild<QLabel*>("lblDescription")->text().contains(QStringLiteral("Qt 6")));
+    QVERIFY(about->findChild<QLabel*>("lblDescription")->text().contains(QStringLiteral("Qt\u00A06")));
     QVERIFY(about->findChild<QLabel*>("lblDisclaimer")->text().contains(QStringLiteral("备份")));
     auto* ok = about->findChild<QPushButton*>("cmdOK");
     QCOMPARE(ok->text(), QStringLiteral("确定"));
@@ -77,6 +78,37 @@ void tst_frmAbout::windowIsAFixedToolBoxOnTop()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(about.minimumSize(), about.maximumSize());
+}
+
+void tst_frmAbout::textsUseTheWholeWidth()
+{
+    TestFolder folder(TestFolder::Database::None);
+    frmAbout about;
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    // Every text starts at the box's left margin, where the warning starts.
+    const int margin = about.findChild<QLabel*>("lblDisclaimer")->x();
+    QVERIFY(margin > 0 && margin < 20);
+    for (const char* name : {"lblTitle", "lblVersion", "lblDescription"})
+        QCOMPARE(about.findChild<QLabel*>(name)->x(), margin);
+
+    // The description wraps as the label draws it, and never between "Qt" and "6".
+    const auto* description = about.findChild<QLabel*>("lblDescription");
+    const QString text = description->text();
+    QTextLayout layout(text, description->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(description->contentsRect().width());
+    layout.endLayout();
+    const qsizetype qt = text.indexOf(QStringLiteral("Qt"));
+    QVERIFY(qt >= 0);
+    QCOMPARE(layout.lineForTextPosition(int(qt)).lineNumber(), layout.lineForTextPosition(int(qt) + 3).lineNumber());
+    QCOMPARE(text.at(qt + 3), QLatin1Char('6'));
+    // The text fits the label's height.
+    QVERIFY(layout.boundingRect().height() <= description->height());
 }
 
 void tst_frmAbout::opensCentredOnTheScreen()

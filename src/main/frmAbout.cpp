@@ -126,7 +126,7 @@ frmAbout::frmAbout(QWidget* parent)
     SetTopMost(this);
     setWindowTitle(QStringLiteral("关于 ") + ShortTitle());
     if (const QScreen* current = screen())
-        move(current->availableGeometry().center() - rect().center());
+        CentreWindowOn(this, current->availableGeometry());
 }
 
 void frmAbout::StartSysInfo()

@@ -76,11 +76,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
 
     // Centred on the screen, so that the windows centred on it are too.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindowOn(this, screen->availableGeometry());
     MarkFormCaptions();
     ListViewLoadData();
 }

@@ -68,6 +68,48 @@ QString quoted(const QString& name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// Places the window's frame so that its centre lies on the centre of area.
+void placeCentred(QWidget* window, const QRect& area)
+{
+    const QSize size = window->frameGeometry().size();
+    window->move(area.width() / 2 + area.left() - size.width() / 2, area.height() / 2 + area.top() - size.height() / 2);
+}
+
+// Centres a window once more when its frame becomes known, after it is first
+// shown: until then its frame is only its inner size, and a window centred by
+// that sits low and right by half its frame.
+class CentreWhenFramed final : public QObject
+{
+public:
+    CentreWhenFramed(QWidget* window, const QRect& area)
+        : QObject(window)
+        , m_window(window)
+        , m_area(area)
+        , m_sizeUsed(window->frameGeometry().size())
+    {
+        setObjectName(QStringLiteral("CentreWhenFramed"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
+        if (placed && m_window->isVisible() && m_window->frameGeometry().size() != m_sizeUsed) {
+            m_window->removeEventFilter(this);
+            placeCentred(m_window, m_area);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QRect m_area;
+    QSize m_sizeUsed;
+};
+
 // The folder's real name in the application folder, letter case ignored.
 QString existingDocFolder()
 {
@@ -159,11 +201,7 @@ void ConfigureForm(QWidget* window)
 {
     SetTopMost(window);
 
-    const QWidget* main = MainWindowHost::instance().widget();
-    const QRect mainFrame = main->frameGeometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(mainFrame.width() / 2 + mainFrame.left() - size.width() / 2,
-                 mainFrame.height() / 2 + mainFrame.top() - size.height() / 2);
+    CentreWindowOn(window, MainWindowHost::instance().widget()->frameGeometry());
 
     MarkFormCaptions();
 
@@ -176,6 +214,15 @@ void ConfigureForm(QWidget* window)
         else if (combo->objectName() == QLatin1String("comClass"))
             FillClassCombo(combo);
     }
+}
+
+void CentreWindowOn(QWidget* window, const QRect& area)
+{
+    placeCentred(window, area);
+    // A centring asked for earlier gives way to this one.
+    delete window->findChild<QObject*>(QStringLiteral("CentreWhenFramed"), Qt::FindDirectChildrenOnly);
+    if (!window->isVisible())
+        new CentreWhenFramed(window, area);
 }
 
 void FillClassCombo(QComboBox* combo)

@@ -4,6 +4,7 @@
 #include <QVariantList>
 
 class QComboBox;
+class QRect;
 class QWidget;
 
 // Shared routines of every window: titles, messages, required fields,
@@ -31,6 +32,10 @@ void SetTopMost(QWidget* window);
 // The common set-up when a window loads: on top, centred on the main
 // window, caption marked, named combos filled.
 void ConfigureForm(QWidget* window);
+// Puts the window's centre, its frame included, on the centre of area, sizes
+// unchanged. A window not shown yet is placed again once it has been shown
+// and its frame is known.
+void CentreWindowOn(QWidget* window, const QRect& area);
 void FillClassCombo(QComboBox* combo);
 void FillSchoolCombo(QComboBox* combo);
 void FillCategoryCombo(QComboBox* combo);

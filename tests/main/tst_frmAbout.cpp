@@ -116,11 +116,13 @@ void tst_frmAbout::opensCentredOnTheScreen()
     TestFolder folder(TestFolder::Database::None);
     frmAbout about;
     about.show();
-    const QPoint screenCentre = about.screen()->availableGeometry().center();
-    const QPoint centre = about.geometry().center();
-    // Within the width of the window frame, which is not known before it opens.
-    QVERIFY2(qAbs(centre.x() - screenCentre.x()) <= 2 && qAbs(centre.y() - screenCentre.y()) <= 2,
-             qPrintable(QStringLiteral("centre %1,%2").arg(centre.x()).arg(centre.y())));
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    // The frame included, known once the box is shown.
+    const QRect screen = about.screen()->availableGeometry();
+    QVERIFY(about.frameGeometry().size() != about.size());
+    QTRY_COMPARE(about.frameGeometry().topLeft(),
+                 QPoint(screen.width() / 2 + screen.left() - about.frameGeometry().width() / 2,
+                        screen.height() / 2 + screen.top() - about.frameGeometry().height() / 2));
 }
 
 void tst_frmAbout::closes_data()

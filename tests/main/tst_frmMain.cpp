@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -214,6 +215,19 @@ private slots:
         QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
         QVERIFY(main->findChild<QProgressBar*>(QStringLiteral("pB"))->isHidden());
         QVERIFY(main->findChild<QLabel*>(QStringLiteral("lblPer"))->text().isEmpty());
+    }
+
+    void opensCentredOnTheScreenWithItsFrame()
+    {
+        TestFolder folder;
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        const QRect screen = main->screen()->availableGeometry();
+        QVERIFY(main->frameGeometry().size() != main->size());
+        QTRY_COMPARE(main->frameGeometry().topLeft(),
+                     QPoint(screen.width() / 2 + screen.left() - main->frameGeometry().width() / 2,
+                            screen.height() / 2 + screen.top() - main->frameGeometry().height() / 2));
     }
 
     void paperListForEachRole_data()

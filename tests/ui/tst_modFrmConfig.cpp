@@ -192,6 +192,43 @@ private slots:
         QCOMPARE(other->count(), 1);
     }
 
+    void aWindowOpensCentredWithItsFrame_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("smaller than the main window") << QSize(200, 100);
+        QTest::newRow("larger than the main window") << QSize(501, 333);
+    }
+
+    void aWindowOpensCentredWithItsFrame()
+    {
+        QFETCH(QSize, size);
+        TestFolder folder(TestFolder::Database::None);
+        QWidget* main = MainWindowHost::instance().widget();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        const QRect mainFrame = main->frameGeometry();
+        QVERIFY(mainFrame.size() != main->size());
+
+        // Set up before it is shown, as every window is while it loads.
+        QWidget window;
+        window.resize(size);
+        ConfigureForm(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect frame = window.frameGeometry();
+        QVERIFY(frame.size() != window.size());
+        const QPoint expected(mainFrame.width() / 2 + mainFrame.left() - frame.width() / 2,
+                              mainFrame.height() / 2 + mainFrame.top() - frame.height() / 2);
+        QTRY_COMPARE(window.frameGeometry().topLeft(), expected);
+        QCOMPARE(window.size(), size);
+
+        // Moved by the user afterwards, it stays where it was put.
+        window.move(expected + QPoint(40, 30));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.frameGeometry().topLeft(), expected + QPoint(40, 30));
+        delete main;
+    }
+
     void setTopMostKeepsPlaceAndSize()
     {
         TestFolder folder(TestFolder::Database::None);

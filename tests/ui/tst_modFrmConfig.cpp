@@ -224,7 +224,8 @@ private slots:
 
         // Moved by the user afterwards, it stays where it was put.
         window.move(expected + QPoint(40, 30));
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(window.frameGeometry().topLeft(), expected + QPoint(40, 30));
+        QTest::qWait(100);
         QCOMPARE(window.frameGeometry().topLeft(), expected + QPoint(40, 30));
         delete main;
     }

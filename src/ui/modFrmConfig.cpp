@@ -81,11 +81,7 @@ void placeCentred(QWidget* window, const QRect& area)
 class CentreWhenFramed final : public QObject
 {
 public:
-    CentreWhenFramed(QWidget* window, const QRect& area)
-        : QObject(window)
-        , m_window(window)
-        , m_area(area)
-        , m_sizeUsed(window->frameGeometry().size())
+    CentreWhenFramed(QWidget* window, const QRect& area) : QObject(window), m_window(window), m_area(area)
     {
         setObjectName(QStringLiteral("CentreWhenFramed"));
         window->installEventFilter(this);
@@ -96,7 +92,8 @@ protected:
     {
         const QEvent::Type type = event->type();
         const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
-        if (placed && m_window->isVisible() && m_window->frameGeometry().size() != m_sizeUsed) {
+        const bool framed = m_window->frameGeometry().size() != m_window->size();
+        if (placed && framed && m_window->isVisible()) {
             m_window->removeEventFilter(this);
             placeCentred(m_window, m_area);
             deleteLater();
@@ -107,7 +104,6 @@ protected:
 private:
     QWidget* m_window;
     QRect m_area;
-    QSize m_sizeUsed;
 };
 
 // The folder's real name in the application folder, letter case ignored.

@@ -10,6 +10,8 @@
 #include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"
+#include "papers/frmExam.h"
+#include "papers/frmHand.h"
 #include "signin/frmUser.h"
 
 #include <QAction>
@@ -172,11 +174,12 @@ void frmMain::buildMenus()
     addItem(mnuProblem, QStringLiteral("设计题录入"), QStringLiteral("menLoadDesign"),
             recordEditor(QStringLiteral("设计题")));
 
-    // The two composition windows do not exist yet: their items open nothing.
     m_mnuStart = bar->addMenu(QStringLiteral("试卷"));
     m_mnuStart->setObjectName(QStringLiteral("mnuStart"));
-    addItem(m_mnuStart, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"), {});
-    addItem(m_mnuStart, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"), {});
+    addItem(m_mnuStart, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"),
+            [this] { m_windows.open<frmExam>(this); });
+    addItem(m_mnuStart, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"),
+            [this] { m_windows.open<frmHand>(this); });
     addItem(m_mnuStart, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
     m_mnuStart->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     addItem(m_mnuStart, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
@@ -306,7 +309,7 @@ void frmMain::openSelectedPaper()
         } else if (LevelChecks::IsTeacher()) {
             // The grading window opens here.
         } else {
-            // The random-paper window opens here, showing the paper.
+            m_windows.open<frmExam>(this);
         }
         // The opened window has read the name while it loaded.
         SignIn().SelectedPaper.clear();

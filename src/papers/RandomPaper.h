@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QuestionDraw;
+
+// Writes a paper of randomly drawn questions into 试卷. The name check, the
+// bank check and every row of the paper run in one transaction: a failure
+// half-way leaves no row of the paper, and of two copies of the program
+// writing the same name at the same moment one writes the paper and the
+// other finds the name taken.
+class RandomPaper final
+{
+public:
+    // What the paper takes of one kind: how many questions, and the mark of each.
+    struct KindSetting
+    {
+        qint16 count = 0;
+        qint16 mark = 0;
+    };
+
+    enum class Outcome { Written, NameExists, TooFewQuestions };
+    struct Result
+    {
+        Outcome outcome = Outcome::Written;
+        // With TooFewQuestions: the first kind whose table is too small, and its row count.
+        QString kind;
+        qint64 rowCount = 0;
+    };
+
+    // The order of the bank check (the first kind too small is reported)
+    // and the order in which the kinds' rows are written.
+    static const QStringList& BankCheckOrder();
+    static const QStringList& DrawOrder();
+
+    RandomPaper(QSqlDatabase database, QuestionDraw& draw);
+
+    // Writes paper name for category (every row carries it) with the
+    // settings of the five kinds; a kind without a setting takes none.
+    Result Generate(const QString& name, const QString& category, const QHash<QString, KindSetting>& settings);
+
+private:
+    bool nameExists(const QString& name);
+    // The first kind whose table holds fewer rows than asked.
+    Result CheckBankCounts(const QHash<QString, KindSetting>& settings);
+    void GenerateAllKinds(const QString& name, const QString& category, const QHash<QString, KindSetting>& settings);
+
+    QSqlDatabase m_database;
+    QuestionDraw& m_draw;
+};

@@ -1,0 +1,252 @@
+#include "frmExam.h"
+
+#include "core/AppServices.h"
+#include "core/DbTransaction.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "editors/UsrText.h"
+#include "ui/Guard.h"
+#include "ui/MainWindowHost.h"
+#include "ui/modFrmConfig.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <cmath>
+
+namespace {
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+const QString NameExistsMessage = QStringLiteral("库中,已经含有该名称试卷,请使用其他试卷名称!");
+
+// The boxes of the five kinds, in their order on the window.
+struct KindLayout
+{
+    const char* kind;
+    const char* countName;
+    const char* markName;
+};
+constexpr KindLayout KindRows[] = {
+    {"选择题", "UsrXZ", "UsrXZValue"}, {"填空题", "UsrTK", "UsrTKValue"}, {"设计题", "UsrSJ", "UsrSJValue"},
+    {"简答题", "UsrJD", "UsrJDValue"}, {"计算题", "UsrJS", "UsrJSValue"},
+};
+
+QLabel* addLabel(const QString& text, const QString& name, const QRect& geometry, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setBuddy(buddy);
+    return label;
+}
+
+// A required box; the numeric ones take digits and the point only.
+UsrText* addBox(const QString& name, bool numeric, const QRect& geometry, QWidget* parent)
+{
+    auto* box = new UsrText(parent);
+    box->setObjectName(name);
+    box->setTag(QStringLiteral("1"));
+    box->setText(QString());
+    box->setIsNumber(numeric);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QPushButton* addButton(const QString& caption, const char* name, const QRect& geometry, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+// The number a box's text stands for: the nearest integer, a fraction of
+// exactly one half going to the even neighbour (2.5 gives 2); nullopt for a
+// text that is no number, or a number outside 0..32767 (a negative count
+// would never be reached by the draw).
+std::optional<qint16> boxNumber(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = c.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    // The default rounding mode rounds to nearest, ties to even.
+    const double rounded = std::nearbyint(value);
+    if (rounded < 0 || rounded > 32767)
+        return std::nullopt;
+    return static_cast<qint16>(rounded);
+}
+
+}
+
+frmExam::frmExam(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_draw(AppServices::instance().randomSeed())
+{
+    setObjectName(QStringLiteral("frmExam"));
+    setWindowTitle(QStringLiteral("试卷设定"));
+    setFixedSize(px(7800), px(4350));
+    buildControls();
+    ConfigureForm(this);
+    const QString paper = SignIn().SelectedPaper;
+    if (!paper.isEmpty())
+        loadPaper(paper);
+}
+
+void frmExam::buildControls()
+{
+    m_Label1 =
+        new QLabel(QStringLiteral("  该系统试卷题库里,随机生成对应题号的数据,您只只需要在卷子名称设定卷子名称.\n"
+                                  "分别设置,判断,填空,设计,解答,计算 题对应的数据,点击生成数据,系统会自动生成试卷"
+                                  "表,在菜单-试卷-生成试卷里会生成对应的试卷文档,当然随机生成,章节和难度也时随机的 "),
+                   this);
+    m_Label1->setObjectName(QStringLiteral("Label1"));
+    m_Label1->setWordWrap(true);
+    m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_Label1->setGeometry(twipRect(180, 120, 7440, 960));
+
+    // Created in the order of the window, which is the order of the tab
+    // key and of the required-field check.
+    m_usrExamName = addBox(QStringLiteral("usrExamName"), false, twipRect(1260, 1200, 2550, 330), this);
+    addLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), twipRect(180, 1200, 1050, 330), m_usrExamName, this);
+    m_comSection = new QComboBox(this);
+    m_comSection->setObjectName(QStringLiteral("comSection"));
+    m_comSection->setEditable(true);
+    m_comSection->setInsertPolicy(QComboBox::NoInsert);
+    m_comSection->addItem(QStringLiteral("全部"));
+    m_comSection->setEditText(QStringLiteral("全部"));
+    m_comSection->setGeometry(twipRect(5130, 1200, 2490, 330));
+    addLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), twipRect(4050, 1200, 1050, 330), m_comSection, this);
+
+    int top = 1740;
+    for (const KindLayout& row : KindRows) {
+        const QString kind = QString::fromUtf8(row.kind);
+        UsrText* count = addBox(QString::fromLatin1(row.countName), true, twipRect(1410, top, 1200, 330), this);
+        addLabel(kind + QStringLiteral("题数"), QStringLiteral("lbl") + QString::fromLatin1(row.countName),
+                 twipRect(180, top, 1200, 330), count, this);
+        UsrText* mark = addBox(QString::fromLatin1(row.markName), true, twipRect(3570, top, 1200, 330), this);
+        addLabel(QStringLiteral("分值:"), QStringLiteral("lbl") + QString::fromLatin1(row.markName),
+                 twipRect(2940, top, 600, 330), mark, this);
+        m_kinds.append({kind, count, mark});
+        top += 480;
+    }
+
+    m_Command1 = addButton(QStringLiteral("生成数据"), "Command1", twipRect(5700, 1740, 1800, 420), this);
+    m_cmdDel = addButton(QStringLiteral("删除数据"), "cmdDel", twipRect(5700, 2340, 1800, 420), this);
+    m_Command3 = addButton(QStringLiteral("关闭"), "Command3", twipRect(5700, 2940, 1800, 420), this);
+    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { Command1_Click(); });
+    ConnectGuarded(m_cmdDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { cmdDel_Click(); });
+    ConnectGuarded(m_Command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
+}
+
+// The paper's rows in the order the database returns them: the last row of
+// a kind decides the mark shown, the last row of all the category shown.
+void frmExam::loadPaper(const QString& paper)
+{
+    QHash<QString, int> tallies;
+    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT 题目类型, 题目分值, 类型 FROM 试卷 WHERE 试卷名称=?"),
+                                        {paper});
+    while (!rs->IsEOF() && !rs->IsBOF()) {
+        const QString kind = rs->Value(QStringLiteral("题目类型")).toString();
+        for (const KindBoxes& boxes : std::as_const(m_kinds)) {
+            if (boxes.kind == kind) {
+                boxes.mark->setText(rs->Value(QStringLiteral("题目分值")).toString());
+                ++tallies[kind];
+            }
+        }
+        m_comSection->setEditText(rs->Value(QStringLiteral("类型")).toString());
+        rs->MoveNext();
+    }
+    rs->Close();
+    for (const KindBoxes& boxes : std::as_const(m_kinds))
+        boxes.count->setText(QString::number(tallies.value(boxes.kind)));
+    m_usrExamName->setText(paper);
+}
+
+std::optional<QHash<QString, RandomPaper::KindSetting>> frmExam::readSettings()
+{
+    QHash<QString, RandomPaper::KindSetting> settings;
+    for (const KindBoxes& boxes : std::as_const(m_kinds)) {
+        const std::pair<UsrText*, QString> fields[] = {{boxes.count, boxes.kind + QStringLiteral("题数")},
+                                                       {boxes.mark, boxes.kind + QStringLiteral("分值")}};
+        qint16 numbers[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const std::optional<qint16> number = boxNumber(fields[i].first->text());
+            if (!number) {
+                AppMsgBox(fields[i].second + QStringLiteral("必须是0到32767之间的数字!"), MsgBox::Information);
+                fields[i].first->setFocus(Qt::OtherFocusReason);
+                return std::nullopt;
+            }
+            numbers[i] = *number;
+        }
+        settings.insert(boxes.kind, {numbers[0], numbers[1]});
+    }
+    return settings;
+}
+
+void frmExam::Command1_Click()
+{
+    if (!CheckRequiredFields(this))
+        return;
+    const std::optional<QHash<QString, RandomPaper::KindSetting>> settings = readSettings();
+    if (!settings)
+        return;
+    const QString name = m_usrExamName->text();
+    RandomPaper::Result result;
+    {
+        // No input reaches the window while the paper is written; it comes
+        // back however the writing ends.
+        setEnabled(false);
+        const auto enableAgain = qScopeGuard([this] { setEnabled(true); });
+        result = RandomPaper(CurrentDb().database(), m_draw)
+                     .Generate(name, m_comSection->currentText().trimmed(), *settings);
+    }
+    switch (result.outcome) {
+    case RandomPaper::Outcome::NameExists:
+        AppMsgBox(NameExistsMessage, MsgBox::Information);
+        break;
+    case RandomPaper::Outcome::TooFewQuestions:
+        AppMsgBox(result.kind + QStringLiteral("的数据总数只有 ") + QString::number(result.rowCount),
+                  MsgBox::Information);
+        break;
+    case RandomPaper::Outcome::Written:
+        MainWindowHost::instance().ListViewLoadData();
+        AppMsgBox(QStringLiteral("成功生成试卷 ") + name, MsgBox::Information);
+        break;
+    }
+}
+
+// The paper goes with its answers: answers left behind would attach
+// themselves to a later paper of the same name.
+void frmExam::cmdDel_Click()
+{
+    const QString name = m_usrExamName->text();
+    if (AppMsgBox(QStringLiteral("您确认要删除试卷 ") + name + QStringLiteral("对应的全部信息?"),
+                  MsgBox::YesNo | MsgBox::Question)
+        != MsgBox::Yes)
+        return;
+    clsCurrentDb& db = CurrentDb();
+    DbTransaction transaction(db.database());
+    db.ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {name});
+    db.ExeSql(QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"), {name});
+    transaction.commit();
+    MainWindowHost::instance().ListViewLoadData();
+    close();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "QuestionDraw.h"
+#include "RandomPaper.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class UsrText;
+
+// 试卷设定: composes a named paper by random draw. For each question kind the
+// user gives a number of questions and the mark of each, picks the category
+// the paper is meant for, and generates; opened on a paper of the main
+// window's list, it shows that paper's settings and offers deleting it.
+class frmExam final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(frmExam)
+
+public:
+    // Reads SelectedPaper while loading; the draw is seeded once, here.
+    explicit frmExam(QWidget* parent = nullptr);
+
+private:
+    // The count and mark boxes of one question kind and the names their labels give them.
+    struct KindBoxes
+    {
+        QString kind;
+        UsrText* count;
+        UsrText* mark;
+    };
+
+    void buildControls();
+    void loadPaper(const QString& paper);
+    // The numbers of the ten boxes; a box that holds no number of 0..32767 is
+    // reported, gets the focus, and nullopt is returned.
+    std::optional<QHash<QString, RandomPaper::KindSetting>> readSettings();
+
+    void Command1_Click();
+    void cmdDel_Click();
+
+    QuestionDraw m_draw;
+    QList<KindBoxes> m_kinds;
+    QLabel* m_Label1 = nullptr;
+    QComboBox* m_comSection = nullptr;
+    UsrText* m_usrExamName = nullptr;
+    QPushButton* m_Command1 = nullptr;
+    QPushButton* m_cmdDel = nullptr;
+    QPushButton* m_Command3 = nullptr;
+};

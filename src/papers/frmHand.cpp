@@ -1,0 +1,321 @@
+#include "frmHand.h"
+
+#include "core/AppServices.h"
+#include "core/DbTransaction.h"
+#include "core/SqlExec.h"
+#include "core/clsCurrentDb.h"
+#include "ui/Guard.h"
+#include "ui/MainWindowHost.h"
+#include "ui/modFrmConfig.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+QRect twipRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// The item key of a question: "a" followed by its ID, so that it never
+// consists of digits alone.
+constexpr int KeyRole = Qt::UserRole;
+// Every hand-picked question is worth this many marks.
+constexpr int HandPickedMark = 5;
+const QString AllCategories = QStringLiteral("全部");
+
+// The kind buttons from left to right; each caption is its kind's table name.
+const char* const KindCaptions[] = {"计算题", "简答题", "设计题", "填空题", "选择题"};
+
+QString kindAt(int index)
+{
+    return QString::fromUtf8(KindCaptions[index]);
+}
+
+QLabel* addLabel(const QString& text, const char* name, const QRect& geometry, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QComboBox* addCombo(const char* name, const QStringList& entries, const QString& text, const QRect& geometry,
+                    QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(entries);
+    combo->setEditText(text);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+QPushButton* addButton(const QString& caption, const char* name, const QRect& geometry, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+// Leaving the box for another control of the window, not switching windows
+// or opening a list.
+bool isLeaving(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}
+
+frmHand::frmHand(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmHand"));
+    setWindowTitle(QStringLiteral("手动输入"));
+    setFixedSize(px(8400), px(6900));
+    buildControls();
+    FillCategoryCombo(m_comSection);
+
+    m_Text1->installEventFilter(this);
+    ConnectGuarded(m_optGroup, &QButtonGroup::idToggled, this, OnFailure::EndProgram, [this](int id, bool checked) {
+        if (checked)
+            Opt_Click(id);
+    });
+    ConnectGuarded(m_lvw, &QTreeWidget::itemSelectionChanged, this, OnFailure::EndProgram,
+                   [this] { lvw_SelectionChanged(); });
+    for (QComboBox* filter : {m_comSection, m_Combo2}) {
+        ConnectGuarded(filter, &QComboBox::currentTextChanged, this, OnFailure::EndProgram,
+                       [this](const QString&) { ReloadCurrentKind(); });
+    }
+    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
+    ConnectGuarded(m_Command2, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { Command2_Click(); });
+}
+
+void frmHand::buildControls()
+{
+    m_Label2 =
+        new QLabel(QStringLiteral("手动输出试卷,请先输入考试的名字,选择题型并选中对应的试题-按Ctrl进行多选"), this);
+    m_Label2->setObjectName(QStringLiteral("Label2"));
+    m_Label2->setGeometry(twipRect(180, 120, 8040, 330));
+
+    m_Text1 = new QLineEdit(this);
+    m_Text1->setObjectName(QStringLiteral("Text1"));
+    m_Text1->setGeometry(twipRect(2160, 600, 2850, 330));
+    addLabel(QStringLiteral("请输入试卷的名称"), "Label1", twipRect(180, 600, 1950, 330), m_Text1, this);
+    m_Command1 = addButton(QStringLiteral("完成"), "Command1", twipRect(5250, 555, 1350, 420), this);
+    m_Command2 = addButton(QStringLiteral("重新输入"), "Command2", twipRect(6750, 555, 1350, 420), this);
+
+    m_comSection = addCombo("comSection", {AllCategories}, AllCategories, twipRect(1410, 1140, 2400, 330), this);
+    addLabel(QStringLiteral("类型选择"), "Label3", twipRect(180, 1140, 1200, 330), m_comSection, this);
+    m_Combo2 = addCombo("Combo2", {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
+                        QStringLiteral("一般"), twipRect(5700, 1140, 2400, 330), this);
+    addLabel(QStringLiteral("难易度选择"), "Label4", twipRect(4200, 1140, 1470, 330), m_Combo2, this);
+
+    m_optGroup = new QButtonGroup(this);
+    int left = 180;
+    for (int index = 0; index < int(std::size(KindCaptions)); ++index) {
+        auto* option = new QRadioButton(kindAt(index), this);
+        option->setObjectName(QStringLiteral("Opt_%1").arg(index));
+        option->setGeometry(twipRect(left, 1620, 1500, 330));
+        m_optGroup->addButton(option, index);
+        m_Opt.append(option);
+        left += 1560;
+    }
+
+    m_lvw = new QTreeWidget(this);
+    m_lvw->setObjectName(QStringLiteral("lvw"));
+    m_lvw->setRootIsDecorated(false);
+    m_lvw->setItemsExpandable(false);
+    m_lvw->setUniformRowHeights(true);
+    m_lvw->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lvw->setHeaderLabels({QStringLiteral("考题题目")});
+    m_lvw->header()->setStretchLastSection(true);
+    m_lvw->setGeometry(twipRect(180, 2100, 8040, 4620));
+}
+
+bool frmHand::eventFilter(QObject* watched, QEvent* event)
+{
+    // The check runs once the focus has moved on, not inside the focus
+    // change: its message box would swallow the click that moved it. A kind
+    // button clicked meanwhile has run the check itself.
+    if (watched == m_Text1 && isLeaving(event) && !m_closing) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_closing && m_Text1->isEnabled() && !m_Text1->hasFocus())
+                    RunGuarded(OnFailure::EndProgram, [this] { Text1_LostFocus(); });
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmHand::Text1_LostFocus()
+{
+    const QString name = m_Text1->text();
+    const bool taken =
+        !ExecuteStatement(CurrentDb().database(), QStringLiteral("SELECT 1 FROM 试卷 WHERE 试卷名称=? LIMIT 1"), {name})
+             .isNull();
+    if (taken) {
+        AppMsgBox(QStringLiteral("库中,已经含有该名称试卷,请使用其他试卷名称!"), MsgBox::Information);
+        return false;
+    }
+    m_acceptedName = name;
+    m_nameAccepted = true;
+    m_Text1->setEnabled(false);
+    return true;
+}
+
+void frmHand::Opt_Click(int index)
+{
+    const auto noPendingKind = qScopeGuard([this] { m_pendingKind.clear(); });
+    if (m_Text1->text().trimmed().isEmpty()) {
+        AppMsgBox(QStringLiteral("试卷名称为空,请先输入试卷名称!"), MsgBox::Information);
+        Command2_Click();
+        turnKindButtonsOff();
+        return;
+    }
+    // A name refused as already used gets no list to choose from: its
+    // message comes again and the box waits for another name.
+    if (!m_nameAccepted && !Text1_LostFocus()) {
+        turnKindButtonsOff();
+        m_Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (m_lvw->topLevelItemCount() > 0)
+        SaveChosenQuestions(m_pendingKind);
+    ListViewLoadData(kindAt(index));
+}
+
+void frmHand::lvw_SelectionChanged()
+{
+    // Any choice of the user counts, by mouse or by keyboard alone.
+    if (m_loadingList)
+        return;
+    const int index = checkedKindIndex();
+    if (index >= 0)
+        m_pendingKind = kindAt(index);
+}
+
+void frmHand::Command2_Click()
+{
+    if (!m_Text1->text().trimmed().isEmpty() && m_nameAccepted)
+        CurrentDb().ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {m_acceptedName});
+    m_nameAccepted = false;
+    m_acceptedName.clear();
+    m_Text1->setEnabled(true);
+    m_Text1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmHand::ReloadCurrentKind()
+{
+    const int index = checkedKindIndex();
+    if (index >= 0)
+        Opt_Click(index);
+}
+
+void frmHand::ListViewLoadData(const QString& kind)
+{
+    m_loadingList = true;
+    const auto loaded = qScopeGuard([this] { m_loadingList = false; });
+    m_lvw->clear();
+    const QString category = m_comSection->currentText();
+    const bool allCategories = category == AllCategories;
+    const QString statement = QStringLiteral("SELECT ID, 题目 FROM ") + kind
+        + (allCategories ? QStringLiteral(" WHERE 难易度=?") : QStringLiteral(" WHERE 难易度=? AND 类型=?"));
+    QVariantList values{m_Combo2->currentText()};
+    if (!allCategories)
+        values.append(category);
+    auto rs = CurrentDb().OpenRecordset(statement, values);
+    while (!rs->IsEOF()) {
+        // A question without text cannot be listed: it is passed over.
+        const QVariant text = rs->Value(QStringLiteral("题目"));
+        if (!text.isNull()) {
+            auto* item = new QTreeWidgetItem(m_lvw, {text.toString()});
+            item->setData(0, KeyRole, QLatin1Char('a') + rs->Value(QStringLiteral("ID")).toString());
+        }
+        rs->MoveNext();
+    }
+    rs->Close();
+}
+
+// A question is stored once per paper: choosing it again in a later visit
+// to its list adds no second row.
+void frmHand::SaveChosenQuestions(const QString& pendingKind)
+{
+    if (pendingKind.isEmpty() || !m_nameAccepted)
+        return;
+    clsCurrentDb& db = CurrentDb();
+    DbTransaction transaction(db.database());
+    for (int i = 0; i < m_lvw->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_lvw->topLevelItem(i);
+        if (!item->isSelected())
+            continue;
+        const qint64 id = item->data(0, KeyRole).toString().remove(QLatin1Char('a')).toLongLong();
+        const bool stored = !ExecuteStatement(db.database(),
+                                              QStringLiteral("SELECT 1 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? "
+                                                             "AND 题目编号=? LIMIT 1"),
+                                              {m_acceptedName, pendingKind, id})
+                                 .isNull();
+        if (stored)
+            continue;
+        db.ExeSql(
+            QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)"),
+            {m_acceptedName, pendingKind, id, HandPickedMark, m_comSection->currentText()});
+    }
+    transaction.commit();
+}
+
+void frmHand::turnKindButtonsOff()
+{
+    m_optGroup->setExclusive(false);
+    for (QRadioButton* option : std::as_const(m_Opt))
+        option->setChecked(false);
+    m_optGroup->setExclusive(true);
+}
+
+int frmHand::checkedKindIndex() const
+{
+    for (int i = 0; i < m_Opt.size(); ++i) {
+        if (m_Opt.at(i)->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+void frmHand::done(int result)
+{
+    if (!m_closing) {
+        m_closing = true;
+        RunGuarded(OnFailure::EndProgram, [this] {
+            if (!m_Text1->text().isEmpty() && m_lvw->topLevelItemCount() > 0)
+                ReloadCurrentKind();
+            MainWindowHost::instance().ListViewLoadData();
+        });
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,186 @@
+#include "PaperTestSupport.h"
+#include "core/clsCurrentDb.h"
+#include "papers/QuestionDraw.h"
+#include "support/TestFolder.h"
+#include "ui/DesktopServices.h"
+
+#include <QHash>
+#include <QSet>
+#include <QTest>
+
+#include <algorithm>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(QuestionDraw::Method)
+
+namespace {
+
+const QString Kind = QStringLiteral("选择题");
+
+// Six questions whose IDs leave gaps: 3, 5, 6 and 9 were deleted.
+const QList<qint64> GappedIds{1, 2, 4, 7, 8, 10};
+
+void addGappedBank()
+{
+    for (const qint64 id : GappedIds)
+        PaperTest::addQuestion(Kind, id);
+}
+
+QString setKey(QList<qint64> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    QStringList parts;
+    for (const qint64 id : ids)
+        parts.append(QString::number(id));
+    return parts.join(QLatin1Char(','));
+}
+
+qint64 binomial(qint64 n, qint64 k)
+{
+    qint64 result = 1;
+    for (qint64 i = 1; i <= k; ++i)
+        result = result * (n - k + i) / i;
+    return result;
+}
+
+}
+
+class tst_QuestionDraw : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every set of k questions comes up equally often: a chi-square test
+    // over all C(6, k) sets, at the 0.1 % level of significance.
+    void everySetIsEquallyLikely_data()
+    {
+        QTest::addColumn<QuestionDraw::Method>("method");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("bound");
+        // Critical values of chi-square at p = 0.001 for 14 and 19 degrees of freedom.
+        QTest::newRow("look-up, 2 of 6") << QuestionDraw::Method::Lookup << 2 << 36.12;
+        QTest::newRow("shuffle, 2 of 6") << QuestionDraw::Method::Shuffle << 2 << 36.12;
+        QTest::newRow("look-up, 3 of 6") << QuestionDraw::Method::Lookup << 3 << 43.82;
+        QTest::newRow("shuffle, 3 of 6") << QuestionDraw::Method::Shuffle << 3 << 43.82;
+    }
+
+    void everySetIsEquallyLikely()
+    {
+        QFETCH(QuestionDraw::Method, method);
+        QFETCH(int, count);
+        QFETCH(double, bound);
+        TestFolder folder;
+        addGappedBank();
+        QuestionDraw draw(12345);
+        const qint64 sets = binomial(GappedIds.size(), count);
+        const int draws = int(sets) * 300;
+        QHash<QString, int> seen;
+        const QSet<qint64> existing(GappedIds.begin(), GappedIds.end());
+        for (int i = 0; i < draws; ++i) {
+            const QList<qint64> ids = draw.Draw(CurrentDb().database(), Kind, count, method);
+            QCOMPARE(ids.size(), count);
+            const QSet<qint64> distinct(ids.begin(), ids.end());
+            QCOMPARE(distinct.size(), count);
+            QVERIFY2(existing.contains(distinct), "a gap in the IDs was drawn");
+            ++seen[setKey(ids)];
+        }
+        QCOMPARE(seen.size(), sets);
+        const double expected = double(draws) / double(sets);
+        double chiSquare = 0;
+        for (const int observed : std::as_const(seen))
+            chiSquare += (observed - expected) * (observed - expected) / expected;
+        QVERIFY2(chiSquare < bound, qPrintable(QStringLiteral("chi-square %1").arg(chiSquare)));
+    }
+
+    void aCountEqualToTheTableTakesEveryQuestion_data()
+    {
+        QTest::addColumn<QuestionDraw::Method>("method");
+        QTest::newRow("look-up") << QuestionDraw::Method::Lookup;
+        QTest::newRow("shuffle") << QuestionDraw::Method::Shuffle;
+    }
+
+    void aCountEqualToTheTableTakesEveryQuestion()
+    {
+        QFETCH(QuestionDraw::Method, method);
+        TestFolder folder;
+        addGappedBank();
+        QuestionDraw draw(7);
+        QList<qint64> ids = draw.Draw(CurrentDb().database(), Kind, GappedIds.size(), method);
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, GappedIds);
+    }
+
+    // Few questions of a large table are looked up; many, all, or few of
+    // sparse IDs are read once and shuffled.
+    void theCheaperMethodIsChosen_data()
+    {
+        QTest::addColumn<qint64>("rows");
+        QTest::addColumn<qint64>("span");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QuestionDraw::Method>("method");
+        QTest::newRow("100 of 70,000, 30 % deleted") << 70000LL << 100000LL << 100LL << QuestionDraw::Method::Lookup;
+        QTest::newRow("5 of 1,000 without gaps") << 1000LL << 1000LL << 5LL << QuestionDraw::Method::Lookup;
+        QTest::newRow("900 of 1,000") << 1000LL << 1000LL << 900LL << QuestionDraw::Method::Shuffle;
+        QTest::newRow("all 1,000") << 1000LL << 1000LL << 1000LL << QuestionDraw::Method::Shuffle;
+        QTest::newRow("5 of 100 IDs spread to 100,000") << 100LL << 100000LL << 5LL << QuestionDraw::Method::Shuffle;
+    }
+
+    void theCheaperMethodIsChosen()
+    {
+        QFETCH(qint64, rows);
+        QFETCH(qint64, span);
+        QFETCH(qint64, count);
+        QFETCH(QuestionDraw::Method, method);
+        QCOMPARE(QuestionDraw::MethodFor(rows, span, count), method);
+    }
+
+    // One generator, seeded once: draws in a row go on with its sequence
+    // (a generator reseeded from the clock repeats itself within one tick).
+    void drawsInARowDiffer()
+    {
+        TestFolder folder;
+        PaperTest::addQuestions(Kind, 1000);
+        QuestionDraw draw(99);
+        const QList<qint64> first = draw.Draw(CurrentDb().database(), Kind, 10);
+        const QList<qint64> second = draw.Draw(CurrentDb().database(), Kind, 10);
+        QVERIFY(first != second);
+    }
+
+    // The real random service: a new seed on every call, and so another paper.
+    void theDesktopSeedsDrawDifferentPapers()
+    {
+        TestFolder folder;
+        PaperTest::addQuestions(Kind, 1000);
+        DesktopServices desktop;
+        const quint64 seed1 = desktop.randomSeed();
+        const quint64 seed2 = desktop.randomSeed();
+        QVERIFY(seed1 != seed2);
+        QuestionDraw draw1(seed1);
+        QuestionDraw draw2(seed2);
+        QVERIFY(setKey(draw1.Draw(CurrentDb().database(), Kind, 10))
+                != setKey(draw2.Draw(CurrentDb().database(), Kind, 10)));
+    }
+
+    // Asking more than the table holds, or a table that is no question
+    // kind, is a fault of the caller: refused, never an endless draw.
+    void refusesWhatItCannotDraw_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("count");
+        QTest::newRow("7 of 6") << Kind << 7;
+        QTest::newRow("not a kind") << QStringLiteral("tblUser") << 1;
+    }
+
+    void refusesWhatItCannotDraw()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, count);
+        TestFolder folder;
+        addGappedBank();
+        QuestionDraw draw(1);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, draw.Draw(CurrentDb().database(), kind, count));
+    }
+};
+
+QTEST_MAIN(tst_QuestionDraw)
+#include "tst_QuestionDraw.moc"

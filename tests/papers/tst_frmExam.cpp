@@ -1,0 +1,540 @@
+#include "PaperTestSupport.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "editors/UsrText.h"
+#include "main/frmMain.h"
+#include "papers/frmExam.h"
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+#include "support/WindowHelpers.h"
+#include "ui/MainWindowHost.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using PaperTest::PaperRow;
+
+namespace {
+
+const QString Success = QStringLiteral("成功生成试卷 ");
+const QString NameExists = QStringLiteral("库中,已经含有该名称试卷,请使用其他试卷名称!");
+const QString Required = QStringLiteral("必填项,不允许为空!");
+
+// The count and mark boxes of the kinds, in their order on the window.
+const QStringList CountBoxes{QStringLiteral("UsrXZ"), QStringLiteral("UsrTK"), QStringLiteral("UsrSJ"),
+                             QStringLiteral("UsrJD"), QStringLiteral("UsrJS")};
+const QStringList KindsOnWindow{QStringLiteral("选择题"), QStringLiteral("填空题"), QStringLiteral("设计题"),
+                                QStringLiteral("简答题"), QStringLiteral("计算题")};
+
+UsrText* box(QWidget* window, const QString& name)
+{
+    return window->findChild<UsrText*>(name);
+}
+
+QComboBox* section(QWidget* window)
+{
+    return window->findChild<QComboBox*>(QStringLiteral("comSection"));
+}
+
+// Fills the name, the category and the count and mark of each kind, in
+// the order of the window: 选择题, 填空题, 设计题, 简答题, 计算题.
+void fill(QWidget* window, const QString& name, const QString& category, const QList<QPair<QString, QString>>& kinds)
+{
+    box(window, QStringLiteral("usrExamName"))->setText(name);
+    section(window)->setEditText(category);
+    for (int i = 0; i < CountBoxes.size(); ++i) {
+        box(window, CountBoxes[i])->setText(kinds.value(i).first);
+        box(window, CountBoxes[i] + QStringLiteral("Value"))->setText(kinds.value(i).second);
+    }
+}
+
+// Ten questions of each kind, IDs 1..10.
+void addBank()
+{
+    for (const QString& kind : KindsOnWindow)
+        PaperTest::addQuestions(kind, 10);
+}
+
+frmExam* openWindow()
+{
+    auto* window = new frmExam(MainWindowHost::instance().widget());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+QWidget* focused(QWidget* window)
+{
+    QWidget* focus = window->focusWidget();
+    // A UsrText hands its focus to its inner box.
+    return focus && qobject_cast<UsrText*>(focus->parentWidget()) ? focus->parentWidget() : focus;
+}
+
+QStringList listedPapers()
+{
+    QStringList names;
+    auto* lvw = MainWindowHost::instance().widget()->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
+        names.append(lvw->topLevelItem(i)->text(0));
+    return names;
+}
+
+QList<qint64> idsOf(const QList<PaperRow>& rows)
+{
+    QList<qint64> ids;
+    for (const PaperRow& row : rows)
+        ids.append(row.id);
+    return ids;
+}
+
+}
+
+class tst_frmExam : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
+
+    void opensEmptyWithEveryCategory()
+    {
+        TestFolder folder;
+        folder.exec(QStringLiteral("INSERT INTO 类型 (类型名称) VALUES ('数学'), ('语文')"));
+        QPointer<frmExam> window = openWindow();
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("试卷设定")));
+        QCOMPARE(section(window)->currentText(), QStringLiteral("全部"));
+        QStringList entries;
+        for (int i = 0; i < section(window)->count(); ++i)
+            entries.append(section(window)->itemText(i));
+        QCOMPARE(entries, (QStringList{QStringLiteral("全部"), QStringLiteral("数学"), QStringLiteral("语文")}));
+        for (UsrText* usr : window->findChildren<UsrText*>()) {
+            QVERIFY2(usr->text().isEmpty(), qPrintable(usr->objectName()));
+            QCOMPARE(usr->tag(), QStringLiteral("1"));
+        }
+        // Every label but the help text names its box.
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->objectName() != QLatin1String("Label1"))
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
+        }
+    }
+
+    // The kinds are written in the order 选择题, 计算题, 简答题, 设计题, 填空题,
+    // each with its own mark, the category without its blanks, every
+    // question once and from any category.
+    void writesThePaper()
+    {
+        TestFolder folder;
+        addBank();
+        // Questions of other categories and difficulties are drawn too.
+        PaperTest::addQuestion(QStringLiteral("设计题"), 11, QStringLiteral("难"), QStringLiteral("困难"),
+                               QStringLiteral("语文"));
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("期中"), QStringLiteral("  数学 "),
+             {{"3", "2"}, {"0", "4"}, {"11", "10"}, {"2", "5"}, {"1", "8"}});
+        press(window, "Command1");
+        QCOMPARE(folder.services().lastMessage(), Success + QStringLiteral("期中"));
+        const QList<PaperRow> rows = PaperTest::paperRows(QStringLiteral("期中"));
+        QStringList kinds;
+        for (const PaperRow& row : rows) {
+            if (kinds.isEmpty() || kinds.last() != row.kind)
+                kinds.append(row.kind);
+            QCOMPARE(row.category, QStringLiteral("数学"));
+        }
+        QCOMPARE(kinds,
+                 (QStringList{QStringLiteral("选择题"), QStringLiteral("计算题"), QStringLiteral("简答题"),
+                              QStringLiteral("设计题")}));
+        QHash<QString, QSet<qint64>> idsByKind;
+        QHash<QString, QSet<int>> marksByKind;
+        for (const PaperRow& row : rows) {
+            idsByKind[row.kind].insert(row.id);
+            marksByKind[row.kind].insert(row.mark);
+        }
+        QCOMPARE(rows.size(), 3 + 11 + 2 + 1);
+        QCOMPARE(idsByKind[QStringLiteral("选择题")].size(), 3);
+        QCOMPARE(idsByKind[QStringLiteral("设计题")].size(), 11);
+        QVERIFY(idsByKind[QStringLiteral("设计题")].contains(11));
+        QCOMPARE(marksByKind[QStringLiteral("选择题")], QSet<int>{2});
+        QCOMPARE(marksByKind[QStringLiteral("设计题")], QSet<int>{10});
+        QCOMPARE(marksByKind[QStringLiteral("简答题")], QSet<int>{5});
+        QCOMPARE(marksByKind[QStringLiteral("计算题")], QSet<int>{8});
+        QVERIFY(window->isEnabled());
+    }
+
+    // A paper of "全部" appears in the main window's list at once.
+    void theMainWindowListsTheNewPaper()
+    {
+        TestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P1"), QStringLiteral("全部"),
+             {{"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}});
+        QVERIFY(!listedPapers().contains(QStringLiteral("P1")));
+        press(window, "Command1");
+        QVERIFY(listedPapers().contains(QStringLiteral("P1")));
+    }
+
+    // The first kind, in the bank check's order, whose table holds fewer
+    // questions than asked is reported with its row count; nothing is written.
+    void theBankCheckNamesTheFirstKindTooSmall_data()
+    {
+        QTest::addColumn<QStringList>("tooSmall");
+        QTest::addColumn<QString>("message");
+        for (const QString& kind : KindsOnWindow)
+            QTest::newRow(qPrintable(kind)) << QStringList{kind} << kind + QStringLiteral("的数据总数只有 10");
+        QTest::newRow("计算题 and 填空题") << QStringList{QStringLiteral("计算题"), QStringLiteral("填空题")}
+                                           << QStringLiteral("填空题的数据总数只有 10");
+        QTest::newRow("简答题 and 设计题") << QStringList{QStringLiteral("简答题"), QStringLiteral("设计题")}
+                                           << QStringLiteral("设计题的数据总数只有 10");
+    }
+
+    void theBankCheckNamesTheFirstKindTooSmall()
+    {
+        QFETCH(QStringList, tooSmall);
+        QFETCH(QString, message);
+        TestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        QList<QPair<QString, QString>> kinds;
+        for (const QString& kind : KindsOnWindow)
+            kinds.append({tooSmall.contains(kind) ? QStringLiteral("11") : QStringLiteral("10"), QStringLiteral("1")});
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"), kinds);
+        press(window, "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{message});
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("P")), 0);
+    }
+
+    // A count of 0 passes the bank check of an empty table.
+    void aCountOfZeroNeedsNoQuestions()
+    {
+        TestFolder folder;
+        PaperTest::addQuestions(QStringLiteral("选择题"), 2);
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"),
+             {{"2", "3"}, {"0", "0"}, {"0", "0"}, {"0", "0"}, {"0", "0"}});
+        press(window, "Command1");
+        QCOMPARE(folder.services().lastMessage(), Success + QStringLiteral("P"));
+        QCOMPARE(PaperTest::paperRows(QStringLiteral("P")).size(), 2);
+    }
+
+    // A count equal to the table's row count takes every question, IDs with gaps too.
+    void aCountEqualToTheBankTakesEveryQuestion()
+    {
+        TestFolder folder;
+        for (const qint64 id : {2, 3, 9, 40, 41})
+            PaperTest::addQuestion(QStringLiteral("计算题"), id);
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"),
+             {{"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"5", "6"}});
+        press(window, "Command1");
+        QList<qint64> ids = idsOf(PaperTest::paperRows(QStringLiteral("P")));
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, (QList<qint64>{2, 3, 9, 40, 41}));
+    }
+
+    // A text becomes the nearest whole number, a half going to the even
+    // neighbour; what is no number of 0..32767 is refused with the box's
+    // name, the focus goes there and nothing is written.
+    void numbersOfTheBoxes_data()
+    {
+        QTest::addColumn<QString>("boxName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("mark");
+        const QString countRefused = QStringLiteral("选择题题数必须是0到32767之间的数字!");
+        const QString markRefused = QStringLiteral("选择题分值必须是0到32767之间的数字!");
+        QTest::newRow("count 2.5 gives 2") << "UsrXZ"
+                                           << "2.5" << QString() << 2 << 1;
+        QTest::newRow("count 3.5 gives 4") << "UsrXZ"
+                                           << "3.5" << QString() << 4 << 1;
+        QTest::newRow("count .4 gives 0") << "UsrXZ"
+                                          << ".4" << QString() << 0 << 1;
+        QTest::newRow("mark 32767") << "UsrXZValue"
+                                    << "32767" << QString() << 1 << 32767;
+        QTest::newRow("mark 0.5 gives 0") << "UsrXZValue"
+                                          << "0.5" << QString() << 1 << 0;
+        QTest::newRow("negative count") << "UsrXZ"
+                                        << "-1" << countRefused << 0 << 0;
+        QTest::newRow("count of two points") << "UsrXZ"
+                                             << "1.2.3" << countRefused << 0 << 0;
+        QTest::newRow("count of a point") << "UsrXZ"
+                                          << "." << countRefused << 0 << 0;
+        QTest::newRow("count 32768") << "UsrXZ"
+                                     << "32768" << countRefused << 0 << 0;
+        QTest::newRow("count pasted as letters") << "UsrXZ"
+                                                 << "abc" << countRefused << 0 << 0;
+        QTest::newRow("negative mark") << "UsrXZValue"
+                                       << "-5" << markRefused << 0 << 0;
+        QTest::newRow("mark 40000") << "UsrXZValue"
+                                    << "40000" << markRefused << 0 << 0;
+    }
+
+    void numbersOfTheBoxes()
+    {
+        QFETCH(QString, boxName);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QFETCH(int, questions);
+        QFETCH(int, mark);
+        TestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"),
+             {{"1", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}});
+        box(window, boxName)->setText(text);
+        press(window, "Command1");
+        const QList<PaperRow> rows = PaperTest::paperRows(QStringLiteral("P"));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(folder.services().messages(), QStringList{refusal});
+            QCOMPARE(focused(window), box(window, boxName));
+            QVERIFY(rows.isEmpty());
+            return;
+        }
+        QCOMPARE(rows.size(), questions);
+        for (const PaperRow& row : rows)
+            QCOMPARE(row.mark, mark);
+    }
+
+    void anEmptyBoxIsReportedFirst()
+    {
+        TestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"),
+             {{"1", "1"}, {"1", "1"}, {"1", ""}, {"-1", "1"}, {"1", "1"}});
+        press(window, "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{Required});
+        QCOMPARE(focused(window), box(window, QStringLiteral("UsrSJValue")));
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("P")), 0);
+    }
+
+    void aNameInUseIsRefused()
+    {
+        TestFolder folder;
+        addBank();
+        PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"),
+             {{"2", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}});
+        press(window, "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{NameExists});
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("P")), 1);
+    }
+
+    // Opened on a paper: its name, the number of rows of each kind, the mark
+    // of each kind's last row and the category of the last row; a kind
+    // without rows leaves its mark box empty, which generating reports;
+    // with every box filled, the name is in use.
+    void opensAnExistingPaper_data()
+    {
+        QTest::addColumn<QList<PaperRow>>("rows");
+        QTest::addColumn<QStringList>("counts");
+        QTest::addColumn<QStringList>("marks");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("generating");
+        QTest::newRow("two kinds") << QList<PaperRow>{{"选择题", 1, 2, "全部"},
+                                                      {"计算题", 4, 9, "数学"},
+                                                      {"选择题", 2, 3, "数学"},
+                                                      {"计算题", 5, 7, "语文"}}
+                                   << QStringList{"2", "0", "0", "0", "2"} << QStringList{"3", "", "", "", "7"}
+                                   << QStringLiteral("语文") << Required;
+        QTest::newRow("every kind") << QList<PaperRow>{{"填空题", 1, 1, "全部"},
+                                                       {"设计题", 1, 2, "全部"},
+                                                       {"简答题", 1, 3, "全部"},
+                                                       {"计算题", 1, 4, "全部"},
+                                                       {"选择题", 1, 5, "数学"}}
+                                    << QStringList{"1", "1", "1", "1", "1"} << QStringList{"5", "1", "2", "3", "4"}
+                                    << QStringLiteral("数学") << NameExists;
+    }
+
+    void opensAnExistingPaper()
+    {
+        QFETCH(QList<PaperRow>, rows);
+        QFETCH(QStringList, counts);
+        QFETCH(QStringList, marks);
+        QFETCH(QString, category);
+        QFETCH(QString, generating);
+        TestFolder folder;
+        addBank();
+        for (const PaperRow& row : rows)
+            PaperTest::addPaperRow(QStringLiteral("期末"), row.kind, row.id, row.mark, row.category);
+        SignIn().SelectedPaper = QStringLiteral("期末");
+        frmExam* window = openWindow();
+        SignIn().SelectedPaper.clear();
+        QCOMPARE(box(window, QStringLiteral("usrExamName"))->text(), QStringLiteral("期末"));
+        for (int i = 0; i < CountBoxes.size(); ++i) {
+            QCOMPARE(box(window, CountBoxes[i])->text(), counts[i]);
+            QCOMPARE(box(window, CountBoxes[i] + QStringLiteral("Value"))->text(), marks[i]);
+        }
+        QCOMPARE(section(window)->currentText(), category);
+        press(window, "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{generating});
+        QCOMPARE(PaperTest::paperRows(QStringLiteral("期末")).size(), rows.size());
+    }
+
+    // Deleting asks first; Yes removes the paper with its answers, reloads
+    // the main window's list and closes the window; No changes nothing.
+    void deletingThePaper_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(MsgBox::Yes);
+        QTest::newRow("no") << int(MsgBox::No);
+    }
+
+    void deletingThePaper()
+    {
+        QFETCH(int, answer);
+        TestFolder folder;
+        PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
+        PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("计算题"), 2, 3, QStringLiteral("全部"));
+        PaperTest::addPaperRow(QStringLiteral("Q"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
+        folder.exec(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)"
+                                   " VALUES ('P', '202401010001', '选择题', 1, 3, '全部', 'A'),"
+                                   " ('Q', '202401010001', '选择题', 1, 3, '全部', 'B')"));
+        QVERIFY(listedPapers().contains(QStringLiteral("P")));
+        SignIn().SelectedPaper = QStringLiteral("P");
+        QPointer<frmExam> window = openWindow();
+        SignIn().SelectedPaper.clear();
+        folder.services().queueAnswer(answer);
+        press(window, "cmdDel");
+        QCOMPARE(folder.services().prompts().size(), 1);
+        QCOMPARE(folder.services().prompts().first().text, QStringLiteral("您确认要删除试卷 P对应的全部信息?"));
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::YesNo | MsgBox::Question);
+        const bool deleted = answer == MsgBox::Yes;
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("P")), deleted ? 0 : 2);
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷Log"), QStringLiteral("P")), deleted ? 0 : 1);
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("Q")), 1);
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷Log"), QStringLiteral("Q")), 1);
+        QCOMPARE(listedPapers().contains(QStringLiteral("P")), !deleted);
+        deleteClosedWindows();
+        QCOMPARE(window.isNull(), deleted);
+    }
+
+    // A failure half-way (here the third kind's first row) leaves no row of
+    // the paper; the failure is shown and the program ends.
+    void aFailureHalfWayLeavesNoRow()
+    {
+        TestFolder folder;
+        addBank();
+        folder.exec(QStringLiteral("CREATE TRIGGER 简答题_fails BEFORE INSERT ON 试卷 WHEN NEW.题目类型='简答题'"
+                                   " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"),
+             {{"3", "1"}, {"3", "1"}, {"3", "1"}, {"3", "1"}, {"3", "1"}});
+        auto* command1 = window->findChild<QPushButton*>(QStringLiteral("Command1"));
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, command1->click());
+        QVERIFY(folder.services().lastMessage().contains(QStringLiteral("disk full")));
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("P")), 0);
+    }
+
+    // Another copy of the program writes the same name at the same moment
+    // (a second connection, holding its transaction for a while): this
+    // window waits for it, then finds the name taken and writes nothing.
+    void twoCopiesWritingOneName()
+    {
+        TestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("P"), QStringLiteral("全部"),
+             {{"4", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}});
+        const QString path = folder.file(QStringLiteral("Data.mdb"));
+        std::promise<bool> holding;
+        std::future<bool> held = holding.get_future();
+        std::thread otherCopy([path, &holding] {
+            bool ok = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other copy"));
+                db.setDatabaseName(path);
+                QSqlQuery query(db);
+                ok = db.open() && query.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                    && query.exec(
+                        QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
+                                       " VALUES ('P', '选择题', 7, 2, '全部'), ('P', '选择题', 8, 2, '全部')"));
+                holding.set_value(ok);
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                ok = ok && query.exec(QStringLiteral("COMMIT"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other copy"));
+        });
+        const bool otherHolds = held.get();
+        press(window, "Command1");
+        otherCopy.join();
+        QVERIFY(otherHolds);
+        QCOMPARE(folder.services().messages(), QStringList{NameExists});
+        QCOMPARE(idsOf(PaperTest::paperRows(QStringLiteral("P"))), (QList<qint64>{7, 8}));
+    }
+
+    // The window seeds its one generator from the random service once: the
+    // same seed gives the same paper, and a second paper of the same window
+    // goes on with the sequence.
+    void theDrawFollowsTheRandomService()
+    {
+        TestFolder folder;
+        PaperTest::addQuestions(QStringLiteral("选择题"), 500);
+        const QList<QPair<QString, QString>> tenChoices{{"10", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}};
+        folder.services().setRandomSeed(4242);
+        frmExam* first = openWindow();
+        fill(first, QStringLiteral("A"), QStringLiteral("全部"), tenChoices);
+        press(first, "Command1");
+        fill(first, QStringLiteral("B"), QStringLiteral("全部"), tenChoices);
+        press(first, "Command1");
+        folder.services().setRandomSeed(4242);
+        frmExam* second = openWindow();
+        fill(second, QStringLiteral("C"), QStringLiteral("全部"), tenChoices);
+        press(second, "Command1");
+        const QList<qint64> a = idsOf(PaperTest::paperRows(QStringLiteral("A")));
+        QCOMPARE(a.size(), 10);
+        QCOMPARE(idsOf(PaperTest::paperRows(QStringLiteral("C"))), a);
+        QVERIFY(idsOf(PaperTest::paperRows(QStringLiteral("B"))) != a);
+    }
+
+    // The main window opens the window once: "新建随机试卷" empty, and a
+    // system user's double click on a paper showing that paper; an open
+    // window is only brought forward and keeps what it shows.
+    void theMainWindowOpensItOnce()
+    {
+        TestFolder folder;
+        PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
+        SignIn().CurrentLevel = QStringLiteral("3");
+        auto* main = static_cast<frmMain*>(MainWindowHost::instance().widget());
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+        QCOMPARE(lvw->topLevelItemCount(), 1);
+        const QPoint where = lvw->visualItemRect(lvw->topLevelItem(0)).center();
+        QTest::mouseClick(lvw->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(lvw->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(SignIn().SelectedPaper, QString());
+        QList<frmExam*> windows = main->findChildren<frmExam*>();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows.first()->isVisible());
+        QCOMPARE(box(windows.first(), QStringLiteral("usrExamName"))->text(), QStringLiteral("P"));
+        QCOMPARE(box(windows.first(), QStringLiteral("UsrXZ"))->text(), QStringLiteral("1"));
+
+        main->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
+        QCOMPARE(main->findChildren<frmExam*>(), windows);
+        QCOMPARE(box(windows.first(), QStringLiteral("usrExamName"))->text(), QStringLiteral("P"));
+
+        windows.first()->close();
+        deleteClosedWindows();
+        main->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
+        windows = main->findChildren<frmExam*>();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(box(windows.first(), QStringLiteral("usrExamName"))->text(), QString());
+    }
+};
+
+QTEST_MAIN(tst_frmExam)
+#include "tst_frmExam.moc"

@@ -21,6 +21,13 @@ struct PaperRow
     bool operator==(const PaperRow&) const = default;
 };
 
+// How a row reads in a failed comparison.
+inline char* toString(const PaperRow& row)
+{
+    return qstrdup(
+        qPrintable(QStringLiteral("%1 %2, %3 marks, %4").arg(row.kind).arg(row.id).arg(row.mark).arg(row.category)));
+}
+
 // A question of kind with the given ID, text, difficulty and category.
 inline void addQuestion(const QString& kind, qint64 id, const QString& text = QStringLiteral("题"),
                         const QString& difficulty = QStringLiteral("一般"),

@@ -1,0 +1,65 @@
+// Renders the two composition windows, filled from the demonstration
+// school, to PNG files in build/screenshots/ for the README and for review.
+
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "main/frmMain.h"
+#include "papers/frmExam.h"
+#include "papers/frmHand.h"
+#include "support/Screenshot.h"
+#include "support/TestFolder.h"
+#include "tools/DemoData.h"
+#include "ui/MainWindowHost.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+class tst_PaperScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
+
+    // The random paper window opened on a demo paper, as an administrator's
+    // double click opens it.
+    void randomPaperWindow()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        SignIn().SelectedPaper = QStringLiteral("基础知识练习");
+        frmExam window(MainWindowHost::instance().widget());
+        SignIn().SelectedPaper.clear();
+        SaveScreenshot(&window, QStringLiteral("frmExam"));
+    }
+
+    // The hand-made paper window with a name accepted, the choice questions
+    // of difficulty 一般 listed and two of them chosen.
+    void handMadePaperWindow()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        frmHand window(MainWindowHost::instance().widget());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        name->setFocus();
+        QTest::sendKeyEvent(QTest::KeyAction::Click, name, Qt::Key_unknown, QStringLiteral("期中手工卷"),
+                            Qt::NoModifier);
+        QTest::keyClick(name, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(window.findChild<QRadioButton*>(QStringLiteral("Opt_4")), Qt::LeftButton);
+        auto* lvw = window.findChild<QTreeWidget*>(QStringLiteral("lvw"));
+        QVERIFY(lvw->topLevelItemCount() >= 3);
+        lvw->topLevelItem(0)->setSelected(true);
+        lvw->topLevelItem(2)->setSelected(true);
+        lvw->setFocus();
+        SaveScreenshot(&window, QStringLiteral("frmHand"));
+    }
+};
+
+QTEST_MAIN(tst_PaperScreenshots)
+#include "tst_PaperScreenshots.moc"

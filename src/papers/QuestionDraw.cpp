@@ -15,7 +15,10 @@ namespace {
 
 // A look-up by ID costs about as much as reading this many rows of the
 // table's IDs (measured with bench_draw).
-constexpr double LookupCostInRows = 6.0;
+constexpr double LookupCostInRows = 20.0;
+// The look-ups first review their share of hits after this many attempts,
+// then after twice as many each time.
+constexpr qint64 FirstReview = 64;
 
 // The kind is put into the statement text: only the five table names may be.
 const QString& checkedKind(const QString& kind)
@@ -23,6 +26,11 @@ const QString& checkedKind(const QString& kind)
     if (!Schema::QuestionKinds().contains(kind))
         throw std::invalid_argument("not a question kind");
     return kind;
+}
+
+qint64 firstValue(QSqlDatabase database, const QString& statement, const QVariantList& values = {})
+{
+    return ExecuteStatement(database, statement, values).toLongLong();
 }
 
 }
@@ -43,42 +51,63 @@ QuestionDraw::Method QuestionDraw::MethodFor(qint64 rowCount, qint64 idSpan, qin
     return attempts * LookupCostInRows < double(rowCount) ? Method::Lookup : Method::Shuffle;
 }
 
-QuestionDraw::TableSpan QuestionDraw::spanOf(QSqlDatabase database, const QString& kind)
+QuestionDraw::Table QuestionDraw::Examine(QSqlDatabase database, const QString& kind, qint64 count)
 {
-    QSqlQuery query(database);
-    ExecuteQuery(query, QStringLiteral("SELECT count(*), min(ID), max(ID) FROM ") + checkedKind(kind));
-    query.next();
-    return {query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong()};
+    Table table;
+    table.kind = checkedKind(kind);
+    if (count <= 0)
+        return table;
+    table.rowsCounted = firstValue(
+        database, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + kind + QStringLiteral(" LIMIT ?) AS found"),
+        {count});
+    // Each alone: the engine finds a lone min(ID) or max(ID) in the table's
+    // b-tree without reading its rows, but not the two together.
+    table.smallestId = firstValue(database, QStringLiteral("SELECT min(ID) FROM ") + kind);
+    table.largestId = firstValue(database, QStringLiteral("SELECT max(ID) FROM ") + kind);
+    return table;
 }
 
-QList<qint64> QuestionDraw::Draw(QSqlDatabase database, const QString& kind, qint64 count, std::optional<Method> method)
+QList<qint64> QuestionDraw::Draw(QSqlDatabase database, const Table& table, qint64 count, std::optional<Method> method)
 {
     if (count <= 0)
         return {};
-    const TableSpan span = spanOf(database, kind);
-    if (span.rowCount < count)
+    if (table.rowsCounted < count)
         throw std::invalid_argument("more questions asked than the table holds");
-    if (!method)
-        method = MethodFor(span.rowCount, span.largest - span.smallest + 1, count);
-    if (*method == Method::Lookup)
-        return drawByLookup(database, kind, count, span);
-    return drawByShuffle(database, kind, count);
+    const bool mayChange = !method;
+    const qint64 span = table.largestId - table.smallestId + 1;
+    Drawing drawing;
+    if (method.value_or(MethodFor(span, span, count)) == Method::Lookup)
+        drawByLookup(database, table, count, mayChange, drawing);
+    if (drawing.ids.size() < count)
+        drawByShuffle(database, table, count, drawing);
+    return drawing.ids;
 }
 
-QList<qint64> QuestionDraw::drawByLookup(QSqlDatabase database, const QString& kind, qint64 count,
-                                         const TableSpan& span)
+void QuestionDraw::drawByLookup(QSqlDatabase database, const Table& table, qint64 count, bool mayChange,
+                                Drawing& drawing)
 {
     QSqlQuery exists(database);
-    if (!exists.prepare(QStringLiteral("SELECT 1 FROM ") + checkedKind(kind) + QStringLiteral(" WHERE ID=?")))
+    if (!exists.prepare(QStringLiteral("SELECT 1 FROM ") + checkedKind(table.kind) + QStringLiteral(" WHERE ID=?")))
         throw DbError::fromSql(exists.lastError());
-    std::uniform_int_distribution<qint64> ids(span.smallest, span.largest);
-    QSet<qint64> taken;
-    QList<qint64> drawn;
-    drawn.reserve(count);
-    while (drawn.size() < count) {
+    std::uniform_int_distribution<qint64> ids(table.smallestId, table.largestId);
+    const double span = double(table.largestId - table.smallestId + 1);
+    // Attempts so far, and those that hit an existing question (drawn or not).
+    qint64 attempts = 0;
+    qint64 hits = 0;
+    qint64 nextReview = FirstReview;
+    while (drawing.ids.size() < count) {
+        if (mayChange && attempts == nextReview) {
+            nextReview *= 2;
+            const qint64 rowsLeft = qint64(span * double(hits) / double(attempts)) - drawing.ids.size();
+            if (MethodFor(rowsLeft, qint64(span), count - drawing.ids.size()) == Method::Shuffle)
+                return;
+        }
+        ++attempts;
         const qint64 id = ids(m_generator);
-        if (taken.contains(id))
+        if (drawing.taken.contains(id)) {
+            ++hits;
             continue;
+        }
         exists.addBindValue(id);
         if (!exists.exec())
             throw DbError::fromSql(exists.lastError());
@@ -86,29 +115,33 @@ QList<qint64> QuestionDraw::drawByLookup(QSqlDatabase database, const QString& k
         exists.finish();
         if (!found)
             continue;
-        taken.insert(id);
-        drawn.append(id);
+        ++hits;
+        drawing.taken.insert(id);
+        drawing.ids.append(id);
     }
-    return drawn;
 }
 
-QList<qint64> QuestionDraw::drawByShuffle(QSqlDatabase database, const QString& kind, qint64 count)
+void QuestionDraw::drawByShuffle(QSqlDatabase database, const Table& table, qint64 count, Drawing& drawing)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    ExecuteQuery(query, QStringLiteral("SELECT ID FROM ") + checkedKind(kind));
+    ExecuteQuery(query, QStringLiteral("SELECT ID FROM ") + checkedKind(table.kind));
     std::vector<qint64> ids;
-    while (query.next())
-        ids.push_back(query.value(0).toLongLong());
-    // The first count places of a partial Fisher-Yates shuffle: place i takes
-    // one of the IDs not yet placed, each with the same chance.
-    QList<qint64> drawn;
-    drawn.reserve(count);
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        if (!drawing.taken.contains(id))
+            ids.push_back(id);
+    }
+    // The next places of a partial Fisher-Yates shuffle: each takes one of
+    // the IDs not yet placed, each with the same chance.
+    const qint64 places = count - drawing.ids.size();
     const qint64 total = qint64(ids.size());
-    for (qint64 place = 0; place < count; ++place) {
+    if (total < places)
+        throw std::invalid_argument("more questions asked than the table holds");
+    for (qint64 place = 0; place < places; ++place) {
         std::uniform_int_distribution<qint64> pick(place, total - 1);
         std::swap(ids[size_t(place)], ids[size_t(pick(m_generator))]);
-        drawn.append(ids[size_t(place)]);
+        drawing.taken.insert(ids[size_t(place)]);
+        drawing.ids.append(ids[size_t(place)]);
     }
-    return drawn;
 }

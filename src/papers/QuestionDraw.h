@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
@@ -22,28 +23,45 @@ public:
     // shuffle: cheap when many are asked or the IDs are sparse.
     enum class Method { Lookup, Shuffle };
 
+    // What a draw needs to know of the kind's table.
+    struct Table
+    {
+        QString kind;
+        // The rows, counted no further than the questions asked: exact when
+        // the table holds fewer (a large table is never counted whole).
+        qint64 rowsCounted = 0;
+        qint64 smallestId = 0;
+        qint64 largestId = 0;
+    };
+
     explicit QuestionDraw(quint64 seed);
 
     // The cheaper method for count questions of a table of rowCount rows
     // whose IDs span idSpan numbers (largest - smallest + 1).
     static Method MethodFor(qint64 rowCount, qint64 idSpan, qint64 count);
 
-    // count different question IDs of the kind's table, in the order drawn,
-    // by the given method or else the cheaper one. The table must hold at
-    // least count rows (std::invalid_argument otherwise).
-    QList<qint64> Draw(QSqlDatabase database, const QString& kind, qint64 count,
+    // Looks at the kind's table for a draw of count questions.
+    static Table Examine(QSqlDatabase database, const QString& kind, qint64 count);
+
+    // count different question IDs of the examined table, in the order
+    // drawn. Unless a method is given, it looks up while that is cheaper for
+    // a table whose every ID exists, and changes to the shuffle for the
+    // questions still to draw once the share of IDs found shows the table
+    // sparser than that. At each draw every question not yet drawn has the
+    // same chance, by either method, so the change keeps the distribution.
+    // The table must hold at least count rows (std::invalid_argument otherwise).
+    QList<qint64> Draw(QSqlDatabase database, const Table& table, qint64 count,
                        std::optional<Method> method = std::nullopt);
 
 private:
-    struct TableSpan
+    struct Drawing
     {
-        qint64 rowCount = 0;
-        qint64 smallest = 0;
-        qint64 largest = 0;
+        QList<qint64> ids;
+        QSet<qint64> taken;
     };
-    static TableSpan spanOf(QSqlDatabase database, const QString& kind);
-    QList<qint64> drawByLookup(QSqlDatabase database, const QString& kind, qint64 count, const TableSpan& span);
-    QList<qint64> drawByShuffle(QSqlDatabase database, const QString& kind, qint64 count);
+    // Draws until count are drawn or, when mayChange, the shuffle would be cheaper.
+    void drawByLookup(QSqlDatabase database, const Table& table, qint64 count, bool mayChange, Drawing& drawing);
+    void drawByShuffle(QSqlDatabase database, const Table& table, qint64 count, Drawing& drawing);
 
     std::mt19937_64 m_generator;
 };

@@ -51,11 +51,11 @@ bool RandomPaper::nameExists(const QString& name)
 RandomPaper::Result RandomPaper::CheckBankCounts(const QHash<QString, KindSetting>& settings)
 {
     for (const QString& kind : BankCheckOrder()) {
-        // Counted in 64 bits: a table of more than 32767 rows holds enough
-        // for any count the window accepts.
-        const qint64 rows = ExecuteStatement(m_database, QStringLiteral("SELECT count(*) FROM ") + kind).toLongLong();
-        if (rows < settings.value(kind).count)
-            return {Outcome::TooFewQuestions, kind, rows};
+        const qint16 count = settings.value(kind).count;
+        const QuestionDraw::Table table = QuestionDraw::Examine(m_database, kind, count);
+        if (table.rowsCounted < count)
+            return {Outcome::TooFewQuestions, kind, table.rowsCounted};
+        m_tables.insert(kind, table);
     }
     return {};
 }
@@ -69,7 +69,7 @@ void RandomPaper::GenerateAllKinds(const QString& name, const QString& category,
         throw DbError::fromSql(insert.lastError());
     for (const QString& kind : DrawOrder()) {
         const KindSetting setting = settings.value(kind);
-        const QList<qint64> ids = m_draw.Draw(m_database, kind, setting.count);
+        const QList<qint64> ids = m_draw.Draw(m_database, m_tables.value(kind), setting.count);
         for (const qint64 id : ids) {
             insert.addBindValue(name);
             insert.addBindValue(kind);

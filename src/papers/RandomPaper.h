@@ -1,12 +1,12 @@
 #pragma once
 
+#include "QuestionDraw.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
-
-class QuestionDraw;
 
 // Writes a paper of randomly drawn questions into 试卷. The name check, the
 // bank check and every row of the paper run in one transaction: a failure
@@ -45,10 +45,12 @@ public:
 
 private:
     bool nameExists(const QString& name);
-    // The first kind whose table holds fewer rows than asked.
+    // The first kind whose table holds fewer rows than asked; what the
+    // check learns of each table is kept for the draw.
     Result CheckBankCounts(const QHash<QString, KindSetting>& settings);
     void GenerateAllKinds(const QString& name, const QString& category, const QHash<QString, KindSetting>& settings);
 
     QSqlDatabase m_database;
     QuestionDraw& m_draw;
+    QHash<QString, QuestionDraw::Table> m_tables;
 };

@@ -1,4 +1,5 @@
 #include "PaperTestSupport.h"
+#include "core/DbTransaction.h"
 #include "core/clsCurrentDb.h"
 #include "papers/QuestionDraw.h"
 #include "support/TestFolder.h"
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 Q_DECLARE_METATYPE(QuestionDraw::Method)
+Q_DECLARE_METATYPE(std::optional<QuestionDraw::Method>)
 
 namespace {
 
@@ -77,7 +79,8 @@ private slots:
         QHash<QString, int> seen;
         const QSet<qint64> existing(GappedIds.begin(), GappedIds.end());
         for (int i = 0; i < draws; ++i) {
-            const QList<qint64> ids = draw.Draw(CurrentDb().database(), Kind, count, method);
+            const QList<qint64> ids = draw.Draw(
+                CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, count), count, method);
             QCOMPARE(ids.size(), count);
             const QSet<qint64> distinct(ids.begin(), ids.end());
             QCOMPARE(distinct.size(), count);
@@ -94,18 +97,21 @@ private slots:
 
     void aCountEqualToTheTableTakesEveryQuestion_data()
     {
-        QTest::addColumn<QuestionDraw::Method>("method");
-        QTest::newRow("look-up") << QuestionDraw::Method::Lookup;
-        QTest::newRow("shuffle") << QuestionDraw::Method::Shuffle;
+        QTest::addColumn<std::optional<QuestionDraw::Method>>("method");
+        QTest::newRow("look-up") << std::optional(QuestionDraw::Method::Lookup);
+        QTest::newRow("shuffle") << std::optional(QuestionDraw::Method::Shuffle);
+        QTest::newRow("the draw's choice") << std::optional<QuestionDraw::Method>();
     }
 
     void aCountEqualToTheTableTakesEveryQuestion()
     {
-        QFETCH(QuestionDraw::Method, method);
+        QFETCH(std::optional<QuestionDraw::Method>, method);
         TestFolder folder;
         addGappedBank();
         QuestionDraw draw(7);
-        QList<qint64> ids = draw.Draw(CurrentDb().database(), Kind, GappedIds.size(), method);
+        QList<qint64> ids =
+            draw.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, GappedIds.size()),
+                      GappedIds.size(), method);
         std::sort(ids.begin(), ids.end());
         QCOMPARE(ids, GappedIds);
     }
@@ -134,6 +140,68 @@ private slots:
         QCOMPARE(QuestionDraw::MethodFor(rows, span, count), method);
     }
 
+    // The bank check's count: exact below the number asked, never more.
+    void theRowsAreCountedAsFarAsAsked_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("rowsCounted");
+        QTest::newRow("7 of 6") << 6 << 7 << 6;
+        QTest::newRow("6 of 6") << 6 << 6 << 6;
+        QTest::newRow("2 of 6") << 6 << 2 << 2;
+        QTest::newRow("1 of none") << 0 << 1 << 0;
+        QTest::newRow("none of none") << 0 << 0 << 0;
+    }
+
+    void theRowsAreCountedAsFarAsAsked()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, count);
+        QFETCH(int, rowsCounted);
+        TestFolder folder;
+        for (int i = 0; i < rows; ++i)
+            PaperTest::addQuestion(Kind, GappedIds.at(i));
+        QCOMPARE(QuestionDraw::Examine(CurrentDb().database(), Kind, count).rowsCounted, rowsCounted);
+    }
+
+    // Left to choose, the draw starts looking up 3 of 100 IDs spread over
+    // 1..1981 (every ID existing, that would be cheaper) and mostly changes
+    // to the shuffle part-way, once the hits show how sparse they are: each
+    // question still comes up equally often (chi-square over the 100
+    // questions, 99 degrees of freedom, at the 0.1 % level).
+    void aDrawThatChangesMethodStaysFair()
+    {
+        TestFolder folder;
+        QList<qint64> ids;
+        {
+            DbTransaction transaction(CurrentDb().database());
+            for (qint64 id = 1; id <= 1981; id += 20) {
+                PaperTest::addQuestion(Kind, id);
+                ids.append(id);
+            }
+            transaction.commit();
+        }
+        QCOMPARE(QuestionDraw::MethodFor(1981, 1981, 3), QuestionDraw::Method::Lookup);
+        const QuestionDraw::Table table = QuestionDraw::Examine(CurrentDb().database(), Kind, 3);
+        QuestionDraw draw(777);
+        const int draws = 3000;
+        QHash<qint64, int> seen;
+        const QSet<qint64> existing(ids.begin(), ids.end());
+        for (int i = 0; i < draws; ++i) {
+            const QList<qint64> drawn = draw.Draw(CurrentDb().database(), table, 3);
+            const QSet<qint64> distinct(drawn.begin(), drawn.end());
+            QCOMPARE(distinct.size(), 3);
+            QVERIFY(existing.contains(distinct));
+            for (const qint64 id : drawn)
+                ++seen[id];
+        }
+        const double expected = draws * 3.0 / ids.size();
+        double chiSquare = 0;
+        for (const qint64 id : ids)
+            chiSquare += (seen.value(id) - expected) * (seen.value(id) - expected) / expected;
+        QVERIFY2(chiSquare < 148.23, qPrintable(QStringLiteral("chi-square %1").arg(chiSquare)));
+    }
+
     // One generator, seeded once: draws in a row go on with its sequence
     // (a generator reseeded from the clock repeats itself within one tick).
     void drawsInARowDiffer()
@@ -141,8 +209,10 @@ private slots:
         TestFolder folder;
         PaperTest::addQuestions(Kind, 1000);
         QuestionDraw draw(99);
-        const QList<qint64> first = draw.Draw(CurrentDb().database(), Kind, 10);
-        const QList<qint64> second = draw.Draw(CurrentDb().database(), Kind, 10);
+        const QList<qint64> first =
+            draw.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, 10), 10);
+        const QList<qint64> second =
+            draw.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, 10), 10);
         QVERIFY(first != second);
     }
 
@@ -157,28 +227,22 @@ private slots:
         QVERIFY(seed1 != seed2);
         QuestionDraw draw1(seed1);
         QuestionDraw draw2(seed2);
-        QVERIFY(setKey(draw1.Draw(CurrentDb().database(), Kind, 10))
-                != setKey(draw2.Draw(CurrentDb().database(), Kind, 10)));
+        QVERIFY(
+            setKey(draw1.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, 10), 10))
+            != setKey(draw2.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, 10), 10)));
     }
 
     // Asking more than the table holds, or a table that is no question
     // kind, is a fault of the caller: refused, never an endless draw.
-    void refusesWhatItCannotDraw_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<int>("count");
-        QTest::newRow("7 of 6") << Kind << 7;
-        QTest::newRow("not a kind") << QStringLiteral("tblUser") << 1;
-    }
-
     void refusesWhatItCannotDraw()
     {
-        QFETCH(QString, kind);
-        QFETCH(int, count);
         TestFolder folder;
         addGappedBank();
         QuestionDraw draw(1);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, draw.Draw(CurrentDb().database(), kind, count));
+        const QuestionDraw::Table table = QuestionDraw::Examine(CurrentDb().database(), Kind, 7);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, draw.Draw(CurrentDb().database(), table, 7));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 QuestionDraw::Examine(CurrentDb().database(), QStringLiteral("tblUser"), 1));
     }
 };
 

@@ -210,20 +210,21 @@ private slots:
     // A choice made with the keyboard alone counts like one of the mouse.
     void aKeyboardChoiceIsStored_data()
     {
-        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<QKeyCombination>>("keys");
         QTest::addColumn<QList<PaperRow>>("stored");
         // Tabbing into the list puts the focus on its first entry without choosing it.
-        QTest::newRow("Space") << QList<int>{Qt::Key_Space} << choiceRows({1});
-        QTest::newRow("Down") << QList<int>{Qt::Key_Down} << choiceRows({2});
-        QTest::newRow("Ctrl+A") << QList<int>{Qt::Key_A | Qt::ControlModifier} << choiceRows({1, 2, 3});
+        QTest::newRow("Space") << QList<QKeyCombination>{Qt::Key_Space} << choiceRows({1});
+        QTest::newRow("Down") << QList<QKeyCombination>{Qt::Key_Down} << choiceRows({2});
+        QTest::newRow("Ctrl+A") << QList<QKeyCombination>{Qt::Key_A | Qt::ControlModifier} << choiceRows({1, 2, 3});
         QTest::newRow("Down, Ctrl+Down, Ctrl+Space")
-            << QList<int>{Qt::Key_Down, Qt::Key_Down | Qt::ControlModifier, Qt::Key_Space | Qt::ControlModifier}
+            << QList<QKeyCombination>{Qt::Key_Down, Qt::Key_Down | Qt::ControlModifier,
+                                      Qt::Key_Space | Qt::ControlModifier}
             << choiceRows({2, 3});
     }
 
     void aKeyboardChoiceIsStored()
     {
-        QFETCH(QList<int>, keys);
+        QFETCH(QList<QKeyCombination>, keys);
         QFETCH(QList<PaperRow>, stored);
         TestFolder folder;
         addBank();
@@ -231,9 +232,8 @@ private slots:
         enterName(window, QStringLiteral("键盘卷"));
         chooseKind(window, 选择题);
         list(window)->setFocus(Qt::TabFocusReason);
-        for (const int key : keys)
-            QTest::keyClick(list(window), Qt::Key(key & ~Qt::KeyboardModifierMask),
-                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        for (const QKeyCombination key : keys)
+            QTest::keyClick(list(window), key.key(), key.keyboardModifiers());
         chooseKind(window, 计算题);
         QCOMPARE(sorted(PaperTest::paperRows(QStringLiteral("键盘卷"))), stored);
     }

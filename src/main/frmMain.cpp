@@ -10,6 +10,8 @@
 #include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"
+#include "exam/frmExamLog.h"
+#include "exam/frmStudentLog.h"
 #include "signin/frmUser.h"
 
 #include <QAction>
@@ -300,11 +302,10 @@ void frmMain::openSelectedPaper()
         if (LevelChecks::IsStudent()) {
             if (AppMsgBox(QStringLiteral("您确认要进行试卷名为 ") + paper + QStringLiteral("的考试吗?"),
                           MsgBox::YesNo | MsgBox::Question)
-                == MsgBox::Yes) {
-                // The examination window opens here.
-            }
+                == MsgBox::Yes)
+                m_windows.open<frmExamLog>(this);
         } else if (LevelChecks::IsTeacher()) {
-            // The grading window opens here.
+            m_windows.open<frmStudentLog>(this);
         } else {
             // The random-paper window opens here, showing the paper.
         }

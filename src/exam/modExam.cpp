@@ -70,11 +70,11 @@ QuestionView ComposeQuestion(const QString& paper, const QString& kind, const QS
 
     QuestionView view;
     view.questionText = QStringLiteral(" 题目为:  ") + value(QStringLiteral("题目")) + LineEnd;
-    if (storedKind == QLatin1String("选择题")) {
+    if (storedKind == QStringLiteral("选择题")) {
         for (const QString& option : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
             view.questionText += QLatin1Char(' ') + option + QStringLiteral(":  ") + value(option) + LineEnd;
     }
-    if (storedKind == QLatin1String("填空题")) {
+    if (storedKind == QStringLiteral("填空题")) {
         // All five blanks, whatever number the question uses.
         for (int blank = 1; blank <= 5; ++blank) {
             view.standardAnswer += QStringLiteral("空%1为:").arg(blank) + value(QStringLiteral("K%1").arg(blank)) + LineEnd;
@@ -82,7 +82,7 @@ QuestionView ComposeQuestion(const QString& paper, const QString& kind, const QS
     } else {
         view.standardAnswer = value(QStringLiteral("答案")) + LineEnd;
     }
-    if (storedKind == QLatin1String("设计题"))
+    if (storedKind == QStringLiteral("设计题"))
         view.attachmentName = value(QStringLiteral("题目文档名"));
     return view;
 }

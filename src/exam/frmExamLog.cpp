@@ -1,11 +1,10 @@
 #include "frmExamLog.h"
 
-#include "modAnswerLog.h"
-#include "modExam.h"
-
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "modAnswerLog.h"
+#include "modExam.h"
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 
@@ -53,15 +52,17 @@ frmExamLog::frmExamLog(QWidget* parent) : QWidget(parent, Qt::Window)
     FillQuestionTypeList(m_paper, m_lstTx);
 
     ConnectGuarded(m_lstTx, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { selectKind(); });
+                   [this] { lstTx_Click(); });
     ConnectGuarded(m_lstTm, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { selectQuestion(); });
-    ConnectGuarded(m_command1, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn, [this](bool) { submit(); });
+                   [this] { lstTm_Click(); });
+    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
+                   [this](bool) { Command1_Click(); });
     ConnectGuarded(m_cmdAttament, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { openAttachment(); });
-    ConnectGuarded(m_cmdEnd, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn, [this](bool) { endExam(); });
+                   [this](bool) { cmdAttament_Click(); });
+    ConnectGuarded(m_cmdEnd, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
+                   [this](bool) { cmdEnd_Click(); });
 
-    m_timer1 = AppServices::instance().startRepeatingTimer(1000, [this] { tick(); });
+    m_Timer1 = AppServices::instance().startRepeatingTimer(1000, [this] { Timer1_Timer(); });
 }
 
 frmExamLog::~frmExamLog() = default;
@@ -79,8 +80,8 @@ void frmExamLog::buildControls()
     m_txtContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtDN = new QLineEdit(this);
     m_txtDN->setObjectName(QStringLiteral("txtDN"));
-    m_command1 = new QPushButton(QStringLiteral("提交"), this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_Command1 = new QPushButton(QStringLiteral("提交"), this);
+    m_Command1->setObjectName(QStringLiteral("Command1"));
     m_cmdEnd = new QPushButton(QStringLiteral("结束"), this);
     m_cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
     m_cmdAttament = new QPushButton(QStringLiteral("题目对应附件"), this);
@@ -110,7 +111,7 @@ void frmExamLog::buildControls()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_command1);
+    buttons->addWidget(m_Command1);
     buttons->addWidget(m_cmdEnd);
 
     auto* questions = new QVBoxLayout;
@@ -137,7 +138,7 @@ void frmExamLog::LoadMYExamCategory(const QString& paper, const QString& kind, c
     }
 }
 
-void frmExamLog::selectKind()
+void frmExamLog::lstTx_Click()
 {
     const int kind = SelectedRow(m_lstTx);
     m_lstTm->clear();
@@ -146,7 +147,7 @@ void frmExamLog::selectKind()
         FillQuestionList(m_paper, m_lstTx->item(kind)->text(), m_lstTm);
 }
 
-void frmExamLog::selectQuestion()
+void frmExamLog::lstTm_Click()
 {
     const int kind = SelectedRow(m_lstTx);
     const int question = SelectedRow(m_lstTm);
@@ -154,19 +155,19 @@ void frmExamLog::selectQuestion()
         LoadMYExamCategory(m_paper, m_lstTx->item(kind)->text(), m_lstTm->item(question)->text(), m_txtContent);
 }
 
-void frmExamLog::tick()
+void frmExamLog::Timer1_Timer()
 {
     --m_secondsLeft;
     m_lblTime->setText(QString::number(m_secondsLeft));
     if (m_secondsLeft > 0)
         return;
     // Stopped before the message, so no tick comes while it is open.
-    m_timer1.reset();
-    m_command1->setEnabled(false);
+    m_Timer1.reset();
+    m_Command1->setEnabled(false);
     AppMsgBox(QStringLiteral("考试时间到,您只可以查看"), MsgBox::Information);
 }
 
-void frmExamLog::submit()
+void frmExamLog::Command1_Click()
 {
     const int kind = SelectedRow(m_lstTx);
     const int question = SelectedRow(m_lstTm);
@@ -184,12 +185,12 @@ void frmExamLog::submit()
         AppMsgBox(QStringLiteral("试卷已经答完"), MsgBox::Information);
 }
 
-void frmExamLog::openAttachment()
+void frmExamLog::cmdAttament_Click()
 {
     OpenAttachment(DocFolder() + m_attachment);
 }
 
-void frmExamLog::endExam()
+void frmExamLog::cmdEnd_Click()
 {
     if (AppMsgBox(QStringLiteral("您确认要强制退出考试吗?"), MsgBox::YesNo | MsgBox::Question) != MsgBox::No)
         EndProgram(0);

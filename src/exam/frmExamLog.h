@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+
 #include <memory>
 
 class QLabel;
@@ -32,23 +33,23 @@ public:
 
 private:
     void buildControls();
-    void selectKind();
-    void selectQuestion();
-    void tick();
-    void submit();
-    void openAttachment();
-    void endExam();
+    void lstTx_Click();
+    void lstTm_Click();
+    void Timer1_Timer();
+    void Command1_Click();
+    void cmdAttament_Click();
+    void cmdEnd_Click();
 
     QString m_paper;
     qint16 m_secondsLeft = ExamSeconds;
-    std::unique_ptr<RepeatingTimer> m_timer1;
+    std::unique_ptr<RepeatingTimer> m_Timer1;
     QString m_attachment;
 
     QListWidget* m_lstTx;
     QListWidget* m_lstTm;
     QPlainTextEdit* m_txtContent;
     QLineEdit* m_txtDN;
-    QPushButton* m_command1;
+    QPushButton* m_Command1;
     QPushButton* m_cmdEnd;
     QPushButton* m_cmdAttament;
     QLabel* m_lblTime;

@@ -1,11 +1,10 @@
 #include "frmStudentLog.h"
 
-#include "modAnswerLog.h"
-#include "modExam.h"
-
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "modAnswerLog.h"
+#include "modExam.h"
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 
@@ -79,15 +78,17 @@ frmStudentLog::frmStudentLog(QWidget* parent) : QWidget(parent, Qt::Window)
     FillStudentList(m_paper, m_lstStudent);
 
     ConnectGuarded(m_lstStudent, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { selectStudent(); });
+                   [this] { lstStudent_Click(); });
     ConnectGuarded(m_lstTx, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { selectKind(); });
+                   [this] { lstTx_Click(); });
     ConnectGuarded(m_lstTm, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { selectQuestion(); });
-    ConnectGuarded(m_command1, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn, [this](bool) { submit(); });
+                   [this] { lstTm_Click(); });
+    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
+                   [this](bool) { Command1_Click(); });
     ConnectGuarded(m_cmdAttament, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { openAttachment(); });
-    ConnectGuarded(m_cmdEnd, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn, [this](bool) { endGrading(); });
+                   [this](bool) { cmdAttament_Click(); });
+    ConnectGuarded(m_cmdEnd, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
+                   [this](bool) { cmdEnd_Click(); });
 }
 
 void frmStudentLog::buildControls()
@@ -99,12 +100,12 @@ void frmStudentLog::buildControls()
     m_txtContent = textBox(QStringLiteral("txtContent"), QStringLiteral("题目"), this);
     m_txtV = textBox(QStringLiteral("txtV"), QStringLiteral("标准答案"), this);
     m_txtHd = textBox(QStringLiteral("txtHd"), QStringLiteral("学生答案"), this);
-    m_label3 = new QLabel(SumCaption, this);
-    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_Label3 = new QLabel(SumCaption, this);
+    m_Label3->setObjectName(QStringLiteral("Label3"));
     m_txtDN = new QLineEdit(QStringLiteral("0"), this);
     m_txtDN->setObjectName(QStringLiteral("txtDN"));
-    m_command1 = new QPushButton(QStringLiteral("提交"), this);
-    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_Command1 = new QPushButton(QStringLiteral("提交"), this);
+    m_Command1->setObjectName(QStringLiteral("Command1"));
     m_cmdEnd = new QPushButton(QStringLiteral("结束"), this);
     m_cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
     m_cmdAttament = new QPushButton(QStringLiteral("题目对应附件"), this);
@@ -130,7 +131,7 @@ void frmStudentLog::buildControls()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_command1);
+    buttons->addWidget(m_Command1);
     buttons->addWidget(m_cmdEnd);
 
     auto* question = new QVBoxLayout;
@@ -138,7 +139,7 @@ void frmStudentLog::buildControls()
     question->addWidget(m_lstTm, 2);
     question->addWidget(m_txtContent, 2);
     question->addWidget(m_txtV, 2);
-    question->addWidget(m_label3);
+    question->addWidget(m_Label3);
     question->addWidget(m_txtHd, 2);
     question->addLayout(mark);
     question->addLayout(buttons);
@@ -177,7 +178,7 @@ void frmStudentLog::showStudentAnswer(const QString& kind, const QString& entry)
                                       {QuestionEntryId(entry), m_paper, kind, student}));
 }
 
-void frmStudentLog::selectStudent()
+void frmStudentLog::lstStudent_Click()
 {
     // The answer on screen is always the one the mark will go to.
     const QString kind = selectedText(m_lstTx);
@@ -186,7 +187,7 @@ void frmStudentLog::selectStudent()
         showStudentAnswer(kind, entry);
 }
 
-void frmStudentLog::selectKind()
+void frmStudentLog::lstTx_Click()
 {
     const QString kind = selectedText(m_lstTx);
     m_lstTm->clear();
@@ -195,7 +196,7 @@ void frmStudentLog::selectKind()
         FillQuestionList(m_paper, kind, m_lstTm);
 }
 
-void frmStudentLog::selectQuestion()
+void frmStudentLog::lstTm_Click()
 {
     const QString kind = selectedText(m_lstTx);
     const QString entry = selectedText(m_lstTm);
@@ -203,7 +204,7 @@ void frmStudentLog::selectQuestion()
         LoadMYExamCategory(m_paper, kind, entry, m_txtContent);
 }
 
-void frmStudentLog::submit()
+void frmStudentLog::Command1_Click()
 {
     const QString student = selectedText(m_lstStudent);
     const QString kind = selectedText(m_lstTx);
@@ -243,15 +244,15 @@ void frmStudentLog::showMarkSum()
                                         {m_paper, selectedText(m_lstStudent), selectedText(m_lstTx)});
     const QVariant sum = rs->Value(0);
     rs->Close();
-    m_label3->setText(SumCaption + QLatin1Char(':') + (sum.isNull() ? QString() : QString::number(sum.toDouble())));
+    m_Label3->setText(SumCaption + QLatin1Char(':') + (sum.isNull() ? QString() : QString::number(sum.toDouble())));
 }
 
-void frmStudentLog::openAttachment()
+void frmStudentLog::cmdAttament_Click()
 {
     OpenAttachment(DocFolder() + m_attachment);
 }
 
-void frmStudentLog::endGrading()
+void frmStudentLog::cmdEnd_Click()
 {
     if (AppMsgBox(QStringLiteral("您确认要退出吗?"), MsgBox::YesNo | MsgBox::Question) != MsgBox::No)
         EndProgram(0);

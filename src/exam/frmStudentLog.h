@@ -26,14 +26,14 @@ public:
 
 private:
     void buildControls();
-    void selectStudent();
-    void selectKind();
-    void selectQuestion();
+    void lstStudent_Click();
+    void lstTx_Click();
+    void lstTm_Click();
     void showStudentAnswer(const QString& kind, const QString& entry);
-    void submit();
+    void Command1_Click();
     void showMarkSum();
-    void openAttachment();
-    void endGrading();
+    void cmdAttament_Click();
+    void cmdEnd_Click();
 
     QString m_paper;
     QString m_attachment;
@@ -44,9 +44,9 @@ private:
     QPlainTextEdit* m_txtContent;
     QPlainTextEdit* m_txtV;
     QPlainTextEdit* m_txtHd;
-    QLabel* m_label3;
+    QLabel* m_Label3;
     QLineEdit* m_txtDN;
-    QPushButton* m_command1;
+    QPushButton* m_Command1;
     QPushButton* m_cmdEnd;
     QPushButton* m_cmdAttament;
 };

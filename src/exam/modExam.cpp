@@ -50,7 +50,8 @@ void FillQuestionList(const QString& paper, const QString& kind, QListWidget* li
         {paper, kind});
     while (!rs->IsEOF()) {
         const QString id = rs->Value(QStringLiteral("题目编号")).toString();
-        const QString text = questionValue(rs->Value(QStringLiteral("题目类型")).toString(), QStringLiteral("题目"), id);
+        const QString text =
+            questionValue(rs->Value(QStringLiteral("题目类型")).toString(), QStringLiteral("题目"), id);
         list->addItem(id + EntrySeparator + text);
         rs->MoveNext();
     }
@@ -71,13 +72,15 @@ QuestionView ComposeQuestion(const QString& paper, const QString& kind, const QS
     QuestionView view;
     view.questionText = QStringLiteral(" 题目为:  ") + value(QStringLiteral("题目")) + LineEnd;
     if (storedKind == QStringLiteral("选择题")) {
-        for (const QString& option : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
+        for (const QString& option :
+             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
             view.questionText += QLatin1Char(' ') + option + QStringLiteral(":  ") + value(option) + LineEnd;
     }
     if (storedKind == QStringLiteral("填空题")) {
         // All five blanks, whatever number the question uses.
         for (int blank = 1; blank <= 5; ++blank) {
-            view.standardAnswer += QStringLiteral("空%1为:").arg(blank) + value(QStringLiteral("K%1").arg(blank)) + LineEnd;
+            view.standardAnswer +=
+                QStringLiteral("空%1为:").arg(blank) + value(QStringLiteral("K%1").arg(blank)) + LineEnd;
         }
     } else {
         view.standardAnswer = value(QStringLiteral("答案")) + LineEnd;

@@ -20,9 +20,10 @@ void makeVersion1()
 
 void addAnswer(const QString& student, int id, const QString& answer, const QVariant& mark)
 {
-    CurrentDb().ExeSql(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案, 得分)"
-                                      " VALUES ('期中', ?, '选择题', ?, 5, '全部', ?, ?)"),
-                       {student, id, answer, mark});
+    CurrentDb().ExeSql(
+        QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案, 得分)"
+                       " VALUES ('期中', ?, '选择题', ?, 5, '全部', ?, ?)"),
+        {student, id, answer, mark});
 }
 
 // Answer and mark ("NULL" for none) of every row of the student's question 1.
@@ -34,7 +35,8 @@ Rows answersOf(const QString& student)
     query.exec();
     Rows rows;
     while (query.next())
-        rows.append({query.value(0).toString(), query.value(1).isNull() ? QStringLiteral("NULL") : query.value(1).toString()});
+        rows.append(
+            {query.value(0).toString(), query.value(1).isNull() ? QStringLiteral("NULL") : query.value(1).toString()});
     return rows;
 }
 
@@ -66,7 +68,8 @@ private slots:
         makeVersion1();
         for (const QString& text : rows) {
             const QStringList parts = text.split(QLatin1Char(':'));
-            addAnswer(QStringLiteral("202401010001"), 1, parts.at(0), parts.size() > 1 ? QVariant(parts.at(1)) : QVariant());
+            addAnswer(QStringLiteral("202401010001"), 1, parts.at(0),
+                      parts.size() > 1 ? QVariant(parts.at(1)) : QVariant());
         }
         // Other questions and students are left alone.
         addAnswer(QStringLiteral("202401010001"), 2, QStringLiteral("X"), QStringLiteral("1"));
@@ -91,7 +94,8 @@ private slots:
     {
         TestFolder folder;
         addAnswer(QStringLiteral("202401010001"), 1, QStringLiteral("A"), QVariant());
-        QVERIFY_THROWS_EXCEPTION(DbError, addAnswer(QStringLiteral("202401010001"), 1, QStringLiteral("B"), QVariant()));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 addAnswer(QStringLiteral("202401010001"), 1, QStringLiteral("B"), QVariant()));
         addAnswer(QStringLiteral("202401010001"), 2, QStringLiteral("B"), QVariant());
     }
 };

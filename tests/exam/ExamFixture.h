@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <tuple>
 
 // A small question bank and one paper holding every kind, for the exam and
@@ -27,15 +28,21 @@ inline const QString DesignDocument = QStringLiteral("设计1.doc");
 
 inline void AddPaper(TestFolder& folder)
 {
-    folder.exec(QStringLiteral("INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES"
-                               " (1, '1+1=?', 'B', '1', '2', '3', '4'), (2, '中国的首都是?', 'C', '上海', '广州', '北京', '深圳')"));
-    folder.exec(QStringLiteral("INSERT INTO 填空题 (ID, 题目, 实际应填空数, K1, K2) VALUES (1, '__和__是直角三角形的两条边', '2', '勾', '股')"));
-    folder.exec(QStringLiteral("INSERT INTO 设计题 (ID, 题目, 答案, 答案文档名, 题目文档名) VALUES"
-                               " (1, '设计一个学生表', '见答案文档', '设计1答案.doc', '设计1.doc'), (2, '设计一个班级表', '略', '', '')"));
-    folder.exec(QStringLiteral("INSERT INTO 简答题 (ID, 题目, 答案) VALUES (1, '说明分隔符|||的用处', '分开编号和题目')"));
-    folder.exec(QStringLiteral("INSERT INTO 计算题 (ID, 题目, 答案, 公式文档名) VALUES (1, '计算3*4', '12', '公式.doc')"));
-    const QString insert = QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, '全部')");
-    const QList<std::tuple<const char*, int, int>> rows{{"选择题", 1, 5}, {"选择题", 2, 5}, {"填空题", 1, 4},
+    folder.exec(QStringLiteral(
+        "INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES"
+        " (1, '1+1=?', 'B', '1', '2', '3', '4'), (2, '中国的首都是?', 'C', '上海', '广州', '北京', '深圳')"));
+    folder.exec(QStringLiteral("INSERT INTO 填空题 (ID, 题目, 实际应填空数, K1, K2) VALUES (1, "
+                               "'__和__是直角三角形的两条边', '2', '勾', '股')"));
+    folder.exec(QStringLiteral(
+        "INSERT INTO 设计题 (ID, 题目, 答案, 答案文档名, 题目文档名) VALUES"
+        " (1, '设计一个学生表', '见答案文档', '设计1答案.doc', '设计1.doc'), (2, '设计一个班级表', '略', '', '')"));
+    folder.exec(
+        QStringLiteral("INSERT INTO 简答题 (ID, 题目, 答案) VALUES (1, '说明分隔符|||的用处', '分开编号和题目')"));
+    folder.exec(
+        QStringLiteral("INSERT INTO 计算题 (ID, 题目, 答案, 公式文档名) VALUES (1, '计算3*4', '12', '公式.doc')"));
+    const QString insert =
+        QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, '全部')");
+    const QList<std::tuple<const char*, int, int>> rows{{"选择题", 1, 5},  {"选择题", 2, 5},  {"填空题", 1, 4},
                                                         {"设计题", 1, 10}, {"设计题", 2, 10}, {"简答题", 1, 6},
                                                         {"计算题", 1, 8}};
     for (const auto& [kind, id, marks] : rows)
@@ -50,10 +57,11 @@ inline void AddPaper(TestFolder& folder)
 inline void AddAnswer(TestFolder& folder, const QString& student, const QString& kind, int id, const QString& answer,
                       const QVariant& mark = QVariant())
 {
-    folder.exec(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案, 得分)"
-                               " VALUES (?, ?, ?, ?, (SELECT 题目分值 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? LIMIT 1),"
-                               " '全部', ?, ?)"),
-                {Paper, student, kind, id, Paper, kind, answer, mark});
+    folder.exec(
+        QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案, 得分)"
+                       " VALUES (?, ?, ?, ?, (SELECT 题目分值 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? LIMIT 1),"
+                       " '全部', ?, ?)"),
+        {Paper, student, kind, id, Paper, kind, answer, mark});
 }
 
 // Every answer row in stored order: 学生ID, 题目类型, 题目编号, 答案 and 得分

@@ -7,8 +7,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <vector>
+
 #include <memory>
+#include <vector>
 
 // Copies of exam_submitting_student working on one Data.mdb at the same
 // moment, for the test and the benchmark of many students.
@@ -28,7 +29,8 @@ inline void AddPaperAndStudents(clsCurrentDb& db, int students)
     const QStringList kinds{QStringLiteral("选择题"), QStringLiteral("填空题"), QStringLiteral("简答题"),
                             QStringLiteral("计算题")};
     for (int q = 0; q < QuestionsPerStudent; ++q) {
-        db.ExeSql(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, 5, '全部')"),
+        db.ExeSql(QStringLiteral(
+                      "INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, 5, '全部')"),
                   {Paper, kinds.at(q % kinds.size()), q / kinds.size() + 1});
     }
     for (int s = 0; s < students; ++s)

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QStringList>
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -91,8 +92,7 @@ int main(int argc, char** argv)
             for (const Question& question : questions) {
                 const AnswerKey key{paper, SignIn().CurrentIdentity, question.kind, question.id};
                 try {
-                    SubmitAnswer(db, key,
-                                 QStringLiteral("答案-%1-%2-%3").arg(key.student, question.kind, question.id));
+                    SubmitAnswer(db, key, QStringLiteral("答案-%1-%2-%3").arg(key.student, question.kind, question.id));
                 } catch (const DbError& error) {
                     std::fprintf(stderr, "%s %s %s: %s\n", qUtf8Printable(key.student), qUtf8Printable(question.kind),
                                  qUtf8Printable(question.id), qUtf8Printable(error.description()));

@@ -2,7 +2,6 @@
 // same moment, through the routine the examination window uses.
 
 #include "StudentProcesses.h"
-
 #include "core/clsCurrentDb.h"
 #include "support/TestFolder.h"
 

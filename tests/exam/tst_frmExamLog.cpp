@@ -1,6 +1,5 @@
 #include "ExamFixture.h"
 #include "ExamWindowHelpers.h"
-
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
@@ -16,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <memory>
 
 using namespace ExamWindowHelpers;
@@ -39,11 +39,7 @@ struct ExamWindow
         window->show();
     }
 
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QListWidget* lstTx() const { return child<QListWidget>("lstTx"); }
     QListWidget* lstTm() const { return child<QListWidget>("lstTm"); }
     QString content() const { return child<QPlainTextEdit>("txtContent")->toPlainText(); }
@@ -106,9 +102,11 @@ private slots:
         TestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(0, 1);
-        QCOMPARE(exam.content(), QStringLiteral(" 题目为:  中国的首都是?\n A:  上海\n B:  广州\n C:  北京\n D:  深圳\n"));
+        QCOMPARE(exam.content(),
+                 QStringLiteral(" 题目为:  中国的首都是?\n A:  上海\n B:  广州\n C:  北京\n D:  深圳\n"));
         choose(exam.lstTx(), 2);
-        QCOMPARE(entries(exam.lstTm()), (QStringList{QStringLiteral("1|||设计一个学生表"), QStringLiteral("2|||设计一个班级表")}));
+        QCOMPARE(entries(exam.lstTm()),
+                 (QStringList{QStringLiteral("1|||设计一个学生表"), QStringLiteral("2|||设计一个班级表")}));
         QCOMPARE(selected(exam.lstTm()), -1);
         QCOMPARE(exam.content(), QString());
     }
@@ -167,7 +165,8 @@ private slots:
             << 0 << 0 << 0 << 1 << " 题目为:  中国的首都是?\n A:  上海\n B:  广州\n C:  北京\n D:  深圳\n"
             << QStringList{"选择题", "1"};
         QTest::newRow("last of a kind: first of the next kind")
-            << 0 << 1 << 1 << 0 << " 题目为:  __和__是直角三角形的两条边\n" << QStringList{"选择题", "2"};
+            << 0 << 1 << 1 << 0 << " 题目为:  __和__是直角三角形的两条边\n"
+            << QStringList{"选择题", "2"};
         QTest::newRow("last of the last kind: stays") << 4 << 0 << 4 << 0 << " 题目为:  计算3*4\n"
                                                       << QStringList{"计算题", "1"};
     }
@@ -181,7 +180,8 @@ private slots:
         ExamWindow exam(folder);
         exam.chooseQuestion(kind, question);
         exam.submit(QStringLiteral("我的答案"));
-        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{row(stored.at(0), stored.at(1), QStringLiteral("我的答案"))});
+        QCOMPARE(ExamFixture::StoredAnswers(),
+                 QList<QStringList>{row(stored.at(0), stored.at(1), QStringLiteral("我的答案"))});
         QTEST(selected(exam.lstTx()), "nextKind");
         QTEST(selected(exam.lstTm()), "nextQuestion");
         QTEST(exam.content(), "shown");
@@ -210,8 +210,9 @@ private slots:
         exam.chooseQuestion(0, 0);
         exam.submit(QStringLiteral("B"));
         press(exam.window.get(), "Command1");
-        QCOMPARE(ExamFixture::StoredAnswers(), (QList<QStringList>{row(QStringLiteral("选择题"), "1", "B"),
-                                                                 row(QStringLiteral("选择题"), "2", "B")}));
+        QCOMPARE(
+            ExamFixture::StoredAnswers(),
+            (QList<QStringList>{row(QStringLiteral("选择题"), "1", "B"), row(QStringLiteral("选择题"), "2", "B")}));
         // Choosing another question keeps the text too.
         choose(exam.lstTm(), 0);
         QCOMPARE(exam.txtDN()->text(), QStringLiteral("B"));
@@ -280,7 +281,8 @@ private slots:
             if (busy) {
                 lock = std::make_unique<WriteLockHolder>(folder.file(QStringLiteral("Data.mdb")));
             } else {
-                folder.exec(QStringLiteral("CREATE TRIGGER 拒绝 BEFORE INSERT ON 试卷Log BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
+                folder.exec(QStringLiteral(
+                    "CREATE TRIGGER 拒绝 BEFORE INSERT ON 试卷Log BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
             }
             exam.submit(QStringLiteral("勾股"));
             QTEST(folder.services().lastMessage(), "message");

@@ -1,6 +1,5 @@
 #include "ExamFixture.h"
 #include "ExamWindowHelpers.h"
-
 #include "core/AppServices.h"
 #include "core/modDeclare.h"
 #include "exam/frmStudentLog.h"
@@ -15,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <memory>
 
 using namespace ExamWindowHelpers;
@@ -51,11 +51,7 @@ struct GradingWindow
         window->show();
     }
 
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QListWidget* list(const char* name) const { return child<QListWidget>(name); }
     QString text(const char* box) const { return child<QPlainTextEdit>(box)->toPlainText(); }
     QString sum() const { return child<QLabel>("Label3")->text(); }
@@ -125,14 +121,18 @@ private slots:
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("standard");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("choice") << 0 << Choice << 0 << " 题目为:  1+1=?\n A:  1\n B:  2\n C:  3\n D:  4\n" << "B\n" << "B";
-        QTest::newRow("fill-in: five blank lines")
-            << 0 << FillIn << 0 << " 题目为:  __和__是直角三角形的两条边\n" << "空1为:勾\n空2为:股\n空3为:\n空4为:\n空5为:\n"
-            << "勾股";
+        QTest::newRow("choice") << 0 << Choice << 0 << " 题目为:  1+1=?\n A:  1\n B:  2\n C:  3\n D:  4\n"
+                                << "B\n"
+                                << "B";
+        QTest::newRow("fill-in: five blank lines") << 0 << FillIn << 0 << " 题目为:  __和__是直角三角形的两条边\n"
+                                                   << "空1为:勾\n空2为:股\n空3为:\n空4为:\n空5为:\n"
+                                                   << "勾股";
         QTest::newRow("no answer of the student") << 1 << FillIn << 0 << " 题目为:  __和__是直角三角形的两条边\n"
-                                                  << "空1为:勾\n空2为:股\n空3为:\n空4为:\n空5为:\n" << "";
+                                                  << "空1为:勾\n空2为:股\n空3为:\n空4为:\n空5为:\n"
+                                                  << "";
         QTest::newRow("no student chosen") << -1 << Choice << 0 << " 题目为:  1+1=?\n A:  1\n B:  2\n C:  3\n D:  4\n"
-                                           << "B\n" << "";
+                                           << "B\n"
+                                           << "";
     }
 
     void showsQuestionStandardAnswerAndStudentAnswer()

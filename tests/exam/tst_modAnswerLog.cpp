@@ -1,5 +1,4 @@
 #include "ExamFixture.h"
-
 #include "core/clsCurrentDb.h"
 #include "exam/modAnswerLog.h"
 #include "support/TestFolder.h"
@@ -53,11 +52,16 @@ private slots:
         QTest::addColumn<QVariant>("storedMark");
         QTest::addColumn<QString>("second");
         QTest::addColumn<QString>("markAfter");
-        QTest::newRow("unmarked, changed") << QVariant() << "C" << "NULL";
-        QTest::newRow("unmarked, the same") << QVariant() << "B" << "NULL";
-        QTest::newRow("marked, changed: mark cleared") << QVariant("5") << "C" << "NULL";
-        QTest::newRow("marked, the same: mark kept") << QVariant("5") << "B" << "5";
-        QTest::newRow("marked empty, changed") << QVariant("") << "C" << "NULL";
+        QTest::newRow("unmarked, changed") << QVariant() << "C"
+                                           << "NULL";
+        QTest::newRow("unmarked, the same") << QVariant() << "B"
+                                            << "NULL";
+        QTest::newRow("marked, changed: mark cleared") << QVariant("5") << "C"
+                                                       << "NULL";
+        QTest::newRow("marked, the same: mark kept") << QVariant("5") << "B"
+                                                     << "5";
+        QTest::newRow("marked empty, changed") << QVariant("") << "C"
+                                               << "NULL";
     }
 
     void resubmission()
@@ -80,7 +84,8 @@ private slots:
         TestFolder folder;
         ExamFixture::AddPaper(folder);
         SubmitAnswer(CurrentDb(), keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("1")), "A");
-        SubmitAnswer(CurrentDb(), keyOf(ExamFixture::SecondStudent, QStringLiteral("选择题"), QStringLiteral("1")), "B");
+        SubmitAnswer(CurrentDb(), keyOf(ExamFixture::SecondStudent, QStringLiteral("选择题"), QStringLiteral("1")),
+                     "B");
         SubmitAnswer(CurrentDb(), keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("2")), "C");
         SubmitAnswer(CurrentDb(), keyOf(ExamFixture::FirstStudent, QStringLiteral("填空题"), QStringLiteral("1")), "D");
         SubmitAnswer(CurrentDb(), keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("1")), "E");
@@ -111,7 +116,8 @@ private slots:
         ExamFixture::AddAnswer(folder, ExamFixture::FirstStudent, QStringLiteral("选择题"), 1, QStringLiteral("B"));
         QVERIFY(!StoreMark(CurrentDb(), keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("2")),
                            QStringLiteral("5")));
-        QVERIFY(!StoreMark(CurrentDb(), keyOf(ExamFixture::SecondStudent, QStringLiteral("选择题"), QStringLiteral("1")),
+        QVERIFY(!StoreMark(CurrentDb(),
+                           keyOf(ExamFixture::SecondStudent, QStringLiteral("选择题"), QStringLiteral("1")),
                            QStringLiteral("5")));
         QCOMPARE(ExamFixture::StoredAnswers(),
                  QList<QStringList>{row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", "B", "NULL")});

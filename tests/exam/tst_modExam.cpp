@@ -1,5 +1,4 @@
 #include "ExamFixture.h"
-
 #include "exam/modExam.h"
 #include "support/TestFolder.h"
 
@@ -44,7 +43,8 @@ private slots:
 
         QListWidget questions;
         FillQuestionList(ExamFixture::Paper, QStringLiteral("设计题"), &questions);
-        QCOMPARE(entries(questions), (QStringList{QStringLiteral("1|||设计一个学生表"), QStringLiteral("2|||设计一个班级表")}));
+        QCOMPARE(entries(questions),
+                 (QStringList{QStringLiteral("1|||设计一个学生表"), QStringLiteral("2|||设计一个班级表")}));
 
         // Another paper's rows and kinds stay out.
         QListWidget none;
@@ -61,8 +61,9 @@ private slots:
         QListWidget questions;
         FillQuestionList(ExamFixture::Paper, QStringLiteral("选择题"), &questions);
         FillQuestionList(ExamFixture::Paper, QStringLiteral("选择题"), &questions);
-        QCOMPARE(entries(questions), (QStringList{QStringLiteral("1|||1+1=?"), QStringLiteral("2|||中国的首都是?"),
-                                                   QStringLiteral("1|||1+1=?"), QStringLiteral("2|||中国的首都是?")}));
+        QCOMPARE(entries(questions),
+                 (QStringList{QStringLiteral("1|||1+1=?"), QStringLiteral("2|||中国的首都是?"),
+                              QStringLiteral("1|||1+1=?"), QStringLiteral("2|||中国的首都是?")}));
     }
 
     void questionOfAPaperRowThatIsGoneShowsNoText()
@@ -85,23 +86,52 @@ private slots:
         QTest::addColumn<QString>("standardAnswer");
         QTest::addColumn<QString>("attachmentName");
         QTest::newRow("choice: the options follow")
-            << "选择题" << "2|||中国的首都是?"
-            << " 题目为:  中国的首都是?\r\n A:  上海\r\n B:  广州\r\n C:  北京\r\n D:  深圳\r\n" << "C\r\n" << "";
+            << "选择题"
+            << "2|||中国的首都是?"
+            << " 题目为:  中国的首都是?\r\n A:  上海\r\n B:  广州\r\n C:  北京\r\n D:  深圳\r\n"
+            << "C\r\n"
+            << "";
         QTest::newRow("fill-in with two blanks: still five lines")
-            << "填空题" << "1|||__和__是直角三角形的两条边" << " 题目为:  __和__是直角三角形的两条边\r\n"
-            << "空1为:勾\r\n空2为:股\r\n空3为:\r\n空4为:\r\n空5为:\r\n" << "";
-        QTest::newRow("design with a document") << "设计题" << "1|||设计一个学生表" << " 题目为:  设计一个学生表\r\n"
-                                                << "见答案文档\r\n" << "设计1.doc";
-        QTest::newRow("design without a document")
-            << "设计题" << "2|||设计一个班级表" << " 题目为:  设计一个班级表\r\n" << "略\r\n" << "";
-        QTest::newRow("short answer whose text holds the separator")
-            << "简答题" << "1|||说明分隔符|||的用处" << " 题目为:  说明分隔符|||的用处\r\n" << "分开编号和题目\r\n" << "";
-        QTest::newRow("calculation: no formula document shown")
-            << "计算题" << "1|||计算3*4" << " 题目为:  计算3*4\r\n" << "12\r\n" << "";
-        QTest::newRow("the id alone is enough") << "选择题" << "1" << " 题目为:  1+1=?\r\n A:  1\r\n B:  2\r\n C:  3\r\n D:  4\r\n"
-                                                << "B\r\n" << "";
-        QTest::newRow("a kind the paper does not hold") << "选择题 " << "1|||1+1=?" << "" << "" << "";
-        QTest::newRow("a kind that is no question table") << "试卷" << "1|||x" << "" << "" << "";
+            << "填空题"
+            << "1|||__和__是直角三角形的两条边"
+            << " 题目为:  __和__是直角三角形的两条边\r\n"
+            << "空1为:勾\r\n空2为:股\r\n空3为:\r\n空4为:\r\n空5为:\r\n"
+            << "";
+        QTest::newRow("design with a document") << "设计题"
+                                                << "1|||设计一个学生表"
+                                                << " 题目为:  设计一个学生表\r\n"
+                                                << "见答案文档\r\n"
+                                                << "设计1.doc";
+        QTest::newRow("design without a document") << "设计题"
+                                                   << "2|||设计一个班级表"
+                                                   << " 题目为:  设计一个班级表\r\n"
+                                                   << "略\r\n"
+                                                   << "";
+        QTest::newRow("short answer whose text holds the separator") << "简答题"
+                                                                     << "1|||说明分隔符|||的用处"
+                                                                     << " 题目为:  说明分隔符|||的用处\r\n"
+                                                                     << "分开编号和题目\r\n"
+                                                                     << "";
+        QTest::newRow("calculation: no formula document shown") << "计算题"
+                                                                << "1|||计算3*4"
+                                                                << " 题目为:  计算3*4\r\n"
+                                                                << "12\r\n"
+                                                                << "";
+        QTest::newRow("the id alone is enough") << "选择题"
+                                                << "1"
+                                                << " 题目为:  1+1=?\r\n A:  1\r\n B:  2\r\n C:  3\r\n D:  4\r\n"
+                                                << "B\r\n"
+                                                << "";
+        QTest::newRow("a kind the paper does not hold") << "选择题 "
+                                                        << "1|||1+1=?"
+                                                        << ""
+                                                        << ""
+                                                        << "";
+        QTest::newRow("a kind that is no question table") << "试卷"
+                                                          << "1|||x"
+                                                          << ""
+                                                          << ""
+                                                          << "";
     }
 
     void composeQuestion()
@@ -120,11 +150,16 @@ private slots:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("id");
-        QTest::newRow("plain") << "12|||题目" << "12";
-        QTest::newRow("separator inside the text") << "7|||a|||b" << "7";
-        QTest::newRow("no separator") << "15" << "15";
-        QTest::newRow("nothing before the separator") << "|||题目" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "12|||题目"
+                               << "12";
+        QTest::newRow("separator inside the text") << "7|||a|||b"
+                                                   << "7";
+        QTest::newRow("no separator") << "15"
+                                      << "15";
+        QTest::newRow("nothing before the separator") << "|||题目"
+                                                      << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void questionEntryId()

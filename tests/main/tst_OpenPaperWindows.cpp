@@ -20,8 +20,10 @@ const QString Paper = QStringLiteral("期中测验");
 
 QWidget* openMainWindow(TestFolder& folder, const QString& level, const QString& identity)
 {
-    folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, '选择题', 1, 5, '全部')"),
-                {Paper});
+    folder.exec(
+        QStringLiteral(
+            "INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, '选择题', 1, 5, '全部')"),
+        {Paper});
     folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('202401010001', '张伟', '数学')"));
     SignIn().CurrentLevel = level;
     SignIn().CurrentIdentity = identity;
@@ -40,8 +42,7 @@ void doubleClickPaper(QWidget* main)
     QTest::mouseDClick(lvw->viewport(), Qt::LeftButton, {}, where);
 }
 
-template <typename Window>
-QList<Window*> openWindows(QWidget* main)
+template <typename Window> QList<Window*> openWindows(QWidget* main)
 {
     QList<Window*> windows;
     for (Window* window : main->findChildren<Window*>()) {

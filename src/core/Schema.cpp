@@ -55,20 +55,6 @@ const char* const Version1[] = {
     "CREATE VIEW IF NOT EXISTS qryStudentExamLog AS SELECT DISTINCT 试卷名称, 学生ID FROM 试卷Log",
 };
 
-// One answer row per paper, student, kind and question. Older copies of the
-// program could add a second row for a question; of such rows the first
-// one carrying a mark is kept (the grading window marked and showed the
-// first row), else the last one, the student's latest answer.
-const char* const Version2[] = {
-    "DELETE FROM 试卷Log WHERE 试卷名称 IS NOT NULL AND 学生ID IS NOT NULL AND 题目类型 IS NOT NULL"
-    " AND 题目编号 IS NOT NULL AND rowid NOT IN ("
-    " SELECT coalesce((SELECT min(m.rowid) FROM 试卷Log m WHERE m.试卷名称=g.试卷名称 AND m.学生ID=g.学生ID"
-    " AND m.题目类型=g.题目类型 AND m.题目编号=g.题目编号 AND m.得分<>''), max(g.rowid))"
-    " FROM 试卷Log g GROUP BY g.试卷名称, g.学生ID, g.题目类型, g.题目编号)",
-    "DROP INDEX IF EXISTS 试卷Log_名称",
-    "CREATE UNIQUE INDEX IF NOT EXISTS 试卷Log_答案 ON 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号)",
-};
-
 }
 
 namespace Schema {
@@ -104,10 +90,6 @@ void Ensure(QSqlDatabase database)
     refuseNewer(version);
     if (version < 1) {
         for (const char* statement : Version1)
-            ExecuteStatement(database, QString::fromUtf8(statement));
-    }
-    if (version < 2) {
-        for (const char* statement : Version2)
             ExecuteStatement(database, QString::fromUtf8(statement));
     }
     // Later versions add their steps here, each from the version before it.

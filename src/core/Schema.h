@@ -8,7 +8,7 @@
 namespace Schema {
 
 // The version this program writes.
-constexpr int CurrentVersion = 2;
+constexpr int CurrentVersion = 1;
 
 // The five question kinds; each is the name of its question table.
 const QStringList& QuestionKinds();

@@ -96,6 +96,23 @@ private slots:
                                      row(ExamFixture::FirstStudent, QStringLiteral("填空题"), "1", "D", "NULL")}));
     }
 
+    // Rows an older copy of the program added twice for one question (or an
+    // import brought along): the first one is the answer row.
+    void anEarlierSecondRowIsLeftAlone()
+    {
+        TestFolder folder;
+        ExamFixture::AddPaper(folder);
+        ExamFixture::AddAnswer(folder, ExamFixture::FirstStudent, QStringLiteral("选择题"), 1, QStringLiteral("A"),
+                               QStringLiteral("0"));
+        ExamFixture::AddAnswer(folder, ExamFixture::FirstStudent, QStringLiteral("选择题"), 1, QStringLiteral("B"));
+        const AnswerKey key = keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("1"));
+        SubmitAnswer(CurrentDb(), key, QStringLiteral("C"));
+        QVERIFY(StoreMark(CurrentDb(), key, QStringLiteral("5")));
+        QCOMPARE(ExamFixture::StoredAnswers(),
+                 (QList<QStringList>{row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", "C", "5"),
+                                     row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", "B", "NULL")}));
+    }
+
     void markGoesIntoTheAnswerRow()
     {
         TestFolder folder;

@@ -2,7 +2,6 @@
 // demonstration school, to PNG files in build/screenshots/.
 
 #include "ExamWindowHelpers.h"
-
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "exam/frmExamLog.h"

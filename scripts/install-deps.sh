@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+  qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
   libgl-dev
   xvfb xauth fonts-wqy-microhei
   libbenchmark-dev

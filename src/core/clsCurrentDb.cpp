@@ -2,6 +2,7 @@
 
 #include "AccessFileFormat.h"
 #include "AppServices.h"
+#include "BusyWait.h"
 #include "DbError.h"
 #include "Schema.h"
 #include "SqlExec.h"
@@ -115,13 +116,14 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
         database.setDatabaseName(path);
         // Several copies of the program share the file: a writer waits for
         // the others for up to ten seconds instead of failing at once.
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!database.open()) {
             const QString why = database.lastError().text();
             database = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_connectionName);
             throw openFailure(path, why);
         }
+        InstallBusyWait(database);
     }
     try {
         QSqlDatabase database = this->database();

@@ -12,6 +12,8 @@
 #include "editors/BoundEditor.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
+#include "exam/frmExamLog.h"
+#include "exam/frmStudentLog.h"
 #include "signin/frmUser.h"
 
 #include <QAction>
@@ -303,11 +305,10 @@ void frmMain::openSelectedPaper()
         if (LevelChecks::IsStudent()) {
             if (AppMsgBox(QStringLiteral("您确认要进行试卷名为 ") + paper + QStringLiteral("的考试吗?"),
                           MsgBox::YesNo | MsgBox::Question)
-                == MsgBox::Yes) {
-                // The examination window opens here.
-            }
+                == MsgBox::Yes)
+                m_windows.open<frmExamLog>(this);
         } else if (LevelChecks::IsTeacher()) {
-            // The grading window opens here.
+            m_windows.open<frmStudentLog>(this);
         } else {
             m_windows.open<frmExam>(this);
         }

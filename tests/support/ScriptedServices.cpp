@@ -118,8 +118,10 @@ struct ScriptedServices::Timer final : RepeatingTimer
     std::function<void()> tick;
 };
 
-std::unique_ptr<RepeatingTimer> ScriptedServices::startRepeatingTimer(int, std::function<void()> tick)
+std::unique_ptr<RepeatingTimer> ScriptedServices::startRepeatingTimer(int intervalMs, std::function<void()> tick)
 {
+    if (m_eventLoopTimers)
+        return MakeEventLoopTimer(intervalMs, std::move(tick));
     return std::make_unique<Timer>(m_timers, std::move(tick));
 }
 

@@ -70,6 +70,9 @@ public:
     // running timer ticks `ticks` times (no real time passes).
     int runningTimers() const { return int(m_timers.size()); }
     void tickTimers(int ticks = 1);
+    // Timers started from now on tick on Qt's event loop in real time, as
+    // the desktop's timers do (tickTimers no longer reaches them).
+    void useEventLoopTimers() { m_eventLoopTimers = true; }
     // The seed the next randomSeed() returns (then seed + 1, seed + 2, ...).
     void setRandomSeed(quint64 seed) { m_seed = seed; }
 
@@ -91,5 +94,6 @@ private:
     QDateTime m_now;
     struct Timer;
     QList<Timer*> m_timers;
+    bool m_eventLoopTimers = false;
     quint64 m_seed = 20261222;
 };

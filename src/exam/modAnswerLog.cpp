@@ -1,0 +1,96 @@
+#include "modAnswerLog.h"
+
+#include "core/DbTransaction.h"
+#include "core/SqlExec.h"
+#include "core/clsCurrentDb.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QVariantList keyValues(const AnswerKey& key)
+{
+    return {key.paper, key.student, key.kind, key.questionId};
+}
+
+// The first row (in stored order) of the statement's result, all its columns;
+// nullopt when there is none.
+std::optional<QVariantList> firstRow(clsCurrentDb& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(db.database());
+    query.setForwardOnly(true);
+    ExecuteQuery(query, statement, values);
+    if (!query.next())
+        return std::nullopt;
+    QVariantList row;
+    for (int column = 0; column < query.record().count(); ++column)
+        row.append(query.value(column));
+    return row;
+}
+
+const QString AnswerRowQuery = QStringLiteral(
+    "SELECT rowid, 答案 FROM 试卷Log WHERE 试卷名称=? AND 学生ID=? AND 题目类型=? AND 题目编号=? ORDER BY rowid");
+
+}
+
+void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
+{
+    DbTransaction transaction(db.database());
+    // Every question of one kind on one paper carries the same marks: the
+    // kind's first paper row serves for all of them.
+    const std::optional<QVariantList> paperRow =
+        firstRow(db, QStringLiteral("SELECT 题目分值, 类型 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? ORDER BY rowid"),
+                 {key.paper, key.kind});
+    const QVariant marks = paperRow ? paperRow->at(0) : QVariant();
+    const QVariant category = paperRow ? paperRow->at(1) : QVariant();
+
+    const std::optional<QVariantList> stored = firstRow(db, AnswerRowQuery, keyValues(key));
+    if (stored) {
+        // A changed answer must be marked again; an unchanged one keeps its mark.
+        const bool changed = stored->at(1).toString() != answer;
+        db.ExeSql(QStringLiteral("UPDATE 试卷Log SET 题目分值=?, 类型=?, 答案=?,"
+                                 " 得分=CASE WHEN ? THEN NULL ELSE 得分 END WHERE rowid=?"),
+                  {marks, category, answer, changed ? 1 : 0, stored->at(0)});
+    } else {
+        db.ExeSql(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  keyValues(key) + QVariantList{marks, category, answer});
+    }
+    transaction.commit();
+}
+
+bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark)
+{
+    DbTransaction transaction(db.database());
+    const std::optional<QVariantList> stored = firstRow(db, AnswerRowQuery, keyValues(key));
+    if (!stored)
+        return false;
+    db.ExeSql(QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE rowid=?"), {mark, stored->at(0)});
+    transaction.commit();
+    return true;
+}
+
+std::optional<double> QuestionMarks(clsCurrentDb& db, const QString& paper, const QString& kind,
+                                    const QString& questionId)
+{
+    const std::optional<QVariantList> row = firstRow(
+        db, QStringLiteral("SELECT 题目分值 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? AND 题目编号=? ORDER BY rowid"),
+        {paper, kind, questionId});
+    bool isNumber = false;
+    const double marks = row ? row->at(0).toDouble(&isNumber) : 0;
+    if (!isNumber)
+        return std::nullopt;
+    return marks;
+}
+
+bool IsMarkWithin(const QString& text, double marks)
+{
+    // Digits and one point only: no sign, blanks, exponent or other digits,
+    // so that the sum of a student's marks adds up what the teacher typed.
+    static const QRegularExpression number(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    return text.toDouble() <= marks;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class clsCurrentDb;
+
+// The answer rows of table 试卷Log: what a student submits and the mark a
+// teacher gives it. Nothing here shows a window, so that programs without
+// windows store answers exactly as the examination window does. Each write
+// is a transaction of its own, taken with the write lock at its start.
+
+// One answer row: a student's answer to one question of a paper.
+struct AnswerKey
+{
+    QString paper;
+    QString student;
+    QString kind;
+    // The question's id (题目编号), as the question entry gives it.
+    QString questionId;
+};
+
+// Stores the student's answer: the answer row of the key is updated when it
+// exists and added otherwise, so a question never gets a second row. An
+// answer that differs from the stored one clears the stored mark, which was
+// given to the old answer. The row carries the marks and the category of the
+// paper's first row of the kind.
+void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer);
+
+// Writes the mark into the answer row of the key; false, writing nothing,
+// when there is no such row.
+bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark);
+
+// The marks the paper gives the question (题目分值 of its paper row), or
+// nullopt when the paper no longer holds the question.
+std::optional<double> QuestionMarks(clsCurrentDb& db, const QString& paper, const QString& kind,
+                                    const QString& questionId);
+
+// Whether the text is a mark for a question of the given marks: a whole or
+// decimal number written with digits and at most one point, from 0 to marks.
+bool IsMarkWithin(const QString& text, double marks);

@@ -1,0 +1,68 @@
+// Renders the examination and the grading window, on a paper of the
+// demonstration school, to PNG files in build/screenshots/.
+
+#include "ExamWindowHelpers.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "exam/frmExamLog.h"
+#include "exam/frmStudentLog.h"
+#include "support/Screenshot.h"
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+#include "support/WindowHelpers.h"
+#include "tools/DemoData.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace ExamWindowHelpers;
+
+namespace {
+const QString Paper = QStringLiteral("期中综合测试");
+}
+
+class tst_ExamScreenshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void examinationWindow()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        SignIn().CurrentLevel = QStringLiteral("-1");
+        SignIn().CurrentIdentity = DemoData::StudentNumbers().last();
+        SignIn().SelectedPaper = Paper;
+        frmExamLog exam;
+        SignIn().SelectedPaper.clear();
+        exam.show();
+        choose(exam.findChild<QListWidget*>(QStringLiteral("lstTx")), 0);
+        choose(exam.findChild<QListWidget*>(QStringLiteral("lstTm")), 0);
+        exam.findChild<QLineEdit*>(QStringLiteral("txtDN"))->setText(QStringLiteral("B"));
+        folder.services().tickTimers(17);
+        SaveScreenshot(&exam, QStringLiteral("frmExamLog"));
+    }
+
+    void gradingWindow()
+    {
+        TestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        SignIn().CurrentLevel = QStringLiteral("-2");
+        SignIn().CurrentIdentity = DemoData::TeacherNames().first();
+        SignIn().SelectedPaper = Paper;
+        frmStudentLog grading;
+        SignIn().SelectedPaper.clear();
+        grading.show();
+        auto* students = grading.findChild<QListWidget*>(QStringLiteral("lstStudent"));
+        QVERIFY(students->count() > 0);
+        choose(students, students->count() - 1);
+        choose(grading.findChild<QListWidget*>(QStringLiteral("lstTx")), 1);
+        choose(grading.findChild<QListWidget*>(QStringLiteral("lstTm")), 0);
+        grading.findChild<QLineEdit*>(QStringLiteral("txtDN"))->setText(QStringLiteral("4"));
+        press(&grading, "Command1");
+        SaveScreenshot(&grading, QStringLiteral("frmStudentLog"));
+    }
+};
+
+QTEST_MAIN(tst_ExamScreenshots)
+#include "tst_ExamScreenshots.moc"

@@ -1,0 +1,354 @@
+#include "ExamFixture.h"
+#include "ExamWindowHelpers.h"
+#include "core/AppServices.h"
+#include "core/clsCurrentDb.h"
+#include "core/modDeclare.h"
+#include "exam/frmExamLog.h"
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+#include "support/WindowHelpers.h"
+#include "ui/Guard.h"
+#include "ui/modFrmConfig.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace ExamWindowHelpers;
+
+namespace {
+
+const QString TimeUp = QStringLiteral("考试时间到,您只可以查看");
+const QString AllAnswered = QStringLiteral("试卷已经答完");
+
+// A student signed in who opened the fixture's paper from the main window.
+struct ExamWindow
+{
+    explicit ExamWindow(TestFolder& folder) : folder(folder)
+    {
+        ExamFixture::AddPaper(folder);
+        SignIn().CurrentLevel = QStringLiteral("-1");
+        SignIn().CurrentIdentity = ExamFixture::FirstStudent;
+        SignIn().SelectedPaper = ExamFixture::Paper;
+        window = std::make_unique<frmExamLog>();
+        SignIn().SelectedPaper.clear();
+        window->show();
+    }
+
+    template <typename T> T* child(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
+    QListWidget* lstTx() const { return child<QListWidget>("lstTx"); }
+    QListWidget* lstTm() const { return child<QListWidget>("lstTm"); }
+    QString content() const { return child<QPlainTextEdit>("txtContent")->toPlainText(); }
+    QLineEdit* txtDN() const { return child<QLineEdit>("txtDN"); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    QString timeLeft() const { return child<QLabel>("lblTime")->text(); }
+    // Chooses a kind by its place in the fixture's list and one of its questions.
+    void chooseQuestion(int kind, int question) const
+    {
+        choose(lstTx(), kind);
+        choose(lstTm(), question);
+    }
+    void submit(const QString& answer) const
+    {
+        txtDN()->setText(answer);
+        press(window.get(), "Command1");
+    }
+
+    TestFolder& folder;
+    std::unique_ptr<frmExamLog> window;
+};
+
+QStringList row(const QString& kind, const QString& id, const QString& answer)
+{
+    return {ExamFixture::FirstStudent, kind, id, answer, QStringLiteral("NULL")};
+}
+
+}
+
+class tst_frmExamLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnTheHandedOverPaper()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        QCOMPARE(exam.window->windowTitle(), QStringLiteral("考试窗体-期末考试"));
+        QCOMPARE(entries(exam.lstTx()), ExamFixture::Kinds);
+        QCOMPARE(selected(exam.lstTx()), -1);
+        QCOMPARE(exam.lstTm()->count(), 0);
+        QCOMPARE(exam.content(), QString());
+        QCOMPARE(exam.timeLeft(), QStringLiteral("60"));
+        QVERIFY(exam.button("Command1")->isEnabled());
+        QVERIFY(exam.button("cmdAttament")->isHidden());
+        QCOMPARE(exam.button("cmdEnd")->text(), QStringLiteral("结束"));
+        QCOMPARE(folder.services().runningTimers(), 1);
+        // Every box is named by its label.
+        for (const char* box : {"lstTx", "lstTm", "txtDN"}) {
+            bool named = false;
+            for (const QLabel* label : exam.window->findChildren<QLabel*>())
+                named = named || label->buddy() == exam.child<QWidget>(box);
+            QVERIFY2(named, box);
+        }
+    }
+
+    void choosingAKindListsItsQuestions()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(0, 1);
+        QCOMPARE(exam.content(),
+                 QStringLiteral(" 题目为:  中国的首都是?\n A:  上海\n B:  广州\n C:  北京\n D:  深圳\n"));
+        choose(exam.lstTx(), 2);
+        QCOMPARE(entries(exam.lstTm()),
+                 (QStringList{QStringLiteral("1|||设计一个学生表"), QStringLiteral("2|||设计一个班级表")}));
+        QCOMPARE(selected(exam.lstTm()), -1);
+        QCOMPARE(exam.content(), QString());
+    }
+
+    // Seconds passed since the window opened → what the student sees.
+    void countdown_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("canSubmit");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("one second") << 1 << "59" << true << QStringList{};
+        QTest::newRow("fifty-nine seconds") << 59 << "1" << true << QStringList{};
+        QTest::newRow("sixty seconds: time up") << 60 << "0" << false << QStringList{TimeUp};
+        QTest::newRow("long after: still once") << 90 << "0" << false << QStringList{TimeUp};
+    }
+
+    void countdown()
+    {
+        QFETCH(int, seconds);
+        TestFolder folder;
+        ExamWindow exam(folder);
+        folder.services().tickTimers(seconds);
+        QTEST(exam.timeLeft(), "shown");
+        QTEST(exam.button("Command1")->isEnabled(), "canSubmit");
+        QTEST(folder.services().messages(), "messages");
+        if (exam.timeLeft() == QLatin1String("0")) {
+            QCOMPARE(folder.services().prompts().first().flags, MsgBox::Information);
+            QCOMPARE(folder.services().runningTimers(), 0);
+        }
+    }
+
+    void afterTheTimeTheQuestionsCanStillBeRead()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        folder.services().tickTimers(60);
+        exam.chooseQuestion(2, 0);
+        QCOMPARE(exam.content(), QStringLiteral(" 题目为:  设计一个学生表\n"));
+        QVERIFY(exam.button("cmdAttament")->isVisible());
+        exam.txtDN()->setText(QStringLiteral("迟到的答案"));
+        QTest::mouseClick(exam.button("Command1"), Qt::LeftButton);
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+    }
+
+    // Where the selection goes after "提交": (kind, question) before → after.
+    void submitMovesOn_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("question");
+        QTest::addColumn<int>("nextKind");
+        QTest::addColumn<int>("nextQuestion");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("next question of the kind")
+            << 0 << 0 << 0 << 1 << " 题目为:  中国的首都是?\n A:  上海\n B:  广州\n C:  北京\n D:  深圳\n"
+            << QStringList{"选择题", "1"};
+        QTest::newRow("last of a kind: first of the next kind")
+            << 0 << 1 << 1 << 0 << " 题目为:  __和__是直角三角形的两条边\n"
+            << QStringList{"选择题", "2"};
+        QTest::newRow("last of the last kind: stays") << 4 << 0 << 4 << 0 << " 题目为:  计算3*4\n"
+                                                      << QStringList{"计算题", "1"};
+    }
+
+    void submitMovesOn()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, question);
+        QFETCH(QStringList, stored);
+        TestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(kind, question);
+        exam.submit(QStringLiteral("我的答案"));
+        QCOMPARE(ExamFixture::StoredAnswers(),
+                 QList<QStringList>{row(stored.at(0), stored.at(1), QStringLiteral("我的答案"))});
+        QTEST(selected(exam.lstTx()), "nextKind");
+        QTEST(selected(exam.lstTm()), "nextQuestion");
+        QTEST(exam.content(), "shown");
+        const bool last = kind == ExamFixture::Kinds.size() - 1;
+        QCOMPARE(folder.services().messages(), last ? QStringList{AllAnswered} : QStringList{});
+        // The answer box keeps its text.
+        QCOMPARE(exam.txtDN()->text(), QStringLiteral("我的答案"));
+    }
+
+    void lastQuestionSubmittedTwiceKeepsOneRow()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(4, 0);
+        exam.submit(QStringLiteral("12"));
+        exam.submit(QStringLiteral("13"));
+        QCOMPARE(folder.services().messages(), (QStringList{AllAnswered, AllAnswered}));
+        QCOMPARE(folder.services().prompts().last().flags, MsgBox::Information);
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{row(QStringLiteral("计算题"), "1", "13")});
+    }
+
+    void theAnswerBoxIsNotClearedBetweenQuestions()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(0, 0);
+        exam.submit(QStringLiteral("B"));
+        press(exam.window.get(), "Command1");
+        QCOMPARE(
+            ExamFixture::StoredAnswers(),
+            (QList<QStringList>{row(QStringLiteral("选择题"), "1", "B"), row(QStringLiteral("选择题"), "2", "B")}));
+        // Choosing another question keeps the text too.
+        choose(exam.lstTm(), 0);
+        QCOMPARE(exam.txtDN()->text(), QStringLiteral("B"));
+    }
+
+    void attachmentButtonOnlyForADesignQuestionWithADocument()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        QPushButton* attachment = exam.button("cmdAttament");
+        exam.chooseQuestion(2, 0);
+        QVERIFY(attachment->isVisible());
+        QCOMPARE(attachment->text(), QStringLiteral("题目对应附件"));
+        press(exam.window.get(), "cmdAttament");
+        QCOMPARE(folder.services().openedDocuments(), QStringList{DocFolder() + ExamFixture::DesignDocument});
+        // Choosing another kind leaves the button until a question is shown.
+        choose(exam.lstTx(), 0);
+        QVERIFY(attachment->isVisible());
+        choose(exam.lstTm(), 0);
+        QVERIFY(attachment->isHidden());
+        exam.chooseQuestion(2, 1);
+        QVERIFY(attachment->isHidden());
+    }
+
+    void submitWithoutAQuestionStoresNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no kind") << -1;
+        QTest::newRow("a kind, no question") << 1;
+    }
+
+    void submitWithoutAQuestionStoresNothing()
+    {
+        QFETCH(int, kind);
+        TestFolder folder;
+        ExamWindow exam(folder);
+        if (kind >= 0)
+            choose(exam.lstTx(), kind);
+        exam.submit(QStringLiteral("答案"));
+        QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("请先选择题型和题目。")});
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::OkOnly);
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+        QVERIFY(exam.window->isVisible());
+    }
+
+    // A write the database refuses: the student is told, the window, the
+    // countdown, the question and the typed answer stay, and "提交" works
+    // again once the database takes writes.
+    void refusedSubmissionKeepsTheExamGoing_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("another copy holds the lock") << true << DatabaseBusyMessage;
+        QTest::newRow("the database refuses the row") << false << QStringLiteral("磁盘已满");
+    }
+
+    void refusedSubmissionKeepsTheExamGoing()
+    {
+        QFETCH(bool, busy);
+        TestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(1, 0);
+        folder.services().tickTimers(10);
+        {
+            std::unique_ptr<WriteLockHolder> lock;
+            if (busy) {
+                lock = std::make_unique<WriteLockHolder>(folder.file(QStringLiteral("Data.mdb")));
+            } else {
+                folder.exec(QStringLiteral(
+                    "CREATE TRIGGER 拒绝 BEFORE INSERT ON 试卷Log BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
+            }
+            exam.submit(QStringLiteral("勾股"));
+            QTEST(folder.services().lastMessage(), "message");
+            QCOMPARE(folder.services().prompts().last().flags, MsgBox::OkOnly);
+            QVERIFY(!folder.services().programEnded());
+        }
+        if (!busy)
+            folder.exec(QStringLiteral("DROP TRIGGER 拒绝"));
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+        QVERIFY(exam.window->isVisible());
+        QCOMPARE(selected(exam.lstTx()), 1);
+        QCOMPARE(selected(exam.lstTm()), 0);
+        QCOMPARE(exam.txtDN()->text(), QStringLiteral("勾股"));
+        folder.services().tickTimers(1);
+        QCOMPARE(exam.timeLeft(), QStringLiteral("49"));
+
+        press(exam.window.get(), "Command1");
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{row(QStringLiteral("填空题"), "1", "勾股")});
+        QCOMPARE(selected(exam.lstTx()), 2);
+    }
+
+    void endAsksFirst()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        folder.services().queueAnswer(MsgBox::No);
+        exam.button("cmdEnd")->click();
+        QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("您确认要强制退出考试吗?")});
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::YesNo | MsgBox::Question);
+        QVERIFY(exam.window->isVisible());
+        folder.services().tickTimers(1);
+        QCOMPARE(exam.timeLeft(), QStringLiteral("59"));
+
+        folder.services().queueAnswer(MsgBox::Yes);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, exam.button("cmdEnd")->click());
+    }
+
+    void closingLeavesTheAnswersAndOpeningAgainStartsAfresh()
+    {
+        TestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(0, 0);
+        exam.submit(QStringLiteral("B"));
+        folder.services().tickTimers(30);
+        exam.window->close();
+        exam.window.reset();
+        QCOMPARE(folder.services().runningTimers(), 0);
+        QCOMPARE(ExamFixture::StoredAnswers().size(), 1);
+
+        SignIn().SelectedPaper = ExamFixture::Paper;
+        frmExamLog again;
+        QCOMPARE(again.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), QStringLiteral("60"));
+        QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtDN"))->text(), QString());
+    }
+
+    // The countdown on the desktop's own timer: one real second shows 59.
+    void theRealTimerCountsDown()
+    {
+        TestFolder folder;
+        folder.services().useEventLoopTimers();
+        ExamWindow exam(folder);
+        QCOMPARE(exam.timeLeft(), QStringLiteral("60"));
+        QTRY_COMPARE_WITH_TIMEOUT(exam.timeLeft(), QStringLiteral("59"), 3000);
+        QVERIFY(exam.button("Command1")->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_frmExamLog)
+#include "tst_frmExamLog.moc"

@@ -27,6 +27,7 @@ struct DocxContent
     QByteArray documentXml;
     QByteArray numberingXml;
     QByteArray stylesXml;
+    QByteArray footnotesXml;
 };
 
 inline QByteArray ReadFile(const QString& path)
@@ -52,8 +53,10 @@ inline DocxContent ReadDocx(const QString& path)
     if (package.hasPart(QStringLiteral("word/numbering.xml")))
         content.numberingXml = package.part(QStringLiteral("word/numbering.xml"));
     content.stylesXml = package.part(QStringLiteral("word/styles.xml"));
-    if (package.hasPart(QStringLiteral("word/footnotes.xml")))
-        content.footnotes = int(package.part(QStringLiteral("word/footnotes.xml")).count("<w:footnote ")) - 2;
+    if (package.hasPart(QStringLiteral("word/footnotes.xml"))) {
+        content.footnotesXml = package.part(QStringLiteral("word/footnotes.xml"));
+        content.footnotes = int(content.footnotesXml.count("<w:footnote ")) - 2;
+    }
 
     QXmlStreamReader xml(content.documentXml);
     QString paragraph;

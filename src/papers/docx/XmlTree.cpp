@@ -95,7 +95,11 @@ QString resolvePrefixList(const QString& value, const Scopes& scopes)
         const qsizetype colon = token.indexOf(QLatin1Char(':'));
         const QString prefix = colon < 0 ? token : token.left(colon);
         const QString rest = colon < 0 ? QString() : token.mid(colon + 1);
-        token = QLatin1Char('{') + scopes.resolve(prefix) + QLatin1Char('}') + rest;
+        const QString ns = scopes.resolve(prefix);
+        // Markup compatibility makes an undeclared prefix here an error.
+        if (ns.isEmpty())
+            return {};
+        token = QLatin1Char('{') + ns + QLatin1Char('}') + rest;
     }
     return tokens.join(QLatin1Char(' '));
 }
@@ -120,8 +124,14 @@ XmlNode ParseXml(const QByteArray& data, const QString& partName)
             node.attributes.reserve(attributes.size());
             for (const QXmlStreamAttribute& a : attributes) {
                 XmlAttribute attribute{a.namespaceUri().toString(), a.name().toString(), a.value().toString()};
-                if (IsPrefixListAttribute(attribute))
-                    attribute.value = resolvePrefixList(attribute.value, scopes);
+                if (IsPrefixListAttribute(attribute)) {
+                    const QString resolved = resolvePrefixList(attribute.value, scopes);
+                    if (resolved.isEmpty() && !attribute.value.trimmed().isEmpty())
+                        throw DocxError(QStringLiteral("%1 的 %2 属性列出了没有声明的命名空间前缀(第 %3 行)")
+                                            .arg(partName, attribute.name)
+                                            .arg(reader.lineNumber()));
+                    attribute.value = resolved;
+                }
                 node.attributes.append(std::move(attribute));
             }
             open.push_back(std::move(node));

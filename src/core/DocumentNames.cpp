@@ -39,7 +39,8 @@ QString ResolveDocumentName(const QString& folder, const QString& name)
     if (!isBareFileName(name))
         return {};
     const QDir dir(folder);
-    const QString entry = matchingEntry(dir, name, QDir::Files);
+    // The name as spelled is the usual case and needs no listing of the folder.
+    const QString entry = QFileInfo(dir.filePath(name)).isFile() ? name : matchingEntry(dir, name, QDir::Files);
     if (entry.isEmpty())
         return {};
     // A link is followed only while it stays inside the folder.

@@ -175,16 +175,22 @@ public:
     }
 
     // The document a question names, nullptr when it names none that exists.
-    const DocxPackage* find(const QString& folder, const QString& name) const
+    const DocxPackage* find(const QString& name) const
     {
-        const auto found = m_packages.find(resolve(folder, name));
+        const auto found = m_packages.find(m_paths.value(name));
         return found == m_packages.end() ? nullptr : &found->second;
     }
 
 private:
-    static QString resolve(const QString& folder, const QString& name)
+    // Each name is looked for in the folder once.
+    QString resolve(const QString& folder, const QString& name)
     {
-        return folder.isEmpty() || name.isEmpty() ? QString() : ResolveDocumentName(folder, name);
+        if (folder.isEmpty() || name.isEmpty())
+            return {};
+        const auto known = m_paths.constFind(name);
+        if (known != m_paths.constEnd())
+            return known.value();
+        return m_paths.insert(name, ResolveDocumentName(folder, name)).value();
     }
     void load(const QString& path, const QString& docxPath)
     {
@@ -192,6 +198,7 @@ private:
             m_packages.emplace(path, DocxPackage::open(docxPath, m_displayNames.value(path)));
     }
 
+    QHash<QString, QString> m_paths;
     QHash<QString, QString> m_displayNames;
     std::map<QString, DocxPackage> m_packages;
 };
@@ -260,7 +267,7 @@ QByteArray BuildPaperDocument(clsCurrentDb& db, const QString& paper, const Pape
                     document.appendText(QString::fromUtf8(OptionLetters[option]) + question.options.at(option) + LineEnd);
                 document.appendText(LineEnd);
             } else if (k == DesignSection || k == CalculationSection) {
-                if (const DocxPackage* inserted = documents.find(settings.documentFolder, question.documentName))
+                if (const DocxPackage* inserted = documents.find(question.documentName))
                     document.insertDocument(*inserted);
                 document.appendText(LineEnd.repeated(6));
             } else {

@@ -46,8 +46,12 @@ const char NoteSeparators[] =
 
 void addFile(QuaZip& zip, const QString& name, const QByteArray& data)
 {
+    // The fastest compression: the document is written while the user waits,
+    // and most of its size is text that compresses well at any level.
+    constexpr int CompressionLevel = 1;
     QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || file.write(data) != data.size())
+    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, CompressionLevel)
+        || file.write(data) != data.size())
         throw DocxError(QStringLiteral("无法写出文档的部件 %1。").arg(name));
     file.close();
     if (file.getZipError() != ZIP_OK)

@@ -2,6 +2,7 @@
 
 #include "DocxError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +40,15 @@ DocxPackage DocxPackage::open(const QString& path, const QString& displayName)
 {
     DocxPackage package;
     package.m_displayName = displayName;
-    QuaZip zip(path);
+    // Read whole first: the zip reader reads in small pieces, which a file
+    // in memory serves far faster than the file system.
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly) || input.size() > MaximumPartSize)
+        package.fail(QStringLiteral("无法读取这个文件"));
+    QByteArray bytes = input.readAll();
+    input.close();
+    QBuffer buffer(&bytes);
+    QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdUnzip))
         package.fail(QStringLiteral("它不是 .docx 文档(无法作为 zip 包打开)"));
     QuaZipFile file(&zip);

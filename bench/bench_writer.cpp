@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <map>
 
@@ -24,7 +25,7 @@ const QString Paper = QStringLiteral("千题试卷");
 const QStringList Kinds{QStringLiteral("选择题"), QStringLiteral("填空题"), QStringLiteral("简答题"),
                         QStringLiteral("设计题"), QStringLiteral("计算题")};
 constexpr int PerKind = 200;
-constexpr int WithDocument = 50;  // per kind, of design and calculation
+constexpr int WithDocument = 50; // per kind, of design and calculation
 
 QString docFolder()
 {
@@ -59,9 +60,10 @@ void fillPaper(clsCurrentDb& db)
     for (int i = 1; i <= PerKind; ++i) {
         const QString n = QString::number(i);
         const QString text = QStringLiteral("第%1题:请根据所学的知识,回答下列关于计算机网络协议分层的问题。").arg(n);
-        ExecuteStatement(database, QStringLiteral("INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (?, ?, 'A', ?, ?, ?, ?)"),
-                         {i, text, QStringLiteral("物理层%1").arg(n), QStringLiteral("链路层%1").arg(n),
-                          QStringLiteral("传输层%1").arg(n), QStringLiteral("应用层%1").arg(n)});
+        ExecuteStatement(
+            database, QStringLiteral("INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (?, ?, 'A', ?, ?, ?, ?)"),
+            {i, text, QStringLiteral("物理层%1").arg(n), QStringLiteral("链路层%1").arg(n),
+             QStringLiteral("传输层%1").arg(n), QStringLiteral("应用层%1").arg(n)});
         ExecuteStatement(database, QStringLiteral("INSERT INTO 填空题 (ID, 题目) VALUES (?, ?)"), {i, text});
         ExecuteStatement(database, QStringLiteral("INSERT INTO 简答题 (ID, 题目) VALUES (?, ?)"), {i, text});
         QString design;
@@ -75,13 +77,16 @@ void fillPaper(clsCurrentDb& db)
                 file.write(smallDocument(i));
             }
         }
-        ExecuteStatement(database, QStringLiteral("INSERT INTO 设计题 (ID, 题目, 题目文档名) VALUES (?, ?, ?)"), {i, text, design});
+        ExecuteStatement(database, QStringLiteral("INSERT INTO 设计题 (ID, 题目, 题目文档名) VALUES (?, ?, ?)"),
+                         {i, text, design});
         ExecuteStatement(database, QStringLiteral("INSERT INTO 计算题 (ID, 题目, 公式文档名) VALUES (?, ?, ?)"),
                          {i, text, formula});
         for (const QString& kind : Kinds)
-            ExecuteStatement(database,
-                             QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, 1, '全部')"),
-                             {Paper, kind, i});
+            ExecuteStatement(
+                database,
+                QStringLiteral(
+                    "INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, 1, '全部')"),
+                {Paper, kind, i});
     }
     database.commit();
 }
@@ -107,7 +112,8 @@ QStringList paperLines()
         lines.append(kind + QStringLiteral("( 共200小题每题1分, 小计200分 )\r\n"));
         ExecuteQuery(query, QStringLiteral("SELECT 题目 FROM %1 ORDER BY ID").arg(kind));
         for (int n = 1; query.next(); ++n) {
-            QString block = QString::number(n) + QStringLiteral(". ") + query.value(0).toString() + QStringLiteral("\r\n");
+            QString block =
+                QString::number(n) + QStringLiteral(". ") + query.value(0).toString() + QStringLiteral("\r\n");
             if (kind == Kinds.at(0))
                 block += QStringLiteral(" A. 物理层\r\n B. 链路层\r\n C. 传输层\r\n D. 应用层\r\n\r\n");
             else
@@ -153,8 +159,8 @@ void SameXmlMergingPackagesInMemory(benchmark::State& state)
 // One prepared statement per looked-up value, as a look-up routine does it.
 QString lookUp(const QString& column, const QString& table, const QVariant& id)
 {
-    return ExecuteStatement(CurrentDb().database(),
-                            QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(column, table), {id})
+    return ExecuteStatement(CurrentDb().database(), QStringLiteral("SELECT %1 FROM %2 WHERE ID = ?").arg(column, table),
+                            {id})
         .toString();
 }
 
@@ -166,16 +172,21 @@ void LookupPerField(benchmark::State& state)
         QSqlQuery rows(CurrentDb().database());
         for (const QString& kind : Kinds) {
             document.appendText(kind + QStringLiteral("( 共200小题每题1分, 小计200分 )\r\n"));
-            ExecuteQuery(rows, QStringLiteral("SELECT 题目编号 FROM 试卷 WHERE 试卷名称 = ? AND 题目类型 = ?"), {Paper, kind});
+            ExecuteQuery(rows, QStringLiteral("SELECT 题目编号 FROM 试卷 WHERE 试卷名称 = ? AND 题目类型 = ?"),
+                         {Paper, kind});
             for (int n = 1; rows.next(); ++n) {
                 const QVariant id = rows.value(0);
-                document.appendText(QString::number(n) + QStringLiteral(". ") + lookUp(QStringLiteral("题目"), kind, id));
+                document.appendText(QString::number(n) + QStringLiteral(". ")
+                                    + lookUp(QStringLiteral("题目"), kind, id));
                 if (kind == Kinds.at(0)) {
                     document.appendText(QStringLiteral("\r\n"));
-                    for (const QString& option : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
-                        document.appendText(QLatin1Char(' ') + option + QStringLiteral(". ") + lookUp(option, kind, id) + QStringLiteral("\r\n"));
+                    for (const QString& option :
+                         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
+                        document.appendText(QLatin1Char(' ') + option + QStringLiteral(". ") + lookUp(option, kind, id)
+                                            + QStringLiteral("\r\n"));
                 } else if (kind == Kinds.at(3) || kind == Kinds.at(4)) {
-                    const QString name = lookUp(kind == Kinds.at(3) ? QStringLiteral("题目文档名") : QStringLiteral("公式文档名"), kind, id);
+                    const QString name = lookUp(
+                        kind == Kinds.at(3) ? QStringLiteral("题目文档名") : QStringLiteral("公式文档名"), kind, id);
                     const QString path = docFolder() + QLatin1Char('/') + name;
                     if (!name.isEmpty() && QFile::exists(path)) {
                         auto found = packages.find(path);

@@ -1,22 +1,22 @@
 #include "modWordRpt.h"
 
-#include "docx/DocxDocument.h"
-#include "docx/DocxError.h"
-#include "docx/DocxPackage.h"
-#include "docx/OfficeConverter.h"
-
 #include "core/AppServices.h"
 #include "core/DocumentNames.h"
 #include "core/Schema.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
+#include "docx/DocxDocument.h"
+#include "docx/DocxError.h"
+#include "docx/DocxPackage.h"
+#include "docx/OfficeConverter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,7 +30,8 @@ QString DocumentCredit()
 }
 
 PaperDocumentError::PaperDocumentError(const QString& description)
-    : std::runtime_error(description.toStdString()), m_description(description)
+    : std::runtime_error(description.toStdString())
+    , m_description(description)
 {
 }
 
@@ -79,9 +80,8 @@ struct Section
 qint16 checked16(qint64 value, const QString& what)
 {
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        throw PaperDocumentError(QStringLiteral("溢出:%1为 %2,超出了 -32768 到 32767 的范围,无法生成试卷文档。")
-                                     .arg(what)
-                                     .arg(value));
+        throw PaperDocumentError(
+            QStringLiteral("溢出:%1为 %2,超出了 -32768 到 32767 的范围,无法生成试卷文档。").arg(what).arg(value));
     return qint16(value);
 }
 
@@ -92,8 +92,8 @@ qint16 markOf(const QVariant& value, const QString& paper, const QString& kind)
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
     if (value.isNull() || !ok || !std::isfinite(number))
-        throw PaperDocumentError(QStringLiteral("试卷“%1”中一道%2的分值“%3”不是数字,无法生成试卷文档。")
-                                     .arg(paper, kind, value.toString()));
+        throw PaperDocumentError(
+            QStringLiteral("试卷“%1”中一道%2的分值“%3”不是数字,无法生成试卷文档。").arg(paper, kind, value.toString()));
     // Clamped first, so that a huge mark fails as an overflow too.
     const double rounded = std::clamp(std::nearbyint(number), -1e15, 1e15);
     return checked16(qint64(rounded), QStringLiteral("试卷“%1”中%2的分值").arg(paper, kind));
@@ -104,7 +104,8 @@ void tally(clsCurrentDb& db, const QString& paper, QList<Section>& sections)
 {
     QSqlQuery query(db.database());
     query.setForwardOnly(true);
-    ExecuteQuery(query, QStringLiteral("SELECT 题目类型, 题目分值 FROM 试卷 WHERE 试卷名称 = ? ORDER BY rowid"), {paper});
+    ExecuteQuery(query, QStringLiteral("SELECT 题目类型, 题目分值 FROM 试卷 WHERE 试卷名称 = ? ORDER BY rowid"),
+                 {paper});
     while (query.next()) {
         const qsizetype k = Schema::QuestionKinds().indexOf(query.value(0).toString());
         if (k < 0)
@@ -211,8 +212,8 @@ QString heading(int k, const Section& section, const QString& paper)
                                           .arg(section.count)
                                           .arg(section.mark));
     return QString::fromUtf8(Sections[k].before) + QString::number(section.count) + QStringLiteral("小题每题")
-           + QString::number(section.mark) + QStringLiteral("分, 小计") + QString::number(subtotal)
-           + QString::fromUtf8(Sections[k].closing);
+        + QString::number(section.mark) + QStringLiteral("分, 小计") + QString::number(subtotal)
+        + QString::fromUtf8(Sections[k].closing);
 }
 
 // A name for the saved file: the paper name without the characters file
@@ -264,7 +265,8 @@ QByteArray BuildPaperDocument(clsCurrentDb& db, const QString& paper, const Pape
             if (k == ChoiceSection) {
                 document.appendText(LineEnd);
                 for (int option = 0; option < 4; ++option)
-                    document.appendText(QString::fromUtf8(OptionLetters[option]) + question.options.at(option) + LineEnd);
+                    document.appendText(QString::fromUtf8(OptionLetters[option]) + question.options.at(option)
+                                        + LineEnd);
                 document.appendText(LineEnd);
             } else if (k == DesignSection || k == CalculationSection) {
                 if (const DocxPackage* inserted = documents.find(question.documentName))

@@ -97,10 +97,10 @@ private slots:
         const QString pdf = QDir(out.path()).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
         const QString screenshots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
         QDir().mkpath(screenshots);
-        QVERIFY(run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                 QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                                                 screenshots + QStringLiteral("/paper-document")}));
+        QVERIFY(run(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                     screenshots + QStringLiteral("/paper-document")}));
         QVERIFY(QFileInfo(screenshots + QStringLiteral("/paper-document.png")).size() > 0);
         QFile::remove(document);
     }

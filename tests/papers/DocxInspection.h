@@ -108,9 +108,13 @@ inline bool ConvertWithLibreOffice(const QStringList& files, const QString& form
     static QTemporaryDir profile;
     QProcess soffice;
     soffice.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+    QStringList arguments{QStringLiteral("--headless"),
+                          QStringLiteral("--norestore"),
                           QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                          QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outFolder};
+                          QStringLiteral("--convert-to"),
+                          format,
+                          QStringLiteral("--outdir"),
+                          outFolder};
     arguments += files;
     soffice.start(QStringLiteral("soffice"), arguments);
     if (!soffice.waitForFinished(300'000)) {

@@ -24,19 +24,23 @@ public:
 
 inline void AddPaperRow(TestFolder& folder, const QString& paper, const QString& kind, int id, const QVariant& mark)
 {
-    folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, '全部')"),
-                {paper, kind, id, mark});
+    folder.exec(
+        QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, '全部')"),
+        {paper, kind, id, mark});
 }
 
 inline void AddDesignQuestion(TestFolder& folder, int id, const QString& text, const QString& document)
 {
-    folder.exec(QStringLiteral("INSERT INTO 设计题 (ID, 题目, 答案, 答案文档名, 题目文档名) VALUES (?, ?, '答', 'answer.docx', ?)"),
-                {id, text, document});
+    folder.exec(
+        QStringLiteral(
+            "INSERT INTO 设计题 (ID, 题目, 答案, 答案文档名, 题目文档名) VALUES (?, ?, '答', 'answer.docx', ?)"),
+        {id, text, document});
 }
 
 inline void AddCalculationQuestion(TestFolder& folder, int id, const QString& text, const QString& document)
 {
-    folder.exec(QStringLiteral("INSERT INTO 计算题 (ID, 题目, 答案, 公式文档名) VALUES (?, ?, '答', ?)"), {id, text, document});
+    folder.exec(QStringLiteral("INSERT INTO 计算题 (ID, 题目, 答案, 公式文档名) VALUES (?, ?, '答', ?)"),
+                {id, text, document});
 }
 
 inline QString DocFolderOf(TestFolder& folder)
@@ -53,8 +57,12 @@ inline PaperDocumentSettings TestSettings(TestFolder& folder)
 inline QStringList HeaderLines(const QString& paper)
 {
     const QString stars(70, QLatin1Char('*'));
-    return {stars, paper + QStringLiteral("·出卷·") + QLocale::system().toString(QDate(2025, 1, 15), QLocale::ShortFormat),
-            stars, QStringLiteral("学校___________ 班级________  姓名___________ 得分_____"), QString(), QString()};
+    return {stars,
+            paper + QStringLiteral("·出卷·") + QLocale::system().toString(QDate(2025, 1, 15), QLocale::ShortFormat),
+            stars,
+            QStringLiteral("学校___________ 班级________  姓名___________ 得分_____"),
+            QString(),
+            QString()};
 }
 
 inline QStringList Empty(int n)

@@ -1,6 +1,5 @@
 #include "DocxInspection.h"
 #include "PaperFixture.h"
-
 #include "core/clsCurrentDb.h"
 #include "papers/docx/DocxError.h"
 #include "papers/modWordRpt.h"
@@ -64,18 +63,55 @@ const QList<Expected>& testDocuments()
 {
     static const QList<Expected> documents{
         {"tiny-picture.docx", {}, QStringLiteral("1. 设计题"), 1, 0, 0, 0, 0},
-        {"tables.docx", {"Above", "Top left", "Top right", "Bottom left", "Bottom right", "Below"},
-         QStringLiteral("1. 设计题Above"), 0, 1, 0, 0, 0},
-        {"footnotes.docx", {"Ouch", "A tachyon walks into a bar.", "Fin."}, QStringLiteral("1. 设计题Ouch."), 0, 0, 0, 0, 2},
+        {"tables.docx",
+         {"Above", "Top left", "Top right", "Bottom left", "Bottom right", "Below"},
+         QStringLiteral("1. 设计题Above"),
+         0,
+         1,
+         0,
+         0,
+         0},
+        {"footnotes.docx",
+         {"Ouch", "A tachyon walks into a bar.", "Fin."},
+         QStringLiteral("1. 设计题Ouch."),
+         0,
+         0,
+         0,
+         0,
+         2},
         {"simple-list.docx", {"Apple", "Banana"}, QStringLiteral("1. 设计题Apple"), 0, 0, 2, 0, 0},
-        {"test11.docx", {"这是一个用来测试nodejs解析Word文档", "This is a test for parsing the Word file in node."},
-         QString(), 0, 0, 0, 0, 0},
-        {"formula.docx", {"已知二次方程的求根公式：", "时方程的两个根。"},
-         QStringLiteral("1. 设计题已知二次方程的求根公式："), 0, 0, 0, 1, 0},
-        {"test11.doc", {"这是一个用来测试nodejs解析Word文档", "This is a test for parsing the Word file in node."},
-         QString(), 0, 0, 0, 0, 0},
-        {"test03.doc", {"Each license name is hyperlinked to its location.", "GPL v3.0", "Apache v2.0"},
-         QStringLiteral("1. 设计题Each license name is hyperlinked to its location."), 0, 1, 0, 0, 0},
+        {"test11.docx",
+         {"这是一个用来测试nodejs解析Word文档", "This is a test for parsing the Word file in node."},
+         QString(),
+         0,
+         0,
+         0,
+         0,
+         0},
+        {"formula.docx",
+         {"已知二次方程的求根公式：", "时方程的两个根。"},
+         QStringLiteral("1. 设计题已知二次方程的求根公式："),
+         0,
+         0,
+         0,
+         1,
+         0},
+        {"test11.doc",
+         {"这是一个用来测试nodejs解析Word文档", "This is a test for parsing the Word file in node."},
+         QString(),
+         0,
+         0,
+         0,
+         0,
+         0},
+        {"test03.doc",
+         {"Each license name is hyperlinked to its location.", "GPL v3.0", "Apache v2.0"},
+         QStringLiteral("1. 设计题Each license name is hyperlinked to its location."),
+         0,
+         1,
+         0,
+         0,
+         0},
         {"formula.doc", {"已知二次方程的求根公式：", "时方程的两个根。"}, QString(), 0, 0, 0, 1, 0},
     };
     return documents;
@@ -106,7 +142,8 @@ private slots:
             folder.exec(QStringLiteral("DELETE FROM 设计题"));
             QVERIFY(copyTestFile(name, DocFolderOf(folder) + QLatin1Char('/') + name));
             addDesignPaper(folder, name);
-            const QString path = QDir(out).filePath(QString(name).replace(QLatin1Char('.'), QLatin1Char('_')) + ".docx");
+            const QString path =
+                QDir(out).filePath(QString(name).replace(QLatin1Char('.'), QLatin1Char('_')) + ".docx");
             QVERIFY(WriteFile(path, build(folder)));
             written.append(path);
             contents.append(ReadDocx(path));
@@ -222,13 +259,20 @@ private slots:
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("pictures");
-        QTest::newRow("letter case ignored") << "Doc/tiny-picture.docx" << "TINY-Picture.DOCX" << 1;
-        QTest::newRow("parent folder") << "outside.docx" << "../outside.docx" << 0;
-        QTest::newRow("absolute path") << "outside.docx" << "@/outside.docx" << 0;
-        QTest::newRow("sub-folder") << "Doc/sub/inner.docx" << "sub/inner.docx" << 0;
-        QTest::newRow("sub-folder, backslash") << "Doc/sub/inner.docx" << "sub\\inner.docx" << 0;
-        QTest::newRow("link out of Doc") << "outside.docx" << "link:outside.docx" << 0;
-        QTest::newRow("link inside Doc") << "Doc/real.docx" << "link:Doc/real.docx" << 1;
+        QTest::newRow("letter case ignored") << "Doc/tiny-picture.docx"
+                                             << "TINY-Picture.DOCX" << 1;
+        QTest::newRow("parent folder") << "outside.docx"
+                                       << "../outside.docx" << 0;
+        QTest::newRow("absolute path") << "outside.docx"
+                                       << "@/outside.docx" << 0;
+        QTest::newRow("sub-folder") << "Doc/sub/inner.docx"
+                                    << "sub/inner.docx" << 0;
+        QTest::newRow("sub-folder, backslash") << "Doc/sub/inner.docx"
+                                               << "sub\\inner.docx" << 0;
+        QTest::newRow("link out of Doc") << "outside.docx"
+                                         << "link:outside.docx" << 0;
+        QTest::newRow("link inside Doc") << "Doc/real.docx"
+                                         << "link:Doc/real.docx" << 1;
     }
 
     void onlyBareNamesInsideDocAreInserted()
@@ -268,7 +312,8 @@ private slots:
             description = error.description();
         }
         qputenv("PATH", path);
-        QVERIFY2(description.contains(QStringLiteral("“无处转换.doc”")) && description.contains(QStringLiteral("LibreOffice"))
+        QVERIFY2(description.contains(QStringLiteral("“无处转换.doc”"))
+                     && description.contains(QStringLiteral("LibreOffice"))
                      && description.contains(QStringLiteral("没有安装")),
                  qPrintable(description));
     }
@@ -281,9 +326,11 @@ private slots:
         const QString bin = folder.file(QStringLiteral("bin"));
         const QString log = folder.file(QStringLiteral("soffice.log"));
         QDir().mkpath(bin);
-        QVERIFY(WriteFile(bin + "/soffice",
-                          QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexec /usr/bin/soffice \"$@\"\n").arg(log).toUtf8()));
-        QFile(bin + "/soffice").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(WriteFile(
+            bin + "/soffice",
+            QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexec /usr/bin/soffice \"$@\"\n").arg(log).toUtf8()));
+        QFile(bin + "/soffice")
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(copyTestFile(QStringLiteral("test03.doc"), DocFolderOf(folder) + "/表格.doc"));
         QVERIFY(copyTestFile(QStringLiteral("test11.doc"), DocFolderOf(folder) + "/中文.doc"));
         AddDesignQuestion(folder, 1, QStringLiteral("设A"), QStringLiteral("表格.doc"));

@@ -1,6 +1,5 @@
 #include "DocxInspection.h"
 #include "PaperFixture.h"
-
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "papers/docx/DocxError.h"
@@ -21,7 +20,8 @@ const QString Paper = QStringLiteral("期末测验");
 // another paper.
 void addPaperOfEveryKind(TestFolder& folder)
 {
-    folder.exec(QStringLiteral("INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (1, '选1', 'A', 'a1', 'b1', 'c1', 'd1')"));
+    folder.exec(QStringLiteral(
+        "INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (1, '选1', 'A', 'a1', 'b1', 'c1', 'd1')"));
     folder.exec(QStringLiteral("INSERT INTO 填空题 (ID, 题目, 实际应填空数, K1) VALUES (1, '填1', '1', '不出现')"));
     AddDesignQuestion(folder, 1, QStringLiteral("设1"), QString());
     AddDesignQuestion(folder, 2, QStringLiteral("设2"), QStringLiteral("missing.docx"));
@@ -39,11 +39,12 @@ void addPaperOfEveryKind(TestFolder& folder)
 QStringList expectedLinesOfEveryKind()
 {
     QStringList lines = HeaderLines(Paper);
-    lines << QStringLiteral("一、单选题( 共2小题每题4分, 小计8分 )") << QStringLiteral("1. 选1") << QStringLiteral(" A. a1")
-          << QStringLiteral(" B. b1") << QStringLiteral(" C. c1") << QStringLiteral(" D. d1") << QString()
-          << QStringLiteral("2. ") << QStringLiteral(" A. ") << QStringLiteral(" B. ") << QStringLiteral(" C. ")
-          << QStringLiteral(" D. ") << QString() << QString();
-    lines << QStringLiteral("二、填空题( 共1小题每题3分, 小计3分 )") << QStringLiteral("1. 填1") << QString() << QString();
+    lines << QStringLiteral("一、单选题( 共2小题每题4分, 小计8分 )") << QStringLiteral("1. 选1")
+          << QStringLiteral(" A. a1") << QStringLiteral(" B. b1") << QStringLiteral(" C. c1")
+          << QStringLiteral(" D. d1") << QString() << QStringLiteral("2. ") << QStringLiteral(" A. ")
+          << QStringLiteral(" B. ") << QStringLiteral(" C. ") << QStringLiteral(" D. ") << QString() << QString();
+    lines << QStringLiteral("二、填空题( 共1小题每题3分, 小计3分 )") << QStringLiteral("1. 填1") << QString()
+          << QString();
     lines << QStringLiteral("三.简答题(共0小题每题0分, 小计0分)") << QString();
     lines << QStringLiteral("四.设计题(共2小题每题10分, 小计20分)") << QStringLiteral("1. 设1") << Empty(5)
           << QStringLiteral("2. 设2") << Empty(5) << QString();
@@ -80,15 +81,17 @@ private slots:
         // Answers never appear, and the text carries no formatting of its own.
         QVERIFY(!content.documentXml.contains("不出现"));
         QVERIFY(!content.documentXml.contains("<w:rPr>"));
-        QCOMPARE(progress.events, QStringList({"start 6", "advance 1", "advance 2", "advance 3", "advance 4", "advance 5",
-                                               "advance 6", "finish"}));
+        QCOMPARE(progress.events,
+                 QStringList({"start 6", "advance 1", "advance 2", "advance 3", "advance 4", "advance 5", "advance 6",
+                              "finish"}));
     }
 
     void aPaperWithoutRowsHasItsHeaderAndFiveEmptySections()
     {
         TestFolder folder;
         RecordingProgress progress;
-        const QByteArray document = BuildPaperDocument(CurrentDb(), QStringLiteral("空卷"), TestSettings(folder), progress);
+        const QByteArray document =
+            BuildPaperDocument(CurrentDb(), QStringLiteral("空卷"), TestSettings(folder), progress);
         QStringList expected = HeaderLines(QStringLiteral("空卷"));
         expected << QStringLiteral("一、单选题( 共0小题每题0分, 小计0分 )") << QString()
                  << QStringLiteral("二、填空题( 共0小题每题0分, 小计0分 )") << QString()
@@ -106,8 +109,9 @@ private slots:
                     {QStringLiteral("比较 a<b & c>d \"引号\"\t制表\n第二行\x01")});
         AddPaperRow(folder, Paper, QStringLiteral("简答题"), 1, 10);
         RecordingProgress progress;
-        const DocxContent content = ReadDocx(writeTo(
-            folder.file(QStringLiteral("p.docx")), BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress)));
+        const DocxContent content =
+            ReadDocx(writeTo(folder.file(QStringLiteral("p.docx")),
+                             BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress)));
         const qsizetype at = content.paragraphs.indexOf(QStringLiteral("1. 比较 a<b & c>d \"引号\"\t制表"));
         QVERIFY2(at > 0, qPrintable(content.paragraphs.join(QLatin1Char('|'))));
         QCOMPARE(content.paragraphs.at(at + 1), QStringLiteral("第二行"));
@@ -117,10 +121,14 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("2.5") << "2.5" << "三.简答题(共1小题每题2分, 小计2分)";
-        QTest::newRow("3.5") << "3.5" << "三.简答题(共1小题每题4分, 小计4分)";
-        QTest::newRow("-2.5") << "-2.5" << "三.简答题(共1小题每题-2分, 小计-2分)";
-        QTest::newRow("32767") << "32767" << "三.简答题(共1小题每题32767分, 小计32767分)";
+        QTest::newRow("2.5") << "2.5"
+                             << "三.简答题(共1小题每题2分, 小计2分)";
+        QTest::newRow("3.5") << "3.5"
+                             << "三.简答题(共1小题每题4分, 小计4分)";
+        QTest::newRow("-2.5") << "-2.5"
+                              << "三.简答题(共1小题每题-2分, 小计-2分)";
+        QTest::newRow("32767") << "32767"
+                               << "三.简答题(共1小题每题32767分, 小计32767分)";
     }
 
     void marksRoundToTheEvenNeighbour()
@@ -131,8 +139,9 @@ private slots:
         folder.exec(QStringLiteral("INSERT INTO 简答题 (ID, 题目) VALUES (1, '简')"));
         AddPaperRow(folder, Paper, QStringLiteral("简答题"), 1, stored);
         RecordingProgress progress;
-        const DocxContent content = ReadDocx(writeTo(
-            folder.file(QStringLiteral("p.docx")), BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress)));
+        const DocxContent content =
+            ReadDocx(writeTo(folder.file(QStringLiteral("p.docx")),
+                             BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress)));
         QVERIFY2(content.paragraphs.contains(heading), qPrintable(content.paragraphs.join(QLatin1Char('|'))));
     }
 
@@ -141,14 +150,17 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QVariant>("mark");
         QTest::addColumn<QString>("message");
-        QTest::newRow("subtotal above 32767") << 2 << QVariant(20000)
+        QTest::newRow("subtotal above 32767")
+            << 2 << QVariant(20000)
             << "溢出:试卷“期末测验”的简答题小计(2 × 20000)为 40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
-        QTest::newRow("subtotal below -32768") << 2 << QVariant(-20000)
+        QTest::newRow("subtotal below -32768")
+            << 2 << QVariant(-20000)
             << "溢出:试卷“期末测验”的简答题小计(2 × -20000)为 -40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
-        QTest::newRow("mark above 32767") << 1 << QVariant(40000)
+        QTest::newRow("mark above 32767")
+            << 1 << QVariant(40000)
             << "溢出:试卷“期末测验”中简答题的分值为 40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
         QTest::newRow("mark not a number") << 1 << QVariant(QStringLiteral("十分"))
-            << "试卷“期末测验”中一道简答题的分值“十分”不是数字,无法生成试卷文档。";
+                                           << "试卷“期末测验”中一道简答题的分值“十分”不是数字,无法生成试卷文档。";
     }
 
     void sixteenBitFaultsFailTheRun()
@@ -225,7 +237,8 @@ private slots:
         QVERIFY(QFileInfo(path).isAbsolute());
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(folder.services().messages(),
-                 QStringList{QStringLiteral("试卷文档已保存为 %1,但没有程序能打开它。请用字处理软件打开这个文件。").arg(path)});
+                 QStringList{
+                     QStringLiteral("试卷文档已保存为 %1,但没有程序能打开它。请用字处理软件打开这个文件。").arg(path)});
         QCOMPARE(folder.services().prompts().first().flags, 0);
     }
 

@@ -36,10 +36,10 @@ bool makeDemo(const QTemporaryDir& folder)
         return false;
     password.write("demo-password\n");
     password.close();
-    return examdb({QStringLiteral("demo"), folder.filePath(QStringLiteral("Data.mdb")), QStringLiteral("--password-file"),
-                   password.fileName()})
+    return examdb({QStringLiteral("demo"), folder.filePath(QStringLiteral("Data.mdb")),
+                   QStringLiteral("--password-file"), password.fileName()})
                .exitCode
-           == 0;
+        == 0;
 }
 
 // The document's main part, as text.
@@ -106,8 +106,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString database = folder.filePath(QStringLiteral("Data.mdb"));
-        const Result result = examdb({QStringLiteral("document"), database, QStringLiteral("卷"),
-                                      folder.filePath(QStringLiteral("out.docx"))});
+        const Result result = examdb(
+            {QStringLiteral("document"), database, QStringLiteral("卷"), folder.filePath(QStringLiteral("out.docx"))});
         QCOMPARE(result.exitCode, 1);
         QVERIFY(!QFileInfo::exists(database));
         QCOMPARE(examdb({QStringLiteral("document"), database}).exitCode, 2);

@@ -199,8 +199,8 @@ QByteArray DocxDocument::toByteArray()
         parts.append({QStringLiteral("word/numbering.xml"), xmlPart("w:numbering", m_abstractNumbering + m_numbering),
                       ContentTypeBase + QStringLiteral("numbering+xml")});
     }
-    for (const auto& [notes, kind] : {std::pair{&m_footnotes, QStringLiteral("footnote")},
-                                      std::pair{&m_endnotes, QStringLiteral("endnote")}}) {
+    for (const auto& [notes, kind] :
+         {std::pair{&m_footnotes, QStringLiteral("footnote")}, std::pair{&m_endnotes, QStringLiteral("endnote")}}) {
         if (notes->xml.isEmpty())
             continue;
         const QString partName = QStringLiteral("word/%1s.xml").arg(kind);
@@ -210,12 +210,13 @@ QByteArray DocxDocument::toByteArray()
         parts.append({partName, xmlPart("w:" + kind.toLatin1() + "s", separators + notes->xml),
                       ContentTypeBase + kind + QStringLiteral("s+xml")});
         settings += "<w:" + kind.toLatin1() + "Pr><w:" + kind.toLatin1() + " w:id=\"-1\"/><w:" + kind.toLatin1()
-                    + " w:id=\"0\"/></w:" + kind.toLatin1() + "Pr>";
+            + " w:id=\"0\"/></w:" + kind.toLatin1() + "Pr>";
         if (!notes->relationships.isEmpty())
             parts.append({QStringLiteral("word/_rels/%1s.xml.rels").arg(kind), notes->relationships.xml(), QString()});
     }
-    settings += "<w:compat><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\""
-                " w:val=\"15\"/></w:compat>";
+    settings +=
+        "<w:compat><w:compatSetting w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\""
+        " w:val=\"15\"/></w:compat>";
     parts.append({QStringLiteral("word/settings.xml"), xmlPart("w:settings", settings),
                   ContentTypeBase + QStringLiteral("settings+xml")});
     parts.prepend({QStringLiteral("word/document.xml"), xmlPart("w:document", "<w:body>" + body + "</w:body>"),
@@ -224,18 +225,20 @@ QByteArray DocxDocument::toByteArray()
     for (auto p = m_parts.constBegin(); p != m_parts.constEnd(); ++p)
         parts.append({p.key(), p->data, p.key().endsWith(QLatin1String(".rels")) ? QString() : p->contentType});
 
-    QByteArray core = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                      "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
-                      " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>";
+    QByteArray core =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
+        " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>";
     XmlOutput::escape(core, m_title, false);
     core += "</dc:title></cp:coreProperties>";
     parts.append({QStringLiteral("docProps/core.xml"), core,
                   QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml")});
 
-    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
     for (const Written& part : parts) {
         if (part.contentType.isEmpty())
             continue;

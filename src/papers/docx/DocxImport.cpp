@@ -20,18 +20,18 @@ QString val(const XmlNode& node)
 // the document), comments (their part is not carried) and picture bullets.
 bool isLeftBehind(const XmlNode& node)
 {
-    static const QSet<QString> names{QStringLiteral("sectPr"), QStringLiteral("commentRangeStart"),
+    static const QSet<QString> names{QStringLiteral("sectPr"),          QStringLiteral("commentRangeStart"),
                                      QStringLiteral("commentRangeEnd"), QStringLiteral("commentReference"),
-                                     QStringLiteral("lvlPicBulletId"), QStringLiteral("headerReference"),
+                                     QStringLiteral("lvlPicBulletId"),  QStringLiteral("headerReference"),
                                      QStringLiteral("footerReference")};
     return node.ns == Ns::W && names.contains(node.name);
 }
 
 bool namesStyle(const XmlNode& node)
 {
-    static const QSet<QString> names{QStringLiteral("pStyle"),  QStringLiteral("rStyle"),
-                                     QStringLiteral("tblStyle"), QStringLiteral("basedOn"),
-                                     QStringLiteral("next"),    QStringLiteral("link"),
+    static const QSet<QString> names{QStringLiteral("pStyle"),       QStringLiteral("rStyle"),
+                                     QStringLiteral("tblStyle"),     QStringLiteral("basedOn"),
+                                     QStringLiteral("next"),         QStringLiteral("link"),
                                      QStringLiteral("numStyleLink"), QStringLiteral("styleLink")};
     return node.ns == Ns::W && names.contains(node.name);
 }
@@ -59,7 +59,9 @@ QString safeNamePiece(const QString& piece, const QString& fallback)
 
 }
 
-DocxImport::DocxImport(DocxDocument& target, const DocxPackage& source) : m_target(target), m_source(source) {}
+DocxImport::DocxImport(DocxDocument& target, const DocxPackage& source) : m_target(target), m_source(source)
+{
+}
 
 void DocxImport::markIgnorable(const XmlNode& root)
 {
@@ -93,7 +95,7 @@ void DocxImport::run()
             m_target.m_paragraphProperties.clear();
             for (const XmlNode& c : copy->children)
                 m_target.m_xml.write(c.is(Ns::W, QStringLiteral("pPr")) ? m_target.m_paragraphProperties
-                                                                       : m_target.m_paragraphContent,
+                                                                        : m_target.m_paragraphContent,
                                      c);
             m_target.finishParagraph();
         } else {
@@ -130,7 +132,8 @@ std::optional<XmlNode> DocxImport::transform(const XmlNode& node, const Context&
         ensureStyle(val(copy));
     } else if (copy.is(Ns::W, QStringLiteral("numId"))) {
         copy.setAttribute(Ns::W, QStringLiteral("val"), numbering(val(copy)));
-    } else if (copy.is(Ns::W, QStringLiteral("footnoteReference")) || copy.is(Ns::W, QStringLiteral("endnoteReference"))) {
+    } else if (copy.is(Ns::W, QStringLiteral("footnoteReference"))
+               || copy.is(Ns::W, QStringLiteral("endnoteReference"))) {
         const QString id = copy.attribute(Ns::W, QStringLiteral("id"));
         copy.setAttribute(Ns::W, QStringLiteral("id"), note(copy.name == QLatin1String("footnoteReference"), id));
     } else if (copy.is(Ns::Wp, QStringLiteral("docPr"))) {
@@ -190,8 +193,9 @@ QString DocxImport::copyPart(const QString& name)
                 own.addFixed(r.key(), r->type, relativeTarget(newName, copyPart(r->target)));
         }
         const QFileInfo written(newName);
-        m_target.m_parts.insert(written.path() + QStringLiteral("/_rels/") + written.fileName() + QStringLiteral(".rels"),
-                                {own.xml(), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")});
+        m_target.m_parts.insert(
+            written.path() + QStringLiteral("/_rels/") + written.fileName() + QStringLiteral(".rels"),
+            {own.xml(), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")});
     }
     return newName;
 }
@@ -282,5 +286,6 @@ QString DocxImport::note(bool footnote, const QString& id)
         m_target.m_xml.write(target.xml, *copy);
         return newId;
     }
-    m_source.fail(QStringLiteral("缺少编号为 %1 的%2").arg(id, footnote ? QStringLiteral("脚注") : QStringLiteral("尾注")));
+    m_source.fail(
+        QStringLiteral("缺少编号为 %1 的%2").arg(id, footnote ? QStringLiteral("脚注") : QStringLiteral("尾注")));
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+
 #include <map>
 
 // One relationship of a part: where its target lies (a part name inside

@@ -70,9 +70,10 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
         return;
     const QString soffice = findLibreOffice();
     if (soffice.isEmpty()) {
-        throw DocxError(QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx 才能插入试卷,"
-                                       "但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 .docx。")
-                            .arg(pending.first().displayName));
+        throw DocxError(
+            QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx 才能插入试卷,"
+                           "但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 .docx。")
+                .arg(pending.first().displayName));
     }
     if (!m_folder.isValid())
         throw DocxError(QStringLiteral("无法建立转换文档用的临时文件夹。"));
@@ -82,11 +83,16 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     const QDir run(m_folder.filePath(QStringLiteral("run%1").arg(++m_runs)));
     run.mkpath(QStringLiteral("in"));
     run.mkpath(QStringLiteral("out"));
-    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                          QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+    QStringList arguments{QStringLiteral("--headless"),
+                          QStringLiteral("--norestore"),
+                          QStringLiteral("--nologo"),
+                          QStringLiteral("--nodefault"),
+                          QStringLiteral("--nolockcheck"),
                           QStringLiteral("-env:UserInstallation=")
                               + QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("profile"))).toString(),
-                          QStringLiteral("--convert-to"), QStringLiteral("docx"), QStringLiteral("--outdir"),
+                          QStringLiteral("--convert-to"),
+                          QStringLiteral("docx"),
+                          QStringLiteral("--outdir"),
                           run.filePath(QStringLiteral("out"))};
     for (qsizetype i = 0; i < pending.size(); ++i) {
         const QString staged =

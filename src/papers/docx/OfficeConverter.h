@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
 #include <functional>
 
 // Turns .doc, .rtf and .odt documents into .docx with LibreOffice running

@@ -34,7 +34,7 @@ const KnownNamespace Known[] = {
 bool isValidXmlCharacter(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
+        || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 }
@@ -164,14 +164,29 @@ void XmlOutput::escape(QByteArray& out, const QString& text, bool attribute)
     escaped.reserve(clean.size());
     for (const QChar c : clean) {
         switch (c.unicode()) {
-        case '&': escaped += QLatin1String("&amp;"); break;
-        case '<': escaped += QLatin1String("&lt;"); break;
-        case '>': escaped += QLatin1String("&gt;"); break;
-        case '"': escaped += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
-        case '\t': escaped += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
-        case '\n': escaped += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
-        case '\r': escaped += QLatin1String("&#13;"); break;
-        default: escaped += c;
+        case '&':
+            escaped += QLatin1String("&amp;");
+            break;
+        case '<':
+            escaped += QLatin1String("&lt;");
+            break;
+        case '>':
+            escaped += QLatin1String("&gt;");
+            break;
+        case '"':
+            escaped += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\t':
+            escaped += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        case '\n':
+            escaped += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case '\r':
+            escaped += QLatin1String("&#13;");
+            break;
+        default:
+            escaped += c;
         }
     }
     out += escaped.toUtf8();

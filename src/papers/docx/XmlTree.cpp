@@ -53,8 +53,8 @@ const XmlNode* XmlNode::child(const QString& childNs, const QString& childName) 
 
 bool IsPrefixListAttribute(const XmlAttribute& attribute)
 {
-    static const QStringList names{QStringLiteral("Ignorable"), QStringLiteral("Requires"),
-                                   QStringLiteral("ProcessContent"), QStringLiteral("MustUnderstand"),
+    static const QStringList names{QStringLiteral("Ignorable"),        QStringLiteral("Requires"),
+                                   QStringLiteral("ProcessContent"),   QStringLiteral("MustUnderstand"),
                                    QStringLiteral("PreserveElements"), QStringLiteral("PreserveAttributes")};
     return attribute.ns == Ns::Mc && names.contains(attribute.name);
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
 #include <vector>
 
 // A small element tree of an XML part, with every name resolved to its
@@ -46,13 +47,13 @@ XmlNode ParseXml(const QByteArray& data, const QString& partName);
 
 // Well-known namespaces.
 namespace Ns {
-extern const QString W;    // wordprocessingml main
-extern const QString R;    // relationships in markup
-extern const QString M;    // office math
-extern const QString Mc;   // markup compatibility
-extern const QString Wp;   // drawing in a document
-extern const QString O;    // VML office
-extern const QString Xml;  // xml:space
+extern const QString W; // wordprocessingml main
+extern const QString R; // relationships in markup
+extern const QString M; // office math
+extern const QString Mc; // markup compatibility
+extern const QString Wp; // drawing in a document
+extern const QString O; // VML office
+extern const QString Xml; // xml:space
 extern const QString PackageRelationships;
 extern const QString ContentTypes;
 }

@@ -10,7 +10,7 @@ packages=(
   xvfb xauth fonts-wqy-microhei
   libbenchmark-dev
   libquazip1-qt6-dev
-  libreoffice-writer-nogui poppler-utils
+  libreoffice-writer-nogui libreoffice-math-nogui poppler-utils
   mdbtools mdbtools-dev
 )
 

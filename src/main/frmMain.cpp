@@ -15,6 +15,7 @@
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
 #include "signin/frmUser.h"
+#include "papers/modWordRpt.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,6 +42,32 @@ constexpr int WindowWidthTwips = 9600;
 constexpr int WindowHeightTwips = 7200;
 // The item key of a paper in the list: "a" followed by its name.
 constexpr int KeyRole = Qt::UserRole;
+
+// The document writer's progress on the busy panel. While the writer works
+// the window repaints, but takes no input, so that the program's windows
+// stay as they were.
+class BusyPanelProgress final : public WriterProgress
+{
+public:
+    explicit BusyPanelProgress(MainWindowHost& host) : m_host(host) {}
+    void start(int maximum) override
+    {
+        m_host.setProgressVisible(true);
+        m_host.setProgressMaximum(maximum);
+        m_host.setProgress(0);
+        keepResponsive();
+    }
+    void advance(int written) override
+    {
+        m_host.setProgress(written);
+        keepResponsive();
+    }
+    void finish() override { m_host.setProgressVisible(false); }
+    void keepResponsive() override { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
+private:
+    MainWindowHost& m_host;
+};
 
 const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
 
@@ -329,7 +356,10 @@ void frmMain::writePaperDocument()
         != MsgBox::Yes)
         return;
     Logo();
-    // The document writer runs here and the window waits for it.
+    // A failure of the writer is reported in a plain box and the program
+    // carries on; the progress bar keeps the state it had then.
+    BusyPanelProgress progress(*this);
+    RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocument(paper, progress); });
     Logo();
 }
 

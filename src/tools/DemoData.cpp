@@ -1,11 +1,18 @@
 #include "DemoData.h"
 
 #include "core/DbTransaction.h"
+#include "core/DocumentNames.h"
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
 
+#include "papers/docx/DocxDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
+#include <stdexcept>
 #include <QList>
 #include <QVariantList>
 
@@ -83,6 +90,50 @@ int greatestCommonDivisor(int a, int b)
         b = rest;
     }
     return a;
+}
+
+// The question documents of the Doc folder, named by some design and
+// calculation questions, so that a paper shows inserted documents.
+const QString MultiplesDocument = QStringLiteral("倍数算法说明.docx");
+const QString SumDocument = QStringLiteral("求和程序说明.docx");
+const QString PowerDocument = QStringLiteral("乘方公式.docx");
+
+void saveDocument(const QString& folder, const QString& name, DocxDocument& document)
+{
+    QSaveFile file(QDir(folder).filePath(name));
+    const QByteArray data = document.toByteArray();
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+}
+
+// A paragraph and a table for each design question, a formula for the
+// calculation question.
+void writeQuestionDocuments(const QString& folder)
+{
+    QDir().mkpath(folder);
+    DocxDocument multiples;
+    multiples.appendText(QStringLiteral("要求:用循环实现,并按下表的格式输出。\r\n"));
+    multiples.appendTable({{QStringLiteral("输入"), QStringLiteral("输出")},
+                           {QStringLiteral("上限 20,倍数 3"), QStringLiteral("3 6 9 12 15 18")},
+                           {QStringLiteral("上限 10,倍数 4"), QStringLiteral("4 8")}});
+    saveDocument(folder, MultiplesDocument, multiples);
+
+    DocxDocument sum;
+    sum.appendText(QStringLiteral("要求:写出程序,并填写下表中的变量。\r\n"));
+    sum.appendTable({{QStringLiteral("变量"), QStringLiteral("作用")},
+                     {QStringLiteral("i"), QString()},
+                     {QStringLiteral("s"), QString()}});
+    saveDocument(folder, SumDocument, sum);
+
+    DocxDocument power;
+    power.appendText(QStringLiteral("乘方的定义:\r\n"));
+    power.appendBlockXml(
+        "<w:p><m:oMathPara><m:oMath><m:sSup><m:e><m:r><m:t>a</m:t></m:r></m:e><m:sup><m:r><m:t>n</m:t></m:r></m:sup>"
+        "</m:sSup><m:r><m:t>=</m:t></m:r><m:groupChr><m:groupChrPr><m:chr m:val=\"⏟\"/><m:pos m:val=\"bot\"/>"
+        "<m:vertJc m:val=\"top\"/></m:groupChrPr><m:e><m:r><m:t>a×a×⋯×a</m:t></m:r></m:e></m:groupChr>"
+        "</m:oMath></m:oMathPara></w:p>");
+    power.appendText(QStringLiteral("其中共有 n 个 a 相乘。\r\n"));
+    saveDocument(folder, PowerDocument, power);
 }
 
 // One question: its category, text and the columns of its kind beyond
@@ -166,13 +217,13 @@ Question design(int i)
         const QString answer =
             QStringLiteral("让 i 从 1 循环到 %1,i 除以 %2 余数为 0 时输出 i。").arg(limit).arg(step);
         return {Mathematics, QStringLiteral("设计一个算法,输出 1 到 %1 之间所有 %2 的倍数。").arg(limit).arg(step),
-                {answer, QString(), QString()}, answer};
+                {answer, QString(), i == 0 ? MultiplesDocument : QString()}, answer};
     }
     const int limit = 5 * i + 10;
     const QString answer =
         QStringLiteral("用一个变量累加 1 到 %1 的每个数,循环结束后输出,结果是 %2。").arg(limit).arg(limit * (limit + 1) / 2);
-    return {Computing, QStringLiteral("设计一个程序,计算 1 到 %1 的和并输出。").arg(limit), {answer, QString(), QString()},
-            answer};
+    return {Computing, QStringLiteral("设计一个程序,计算 1 到 %1 的和并输出。").arg(limit),
+            {answer, QString(), i == 1 ? SumDocument : QString()}, answer};
 }
 
 Question calculation(int i)
@@ -183,8 +234,8 @@ Question calculation(int i)
         qint64 result = 1;
         for (int k = 0; k < power; ++k)
             result *= base;
-        return {Mathematics, QStringLiteral("计算 %1 的 %2 次方。").arg(base).arg(power), {number(result), QString()},
-                number(result)};
+        return {Mathematics, QStringLiteral("计算 %1 的 %2 次方。").arg(base).arg(power),
+                {number(result), i == 0 ? PowerDocument : QString()}, number(result)};
     }
     const int gigabytes = i / 2 + 1;
     const int used = 100 * i + 50;
@@ -362,6 +413,7 @@ void Fill(clsCurrentDb& db, const QString& password, int hashIterations)
             addAnswers(db, Papers.at(p), rows, banks);
     }
     transaction.commit();
+    writeQuestionDocuments(FindFolderIgnoringCase(QFileInfo(db.path()).absolutePath(), QStringLiteral("Doc")));
 }
 
 QStringList StudentNumbers()

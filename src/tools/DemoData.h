@@ -23,8 +23,10 @@ void CreateAdministrator(clsCurrentDb& db, const QString& password, int hashIter
 // Fills a database that holds no rows yet: categories, about 30 questions of
 // every kind over all difficulties, two schools, three classes, teachers,
 // twenty students in two categories, papers of "全部" and of one category,
-// and some answers with marks. The super administrator, the other system
-// users and the teachers all get the given password.
+// and some answers with marks; some design and calculation questions name
+// question documents, which are written into the Doc folder beside the
+// database. The super administrator, the other system users and the
+// teachers all get the given password.
 void Fill(clsCurrentDb& db, const QString& password, int hashIterations = Passwords::Iterations);
 
 // What a person needs to sign in to the demo.

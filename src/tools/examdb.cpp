@@ -10,9 +10,13 @@
 //       FILE); with no terminal one is made at random and printed once;
 //   examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]
 //       a new database with the tables of an old Access database and its
-//       Doc folder (see ImportCommand.h).
+//       Doc folder (see ImportCommand.h);
+//   examdb document PATH PAPER OUT.docx [--doc FOLDER]
+//       the paper's document, with the question documents of the Doc folder
+//       beside the database (or of FOLDER).
 
 #include "DemoData.h"
+#include "DocumentCommand.h"
 #include "ImportCommand.h"
 
 #include "core/DbError.h"
@@ -49,7 +53,8 @@ int usage()
 {
     err() << "usage: examdb create PATH [--admin-password-file FILE]\n"
              "       examdb demo PATH [--password-file FILE]\n"
-             "       examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]\n";
+             "       examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]\n"
+             "       examdb document PATH PAPER OUT.docx [--doc FOLDER]\n";
     return 2;
 }
 
@@ -199,6 +204,8 @@ int main(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("import"))
         return ImportCommand(arguments.mid(1));
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("document"))
+        return DocumentCommand(arguments.mid(1));
     if (arguments.size() < 2)
         return usage();
     const QString command = arguments.takeFirst();

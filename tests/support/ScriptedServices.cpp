@@ -92,7 +92,7 @@ void ScriptedServices::beep()
 bool ScriptedServices::openDocument(const QString& path)
 {
     m_openedDocuments.append(path);
-    return true;
+    return m_openResult;
 }
 
 bool ScriptedServices::startProgram(const QString& path)

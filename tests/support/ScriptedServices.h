@@ -54,6 +54,8 @@ public:
 
     // Whether startProgram succeeds.
     void setStartProgramResult(bool ok) { m_startResult = ok; }
+    // Whether openDocument succeeds (it does unless told otherwise).
+    void setOpenDocumentResult(bool ok) { m_openResult = ok; }
     void setNow(const QDateTime& now) { m_now = now; }
 
     int messageBox(const QString& prompt, int flags, const QString& title) override;
@@ -91,6 +93,7 @@ private:
     int m_beeps = 0;
     bool m_ended = false;
     bool m_startResult = false;
+    bool m_openResult = true;
     QDateTime m_now;
     struct Timer;
     QList<Timer*> m_timers;

@@ -1,0 +1,291 @@
+#include "DocxImport.h"
+
+#include "DocxDocument.h"
+#include "DocxPackage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString W14 = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
+
+QString val(const XmlNode& node)
+{
+    return node.attribute(Ns::W, QStringLiteral("val"));
+}
+
+// Elements left behind: section properties (they would break the pages of
+// the document), comments (their part is not carried) and picture bullets.
+bool isLeftBehind(const XmlNode& node)
+{
+    static const QSet<QString> names{QStringLiteral("sectPr"),          QStringLiteral("commentRangeStart"),
+                                     QStringLiteral("commentRangeEnd"), QStringLiteral("commentReference"),
+                                     QStringLiteral("lvlPicBulletId"),  QStringLiteral("headerReference"),
+                                     QStringLiteral("footerReference")};
+    return node.ns == Ns::W && names.contains(node.name);
+}
+
+bool namesStyle(const XmlNode& node)
+{
+    static const QSet<QString> names{QStringLiteral("pStyle"),       QStringLiteral("rStyle"),
+                                     QStringLiteral("tblStyle"),     QStringLiteral("basedOn"),
+                                     QStringLiteral("next"),         QStringLiteral("link"),
+                                     QStringLiteral("numStyleLink"), QStringLiteral("styleLink")};
+    return node.ns == Ns::W && names.contains(node.name);
+}
+
+// Marks between blocks that may also stand inside a paragraph.
+bool isMarker(const XmlNode& node)
+{
+    static const QSet<QString> names{QStringLiteral("bookmarkStart"), QStringLiteral("bookmarkEnd"),
+                                     QStringLiteral("permStart"), QStringLiteral("permEnd"),
+                                     QStringLiteral("proofErr")};
+    return node.ns == Ns::W && names.contains(node.name);
+}
+
+// A relationship target from one part of the written package to another.
+QString relativeTarget(const QString& fromPart, const QString& toPart)
+{
+    return QDir(QLatin1Char('/') + QFileInfo(fromPart).path()).relativeFilePath(QLatin1Char('/') + toPart);
+}
+
+QString safeNamePiece(const QString& piece, const QString& fallback)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+    return allowed.match(piece).hasMatch() ? piece.toLower() : fallback;
+}
+
+}
+
+DocxImport::DocxImport(DocxDocument& target, const DocxPackage& source) : m_target(target), m_source(source)
+{
+}
+
+void DocxImport::markIgnorable(const XmlNode& root)
+{
+    const QString ignorable = root.attribute(Ns::Mc, QStringLiteral("Ignorable"));
+    for (const QString& token : ignorable.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        m_target.m_xml.markIgnorable(token.mid(1, token.indexOf(QLatin1Char('}')) - 1));
+}
+
+void DocxImport::run()
+{
+    const XmlNode& document = m_source.xml(m_source.mainPart());
+    markIgnorable(document);
+    const XmlNode* body = document.child(Ns::W, QStringLiteral("body"));
+    const Context context{m_source.mainPart(), &m_target.m_documentRelationships};
+    // The paragraph the insertion splits: both halves keep its properties.
+    const QByteArray splitProperties = m_target.m_paragraphProperties;
+    bool first = true;
+    for (const XmlNode& child : body->children) {
+        if (!child.isElement())
+            continue;
+        const std::optional<XmlNode> copy = transform(child, context);
+        if (!copy)
+            continue;
+        if (isMarker(*copy)) {
+            m_target.m_xml.write(first ? m_target.m_paragraphContent : m_target.m_body, *copy);
+            continue;
+        }
+        if (copy->is(Ns::W, QStringLiteral("p")) && first) {
+            // The first paragraph continues the current one and ends it with
+            // its own paragraph properties.
+            m_target.m_paragraphProperties.clear();
+            for (const XmlNode& c : copy->children)
+                m_target.m_xml.write(c.is(Ns::W, QStringLiteral("pPr")) ? m_target.m_paragraphProperties
+                                                                        : m_target.m_paragraphContent,
+                                     c);
+            m_target.finishParagraph();
+        } else {
+            if (first)
+                m_target.closeParagraph();
+            m_target.m_xml.write(m_target.m_body, *copy);
+        }
+        m_target.m_paragraphProperties = splitProperties;
+        first = false;
+    }
+}
+
+std::optional<XmlNode> DocxImport::transform(const XmlNode& node, const Context& context)
+{
+    if (!node.isElement())
+        return node;
+    if (isLeftBehind(node))
+        return std::nullopt;
+    XmlNode copy;
+    copy.ns = node.ns;
+    copy.name = node.name;
+    copy.attributes.reserve(node.attributes.size());
+    for (const XmlAttribute& a : node.attributes) {
+        // Paragraph ids must be unique in a document; readers make new ones.
+        if (a.ns == W14 && (a.name == QLatin1String("paraId") || a.name == QLatin1String("textId")))
+            continue;
+        if (a.ns == Ns::R || (a.ns == Ns::O && a.name == QLatin1String("relid")))
+            copy.attributes.append({a.ns, a.name, relationship(a.value, context)});
+        else
+            copy.attributes.append(a);
+    }
+
+    if (namesStyle(copy)) {
+        ensureStyle(val(copy));
+    } else if (copy.is(Ns::W, QStringLiteral("numId"))) {
+        copy.setAttribute(Ns::W, QStringLiteral("val"), numbering(val(copy)));
+    } else if (copy.is(Ns::W, QStringLiteral("footnoteReference"))
+               || copy.is(Ns::W, QStringLiteral("endnoteReference"))) {
+        const QString id = copy.attribute(Ns::W, QStringLiteral("id"));
+        copy.setAttribute(Ns::W, QStringLiteral("id"), note(copy.name == QLatin1String("footnoteReference"), id));
+    } else if (copy.is(Ns::Wp, QStringLiteral("docPr"))) {
+        copy.setAttribute({}, QStringLiteral("id"), QString::number(m_target.m_nextDrawingId++));
+    } else if (copy.is(Ns::W, QStringLiteral("bookmarkStart")) || copy.is(Ns::W, QStringLiteral("bookmarkEnd"))) {
+        const QString id = copy.attribute(Ns::W, QStringLiteral("id"));
+        if (!m_bookmarkIds.contains(id))
+            m_bookmarkIds.insert(id, QString::number(m_target.m_nextBookmarkId++));
+        copy.setAttribute(Ns::W, QStringLiteral("id"), m_bookmarkIds.value(id));
+    }
+
+    copy.children.reserve(node.children.size());
+    for (const XmlNode& child : node.children) {
+        if (std::optional<XmlNode> c = transform(child, context))
+            copy.children.push_back(std::move(*c));
+    }
+    return copy;
+}
+
+QString DocxImport::relationship(const QString& id, const Context& context)
+{
+    const QHash<QString, Relationship>& relationships = m_source.relationships(context.sourcePart);
+    const auto found = relationships.constFind(id);
+    if (found == relationships.constEnd() || !context.relationships)
+        m_source.fail(QStringLiteral("%1 引用了不存在的关系 %2").arg(context.sourcePart, id));
+    const Relationship& r = found.value();
+    if (r.external)
+        return context.relationships->add(r.type, r.target, true);
+    if (!m_source.hasPart(r.target))
+        m_source.fail(QStringLiteral("缺少部件 %1").arg(r.target));
+    return context.relationships->add(r.type, relativeTarget(QStringLiteral("word/document.xml"), copyPart(r.target)));
+}
+
+QString DocxImport::copyPart(const QString& name)
+{
+    const QString key = m_source.displayName() + QLatin1Char('\n') + name;
+    const auto copied = m_target.m_copiedParts.constFind(key);
+    if (copied != m_target.m_copiedParts.constEnd())
+        return copied.value();
+    const QFileInfo info(name);
+    const QString folder = safeNamePiece(QFileInfo(info.path()).fileName(), QStringLiteral("media"));
+    const QString newName = QStringLiteral("word/%1/merged%2.%3")
+                                .arg(folder == QLatin1String("word") ? QStringLiteral("media") : folder)
+                                .arg(m_target.m_parts.size() + 1)
+                                .arg(safeNamePiece(info.suffix(), QStringLiteral("bin")));
+    m_target.m_copiedParts.insert(key, newName);
+    m_target.m_parts.insert(newName, {m_source.part(name), m_source.contentType(name)});
+
+    // A part that names parts of its own (a chart and its data) takes them along.
+    const QHash<QString, Relationship>& relationships = m_source.relationships(name);
+    if (!relationships.isEmpty()) {
+        PartRelationships own;
+        for (auto r = relationships.constBegin(); r != relationships.constEnd(); ++r) {
+            if (r->external || !m_source.hasPart(r->target))
+                own.addFixed(r.key(), r->type, r->target);
+            else
+                own.addFixed(r.key(), r->type, relativeTarget(newName, copyPart(r->target)));
+        }
+        const QFileInfo written(newName);
+        m_target.m_parts.insert(
+            written.path() + QStringLiteral("/_rels/") + written.fileName() + QStringLiteral(".rels"),
+            {own.xml(), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")});
+    }
+    return newName;
+}
+
+void DocxImport::ensureStyle(const QString& styleId)
+{
+    if (styleId.isEmpty() || m_target.m_styleIds.contains(styleId))
+        return;
+    m_target.m_styleIds.insert(styleId);
+    const QString stylesPart = m_source.relatedPart(m_source.mainPart(), QStringLiteral("/styles"));
+    if (stylesPart.isEmpty())
+        return;
+    for (const XmlNode& style : m_source.xml(stylesPart).children) {
+        if (!style.is(Ns::W, QStringLiteral("style")) || style.attribute(Ns::W, QStringLiteral("styleId")) != styleId)
+            continue;
+        std::optional<XmlNode> copy = transform(style, {stylesPart, nullptr});
+        // The document keeps its own default styles.
+        copy->removeAttribute(Ns::W, QStringLiteral("default"));
+        m_target.m_xml.write(m_target.m_addedStyles, *copy);
+        return;
+    }
+}
+
+QString DocxImport::numbering(const QString& numId)
+{
+    if (numId == QLatin1String("0"))
+        return numId;
+    const auto known = m_numIds.constFind(numId);
+    if (known != m_numIds.constEnd())
+        return known.value();
+    const QString numberingPart = m_source.relatedPart(m_source.mainPart(), QStringLiteral("/numbering"));
+    if (numberingPart.isEmpty())
+        return QStringLiteral("0");
+    const XmlNode& definitions = m_source.xml(numberingPart);
+    const XmlNode* num = nullptr;
+    for (const XmlNode& n : definitions.children) {
+        if (n.is(Ns::W, QStringLiteral("num")) && n.attribute(Ns::W, QStringLiteral("numId")) == numId)
+            num = &n;
+    }
+    if (!num)
+        return QStringLiteral("0");
+    const QString newNumId = QString::number(m_target.m_nextNumId++);
+    m_numIds.insert(numId, newNumId);
+
+    const XmlNode* abstractRef = num->child(Ns::W, QStringLiteral("abstractNumId"));
+    const QString abstractId = abstractRef ? val(*abstractRef) : QString();
+    if (!m_abstractNumIds.contains(abstractId)) {
+        const QString newAbstractId = QString::number(m_target.m_nextAbstractNumId++);
+        m_abstractNumIds.insert(abstractId, newAbstractId);
+        for (const XmlNode& a : definitions.children) {
+            if (!a.is(Ns::W, QStringLiteral("abstractNum"))
+                || a.attribute(Ns::W, QStringLiteral("abstractNumId")) != abstractId)
+                continue;
+            std::optional<XmlNode> copy = transform(a, {numberingPart, nullptr});
+            copy->setAttribute(Ns::W, QStringLiteral("abstractNumId"), newAbstractId);
+            // The list's identity belongs to the source; the copy is a list of its own.
+            std::erase_if(copy->children, [](const XmlNode& c) {
+                return c.is(Ns::W, QStringLiteral("nsid")) || c.is(Ns::W, QStringLiteral("tmpl"));
+            });
+            m_target.m_xml.write(m_target.m_abstractNumbering, *copy);
+        }
+    }
+    std::optional<XmlNode> copy = transform(*num, {numberingPart, nullptr});
+    copy->setAttribute(Ns::W, QStringLiteral("numId"), newNumId);
+    for (XmlNode& c : copy->children) {
+        if (c.is(Ns::W, QStringLiteral("abstractNumId")))
+            c.setAttribute(Ns::W, QStringLiteral("val"), m_abstractNumIds.value(abstractId));
+    }
+    m_target.m_xml.write(m_target.m_numbering, *copy);
+    return newNumId;
+}
+
+QString DocxImport::note(bool footnote, const QString& id)
+{
+    const QString kind = footnote ? QStringLiteral("footnote") : QStringLiteral("endnote");
+    const QString notesPart = m_source.relatedPart(m_source.mainPart(), QLatin1Char('/') + kind + QLatin1Char('s'));
+    if (notesPart.isEmpty())
+        m_source.fail(QStringLiteral("缺少%1部件").arg(footnote ? QStringLiteral("脚注") : QStringLiteral("尾注")));
+    const XmlNode& notes = m_source.xml(notesPart);
+    markIgnorable(notes);
+    DocxDocument::Notes& target = footnote ? m_target.m_footnotes : m_target.m_endnotes;
+    for (const XmlNode& n : notes.children) {
+        if (!n.is(Ns::W, kind) || n.attribute(Ns::W, QStringLiteral("id")) != id)
+            continue;
+        std::optional<XmlNode> copy = transform(n, {notesPart, &target.relationships});
+        const QString newId = QString::number(target.nextId++);
+        copy->setAttribute(Ns::W, QStringLiteral("id"), newId);
+        m_target.m_xml.write(target.xml, *copy);
+        return newId;
+    }
+    m_source.fail(
+        QStringLiteral("缺少编号为 %1 的%2").arg(id, footnote ? QStringLiteral("脚注") : QStringLiteral("尾注")));
+}

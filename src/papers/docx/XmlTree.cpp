@@ -1,0 +1,172 @@
+#include "XmlTree.h"
+
+#include "DocxError.h"
+
+#include <QHash>
+#include <QXmlStreamReader>
+
+namespace Ns {
+const QString W = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+const QString R = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString M = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/math");
+const QString Mc = QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
+const QString Wp = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+const QString O = QStringLiteral("urn:schemas-microsoft-com:office:office");
+const QString Xml = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+const QString PackageRelationships = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString ContentTypes = QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types");
+}
+
+QString XmlNode::attribute(const QString& attributeNs, const QString& attributeName) const
+{
+    for (const XmlAttribute& a : attributes) {
+        if (a.name == attributeName && a.ns == attributeNs)
+            return a.value;
+    }
+    return {};
+}
+
+void XmlNode::setAttribute(const QString& attributeNs, const QString& attributeName, const QString& value)
+{
+    for (XmlAttribute& a : attributes) {
+        if (a.name == attributeName && a.ns == attributeNs) {
+            a.value = value;
+            return;
+        }
+    }
+    attributes.append({attributeNs, attributeName, value});
+}
+
+void XmlNode::removeAttribute(const QString& attributeNs, const QString& attributeName)
+{
+    attributes.removeIf([&](const XmlAttribute& a) { return a.name == attributeName && a.ns == attributeNs; });
+}
+
+const XmlNode* XmlNode::child(const QString& childNs, const QString& childName) const
+{
+    for (const XmlNode& c : children) {
+        if (c.is(childNs, childName))
+            return &c;
+    }
+    return nullptr;
+}
+
+bool IsPrefixListAttribute(const XmlAttribute& attribute)
+{
+    static const QStringList names{QStringLiteral("Ignorable"),        QStringLiteral("Requires"),
+                                   QStringLiteral("ProcessContent"),   QStringLiteral("MustUnderstand"),
+                                   QStringLiteral("PreserveElements"), QStringLiteral("PreserveAttributes")};
+    return attribute.ns == Ns::Mc && names.contains(attribute.name);
+}
+
+namespace {
+
+// The namespace declarations in scope, innermost last.
+class Scopes
+{
+public:
+    void push(const QXmlStreamNamespaceDeclarations& declarations)
+    {
+        QHash<QString, QString> scope;
+        for (const QXmlStreamNamespaceDeclaration& d : declarations)
+            scope.insert(d.prefix().toString(), d.namespaceUri().toString());
+        m_scopes.push_back(std::move(scope));
+    }
+    void pop() { m_scopes.pop_back(); }
+    QString resolve(const QString& prefix) const
+    {
+        for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
+            const auto found = scope->constFind(prefix);
+            if (found != scope->constEnd())
+                return found.value();
+        }
+        return {};
+    }
+
+private:
+    std::vector<QHash<QString, QString>> m_scopes;
+};
+
+// "w14 wp14" becomes "{uri} {uri}"; "w14:para" becomes "{uri}para".
+QString resolvePrefixList(const QString& value, const Scopes& scopes)
+{
+    QStringList tokens = value.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& token : tokens) {
+        const qsizetype colon = token.indexOf(QLatin1Char(':'));
+        const QString prefix = colon < 0 ? token : token.left(colon);
+        const QString rest = colon < 0 ? QString() : token.mid(colon + 1);
+        const QString ns = scopes.resolve(prefix);
+        // Markup compatibility makes an undeclared prefix here an error.
+        if (ns.isEmpty())
+            return {};
+        token = QLatin1Char('{') + ns + QLatin1Char('}') + rest;
+    }
+    return tokens.join(QLatin1Char(' '));
+}
+
+}
+
+XmlNode ParseXml(const QByteArray& data, const QString& partName)
+{
+    QXmlStreamReader reader(data);
+    Scopes scopes;
+    std::vector<XmlNode> open;
+    XmlNode root;
+    bool haveRoot = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            scopes.push(reader.namespaceDeclarations());
+            XmlNode node;
+            node.ns = reader.namespaceUri().toString();
+            node.name = reader.name().toString();
+            const QXmlStreamAttributes attributes = reader.attributes();
+            node.attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute& a : attributes) {
+                XmlAttribute attribute{a.namespaceUri().toString(), a.name().toString(), a.value().toString()};
+                if (IsPrefixListAttribute(attribute)) {
+                    const QString resolved = resolvePrefixList(attribute.value, scopes);
+                    if (resolved.isEmpty() && !attribute.value.trimmed().isEmpty())
+                        throw DocxError(QStringLiteral("%1 的 %2 属性列出了没有声明的命名空间前缀(第 %3 行)")
+                                            .arg(partName, attribute.name)
+                                            .arg(reader.lineNumber()));
+                    attribute.value = resolved;
+                }
+                node.attributes.append(std::move(attribute));
+            }
+            open.push_back(std::move(node));
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            scopes.pop();
+            XmlNode node = std::move(open.back());
+            open.pop_back();
+            if (open.empty()) {
+                root = std::move(node);
+                haveRoot = true;
+            } else {
+                open.back().children.push_back(std::move(node));
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (!open.empty()) {
+                std::vector<XmlNode>& siblings = open.back().children;
+                if (!siblings.empty() && !siblings.back().isElement())
+                    siblings.back().text += reader.text();
+                else
+                    siblings.push_back(XmlNode{{}, {}, reader.text().toString(), {}, {}});
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError() || !haveRoot) {
+        throw DocxError(QStringLiteral("%1 不是格式正确的 XML(第 %2 行:%3)")
+                            .arg(partName)
+                            .arg(reader.lineNumber())
+                            .arg(reader.errorString()));
+    }
+    return root;
+}

@@ -1,0 +1,145 @@
+// "生成试卷" in the main window: the writer runs on the selected paper, the
+// busy panel and its progress bar show the run, a failure is reported and
+// the program carries on.
+
+#include "core/clsCurrentDb.h"
+#include "main/frmMain.h"
+#include "support/ScriptedServices.h"
+#include "support/TestFolder.h"
+#include "tools/DemoData.h"
+#include "ui/MainWindowHost.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+const QString DemoPaper = QStringLiteral("期中综合测试");
+
+frmMain* mainWindow()
+{
+    return static_cast<frmMain*>(MainWindowHost::instance().widget());
+}
+
+void select(frmMain* main, const QString& paper)
+{
+    auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+    const QList<QTreeWidgetItem*> found = lvw->findItems(paper, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(paper));
+    lvw->setCurrentItem(found.first());
+}
+
+void writeDocument(frmMain* main)
+{
+    main->findChild<QAction*>(QStringLiteral("mnuMake"))->trigger();
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(300'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+}
+
+class tst_frmMainDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
+
+    void theDemoPaperIsWrittenAndOpened()
+    {
+        TestFolder folder;
+        const QString temporary = folder.file(QStringLiteral("tmp"));
+        QDir().mkpath(temporary);
+        qputenv("TMPDIR", temporary.toUtf8());
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        select(main, DemoPaper);
+        folder.services().queueAnswer(MsgBox::Yes);
+        writeDocument(main);
+        qunsetenv("TMPDIR");
+
+        QCOMPARE(folder.services().messages(),
+                 QStringList{QStringLiteral("您确认要生成试卷 期中综合测试对应的试卷文档吗?")});
+        QCOMPARE(folder.services().openedDocuments().size(), 1);
+        const QString document = folder.services().openedDocuments().first();
+        QVERIFY(QFileInfo(document).size() > 0);
+        QCOMPARE(QFileInfo(document).absolutePath(), QFileInfo(temporary).absoluteFilePath());
+        // One step per question of the paper; the bar and the panel are gone afterwards.
+        auto* pB = main->findChild<QProgressBar*>(QStringLiteral("pB"));
+        QCOMPARE(pB->maximum(), 10);
+        QCOMPARE(pB->value(), 10);
+        QVERIFY(pB->isHidden());
+        QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+
+        // The first page of the document as LibreOffice prints it, for the README.
+        QTemporaryDir out;
+        QTemporaryDir profile;
+        QVERIFY(run(QStringLiteral("soffice"),
+                    {QStringLiteral("--headless"),
+                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out.path(),
+                     document}));
+        const QString pdf = QDir(out.path()).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
+        const QString screenshots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(screenshots);
+        QVERIFY(run(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                     screenshots + QStringLiteral("/paper-document")}));
+        QVERIFY(QFileInfo(screenshots + QStringLiteral("/paper-document.png")).size() > 0);
+        QFile::remove(document);
+    }
+
+    void aFailureIsReportedAndTheProgramCarriesOn()
+    {
+        TestFolder folder;
+        const QString temporary = folder.file(QStringLiteral("tmp"));
+        QDir().mkpath(temporary);
+        qputenv("TMPDIR", temporary.toUtf8());
+        QFile broken(folder.file(QStringLiteral("Doc/损坏.docx")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a document");
+        broken.close();
+        folder.exec(QStringLiteral("INSERT INTO 设计题 (ID, 题目, 题目文档名) VALUES (1, '设计', '损坏.docx')"));
+        folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES "
+                                   "('坏卷', '设计题', 1, 10, '全部'), ('坏卷', '简答题', 1, 10, '全部')"));
+        frmMain* main = mainWindow();
+        main->show();
+        select(main, QStringLiteral("坏卷"));
+        folder.services().queueAnswer(MsgBox::Yes);
+        writeDocument(main);
+        qunsetenv("TMPDIR");
+
+        QCOMPARE(folder.services().messages().size(), 2);
+        QCOMPARE(folder.services().lastMessage(),
+                 QStringLiteral("无法读取文档“损坏.docx”:它不是 .docx 文档(无法作为 zip 包打开)。"));
+        QCOMPARE(folder.services().prompts().last().flags, 0);
+        QVERIFY(!folder.services().programEnded());
+        QVERIFY(folder.services().openedDocuments().isEmpty());
+        QCOMPARE(QDir(temporary).entryList(QDir::Files), QStringList());
+        // The bar keeps the state it had at the failure; the panel hides as usual.
+        auto* pB = main->findChild<QProgressBar*>(QStringLiteral("pB"));
+        QVERIFY(!pB->isHidden());
+        QCOMPARE(pB->maximum(), 2);
+        QCOMPARE(pB->value(), 0);
+        QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+    }
+};
+
+QTEST_MAIN(tst_frmMainDocument)
+#include "tst_frmMainDocument.moc"

@@ -1,0 +1,118 @@
+// examdb document, run as the real program: the paper's document without
+// any window.
+
+#include "papers/docx/DocxPackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Result
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Result examdb(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(EXAMDB_PATH), arguments);
+    if (!process.waitForFinished(300'000))
+        return {-1, {}, QStringLiteral("examdb did not finish")};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A demo database in folder, with its Doc folder of question documents.
+bool makeDemo(const QTemporaryDir& folder)
+{
+    QFile password(folder.filePath(QStringLiteral("password")));
+    if (!password.open(QIODevice::WriteOnly))
+        return false;
+    password.write("demo-password\n");
+    password.close();
+    return examdb({QStringLiteral("demo"), folder.filePath(QStringLiteral("Data.mdb")),
+                   QStringLiteral("--password-file"), password.fileName()})
+               .exitCode
+        == 0;
+}
+
+// The document's main part, as text.
+QString documentText(const QString& path)
+{
+    return QString::fromUtf8(DocxPackage::open(path, path).part(QStringLiteral("word/document.xml")));
+}
+
+}
+
+class tst_DocumentCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesTheDemoPaperWithItsDocuments()
+    {
+        QTemporaryDir folder;
+        QVERIFY(makeDemo(folder));
+        const QString output = folder.filePath(QStringLiteral("期中.docx"));
+        const Result result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                      QStringLiteral("期中综合测试"), output});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out.trimmed(), QFileInfo(output).absoluteFilePath());
+        const QString text = documentText(output);
+        QVERIFY(text.contains(QStringLiteral("一、单选题( 共2小题每题5分, 小计10分 )")));
+        // The demo's question documents: two tables and a formula.
+        QCOMPARE(text.count(QStringLiteral("<w:tbl>")), 2);
+        QCOMPARE(text.count(QStringLiteral("<m:oMath>")), 1);
+        QVERIFY(text.contains(QStringLiteral("要求:用循环实现,并按下表的格式输出。")));
+    }
+
+    void anotherDocumentFolderCanBeNamed()
+    {
+        QTemporaryDir folder;
+        QVERIFY(makeDemo(folder));
+        QTemporaryDir empty;
+        const QString output = folder.filePath(QStringLiteral("out.docx"));
+        const Result result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                      QStringLiteral("期中综合测试"), output, QStringLiteral("--doc"), empty.path()});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QString text = documentText(output);
+        QCOMPARE(text.count(QStringLiteral("<w:tbl>")), 0);
+        QVERIFY(text.contains(QStringLiteral("1. 设计一个程序,计算 1 到 15 的和并输出。")));
+    }
+
+    void aFailureIsPrintedWithANonZeroStatus()
+    {
+        QTemporaryDir folder;
+        QVERIFY(makeDemo(folder));
+        QFile broken(folder.filePath(QStringLiteral("Doc/乘方公式.docx")));
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("broken");
+        broken.close();
+        const QString output = folder.filePath(QStringLiteral("out.docx"));
+        const Result result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                      QStringLiteral("期中综合测试"), output});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("无法读取文档“乘方公式.docx”")), qPrintable(result.err));
+        QVERIFY(!QFileInfo::exists(output));
+    }
+
+    void aMissingDatabaseIsNotCreated()
+    {
+        QTemporaryDir folder;
+        const QString database = folder.filePath(QStringLiteral("Data.mdb"));
+        const Result result = examdb(
+            {QStringLiteral("document"), database, QStringLiteral("卷"), folder.filePath(QStringLiteral("out.docx"))});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(database));
+        QCOMPARE(examdb({QStringLiteral("document"), database}).exitCode, 2);
+    }
+};
+
+QTEST_MAIN(tst_DocumentCommand)
+#include "tst_DocumentCommand.moc"

@@ -249,7 +249,10 @@ QByteArray BuildPaperDocument(clsCurrentDb& db, const QString& paper, const Pape
     DocxDocument document;
     document.setTitle(paper);
     document.appendText(Stars + LineEnd);
-    document.appendText(paper + settings.credit + QLocale::system().toString(settings.date, QLocale::ShortFormat)
+    // The program speaks Chinese whatever the desktop's language: the
+    // date is the Chinese short form (2026/12/22).
+    document.appendText(paper + settings.credit
+                        + QLocale(QLocale::Chinese, QLocale::China).toString(settings.date, QLocale::ShortFormat)
                         + LineEnd);
     document.appendText(Stars + LineEnd);
     document.appendText(StudentLine + LineEnd);

@@ -58,7 +58,7 @@ inline QStringList HeaderLines(const QString& paper)
 {
     const QString stars(70, QLatin1Char('*'));
     return {stars,
-            paper + QStringLiteral("·出卷·") + QLocale::system().toString(QDate(2025, 1, 15), QLocale::ShortFormat),
+            paper + QStringLiteral("·出卷·2025/1/15"),
             stars,
             QStringLiteral("学校___________ 班级________  姓名___________ 得分_____"),
             QString(),

@@ -1,3 +1,6 @@
+#include "TerminationRequests.h"
+
+#include "core/clsCurrentDb.h"
 #include "ui/DesktopServices.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
@@ -24,10 +27,14 @@ int main(int argc, char* argv[])
         QApplication::installTranslator(&qtTexts);
 
     AppServices::install(std::make_unique<DesktopServices>());
+    TerminationRequests terminationRequests;
     MainWindowHost::setFactory(&frmMain::create);
     // The start screen's set-up creates the hidden main window, whose list
     // is the first use of the database: it is located and opened before
     // anything is shown.
     Guarded([] { (new frmLogo)->show(); });
-    return application.exec();
+    const int exitCode = application.exec();
+    // Closed before the static objects go, as at every other end.
+    ResetCurrentDb();
+    return exitCode;
 }

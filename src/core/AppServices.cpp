@@ -1,5 +1,7 @@
 #include "AppServices.h"
 
+#include "clsCurrentDb.h"
+
 #include <QRandomGenerator>
 #include <QTimer>
 #include <cstdio>
@@ -38,11 +40,7 @@ public:
         }
     }
     std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    [[noreturn]] void endProgram(int exitCode) override
-    {
-        std::fflush(nullptr);
-        std::exit(exitCode);
-    }
+    [[noreturn]] void endProgram(int exitCode) override { ExitProcess(exitCode); }
     void beep() override {}
     bool openDocument(const QString&) override { return false; }
     bool startProgram(const QString&) override { return false; }
@@ -91,6 +89,13 @@ void EndProgram(int exitCode)
 {
     AppServices::instance().endProgram(exitCode);
     Q_UNREACHABLE();
+}
+
+void ExitProcess(int exitCode)
+{
+    ResetCurrentDb();
+    std::fflush(nullptr);
+    std::exit(exitCode);
 }
 
 void Beep()

@@ -80,6 +80,10 @@ constexpr int No = 7;
 void PlainMsgBox(const QString& prompt);
 std::optional<QString> InputBox(const QString& prompt, const QString& title, const QString& defaultText);
 [[noreturn]] void EndProgram(int exitCode = 0);
+// The real end of the process, for the services' endProgram: the database
+// connection is closed first, because Qt SQL's register of connections is
+// gone by the time the process's static objects are destroyed.
+[[noreturn]] void ExitProcess(int exitCode);
 void Beep();
 
 // A timer on Qt's event loop: what the real services return from startRepeatingTimer.

@@ -49,5 +49,6 @@ private:
 clsCurrentDb& CurrentDb();
 // True once CurrentDb has been created.
 bool CurrentDbExists();
-// Closes and forgets the instance (tests start each case afresh).
+// Closes and forgets the instance: before the program ends, and when a test
+// starts a case afresh.
 void ResetCurrentDb();

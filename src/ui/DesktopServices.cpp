@@ -14,8 +14,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 // The program's windows stay on top of the desktop: a box must stay above
@@ -108,8 +106,7 @@ std::optional<QString> DesktopServices::inputBox(const QString& prompt, const QS
 
 void DesktopServices::endProgram(int exitCode)
 {
-    std::fflush(nullptr);
-    std::exit(exitCode);
+    ExitProcess(exitCode);
 }
 
 void DesktopServices::beep()

@@ -6,15 +6,20 @@
 #include "support/TestFolder.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -43,6 +48,26 @@ QByteArray validDatabaseBytes(const QString& folder)
             db.ExeSql(QStringLiteral("insert into 学校 (名称) values (?)"), {QStringLiteral("学校%1").arg(i)});
     }
     return fileBytes(path);
+}
+
+// Waits until a child process has installed its own handling of SIGTERM
+// (the mask of caught signals in /proc), so that the signal reaches the
+// program as a request to close and does not end it by the default action.
+bool waitForTerminationHandling(qint64 pid)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired()) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:")
+                && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (quint64(1) << (SIGTERM - 1))))
+                return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
 }
 
 }
@@ -162,6 +187,38 @@ private slots:
             const QString text = QString::fromUtf8(fileBytes(folder.file(QStringLiteral("UserDefault.ini"))));
             QVERIFY2(text.contains(QLatin1String(key) + QLatin1String("=\n")), key);
         }
+    }
+
+    // The real program, not the scripted end: it runs on a demo database
+    // beside it, the system asks it to close (as at log-out), its start
+    // screen closes and the program ends, with the connection open until then.
+    void realProgramEndsNormallyWhenItsStartScreenCloses()
+    {
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("examsys"));
+        QVERIFY(QFile::copy(QStringLiteral(EXAMSYS_PATH), program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(QStringLiteral(EXAMSYS_PATH))));
+        writeBytes(dir.filePath(QStringLiteral("password")), "demo-password\n");
+        QProcess examdb;
+        examdb.start(QStringLiteral(EXAMDB_PATH), {QStringLiteral("demo"), dir.filePath(QStringLiteral("Data.mdb")),
+                                                   QStringLiteral("--password-file"), dir.filePath(QStringLiteral("password"))});
+        QVERIFY(examdb.waitForFinished(60000));
+        QCOMPARE(examdb.exitCode(), 0);
+
+        QProcess examsys;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        examsys.setProcessEnvironment(environment);
+        examsys.setWorkingDirectory(dir.path());
+        examsys.start(program, {});
+        QVERIFY(examsys.waitForStarted());
+        QVERIFY(waitForTerminationHandling(examsys.processId()));
+        QCOMPARE(::kill(pid_t(examsys.processId()), SIGTERM), 0);
+        QVERIFY(examsys.waitForFinished(30000));
+        QCOMPARE(examsys.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(examsys.exitCode(), 0);
+        // Nothing was refused: the failure path writes the settings file.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("UserDefault.ini"))));
     }
 
     void emptyFileGetsTheSchema()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,10 @@
 #include "TerminationRequests.h"
-
 #include "core/clsCurrentDb.h"
+#include "main/frmMain.h"
+#include "signin/frmLogo.h"
 #include "ui/DesktopServices.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
-#include "main/frmMain.h"
-#include "signin/frmLogo.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

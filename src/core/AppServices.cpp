@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
 

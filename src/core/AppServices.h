@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
+
 #include <functional>
 #include <memory>
 #include <optional>

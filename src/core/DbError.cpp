@@ -2,8 +2,12 @@
 
 #include <QSqlError>
 
+const QString DatabaseBusyMessage = QStringLiteral("数据库正忙,请稍后再试。");
+
 DbError::DbError(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+    : std::runtime_error(description.toStdString())
+    , m_number(number)
+    , m_description(description)
 {
 }
 

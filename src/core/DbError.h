@@ -33,3 +33,7 @@ private:
     int m_number;
     QString m_description;
 };
+
+// What the user is told when another copy of the program holds the
+// database locked beyond the busy timeout.
+extern const QString DatabaseBusyMessage;

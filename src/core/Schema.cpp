@@ -4,7 +4,12 @@
 #include "DbTransaction.h"
 #include "SqlExec.h"
 
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
+
+#include <atomic>
 
 namespace {
 
@@ -67,14 +72,90 @@ const QStringList& QuestionKinds()
 }
 
 namespace {
+
 void refuseNewer(int version)
 {
     if (version > Schema::CurrentVersion) {
-        throw DbError(DbError::OpenFailed, QStringLiteral("数据库的版本(%1)比本程序(%2)新,请使用新版本的程序。")
-                                               .arg(version)
-                                               .arg(Schema::CurrentVersion));
+        throw DbError(DbError::OpenFailed,
+                      QStringLiteral("数据库的版本(%1)比本程序(%2)新,请使用新版本的程序。")
+                          .arg(version)
+                          .arg(Schema::CurrentVersion));
     }
 }
+
+// The tables of a database, each with its columns ("name type"), names in
+// lower case as the engine compares them.
+using TableShapes = QMap<QString, QStringList>;
+
+TableShapes tableShapes(QSqlDatabase database)
+{
+    TableShapes shapes;
+    QSqlQuery tables(database);
+    ExecuteQuery(tables,
+                 QStringLiteral(
+                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery columns(database);
+        ExecuteQuery(columns, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+        QStringList shape;
+        while (columns.next())
+            shape << (columns.value(0).toString() + QLatin1Char(' ') + columns.value(1).toString()).toLower();
+        shapes.insert(table.toLower(), shape);
+    }
+    return shapes;
+}
+
+// The tables this program creates, as an empty database gets them.
+const TableShapes& ourTableShapes()
+{
+    static const TableShapes shapes = [] {
+        static std::atomic<int> serial{0};
+        const QString name = QStringLiteral("schema-shapes-%1").arg(++serial);
+        TableShapes result;
+        {
+            QSqlDatabase scratch = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            scratch.setDatabaseName(QStringLiteral(":memory:"));
+            if (!scratch.open())
+                throw DbError::fromSql(scratch.lastError());
+            for (const char* statement : Version1)
+                ExecuteStatement(scratch, QString::fromUtf8(statement));
+            result = tableShapes(scratch);
+            scratch.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    }();
+    return shapes;
+}
+
+// A database without a version that already holds tables was made by
+// another program, unless every table it holds is one of ours as we make it.
+void refuseForeignTables(QSqlDatabase database)
+{
+    const TableShapes& ours = ourTableShapes();
+    const TableShapes found = tableShapes(database);
+    for (auto table = found.cbegin(); table != found.cend(); ++table) {
+        if (ours.value(table.key()) != table.value()) {
+            throw DbError(
+                DbError::OpenFailed,
+                QStringLiteral("这个数据库文件属于另一个程序(表“%1”不是本程序的表),文件没有改动。").arg(table.key()));
+        }
+    }
+}
+
+void refuseIncompatible(QSqlDatabase database, int version)
+{
+    refuseNewer(version);
+    if (version == 0)
+        refuseForeignTables(database);
+}
+
+}
+
+void RefuseForeign(QSqlDatabase database)
+{
+    refuseIncompatible(database, userVersion(database));
 }
 
 void Ensure(QSqlDatabase database)
@@ -82,12 +163,12 @@ void Ensure(QSqlDatabase database)
     const int found = userVersion(database);
     if (found == CurrentVersion)
         return;
-    refuseNewer(found);
+    refuseIncompatible(database, found);
     // Another copy of the program may be migrating at the same moment: the
     // write lock is taken first, then the version read again.
     DbTransaction transaction(database);
     const int version = userVersion(database);
-    refuseNewer(version);
+    refuseIncompatible(database, version);
     if (version < 1) {
         for (const char* statement : Version1)
             ExecuteStatement(database, QString::fromUtf8(statement));

@@ -13,8 +13,13 @@ constexpr int CurrentVersion = 1;
 // The five question kinds; each is the name of its question table.
 const QStringList& QuestionKinds();
 
-// Creates or migrates the schema inside one transaction; a database of a
-// newer version than CurrentVersion is a DbError and is left untouched.
+// Refuses, reading only, a database that is not ours to change: one of a
+// newer version than CurrentVersion, or one without a version that holds
+// tables other than ours (another program's file). A DbError then.
+void RefuseForeign(QSqlDatabase database);
+
+// Creates or migrates the schema inside one transaction; a database that
+// RefuseForeign refuses is a DbError and is left untouched.
 void Ensure(QSqlDatabase database);
 
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QtEndian>
+
 #include <atomic>
 #include <cstdio>
 
@@ -40,13 +41,15 @@ QString findInFolder(const QString& folder, const QString& name)
 
 DbError openFailure(const QString& path, const QString& why)
 {
-    return DbError(DbError::OpenFailed, QStringLiteral("无法打开数据库 %1:%2").arg(QDir::toNativeSeparators(path), why));
+    return DbError(DbError::OpenFailed,
+                   QStringLiteral("无法打开数据库 %1:%2").arg(QDir::toNativeSeparators(path), why));
 }
 
-// Refuses, before the engine touches it, a file that is not a whole SQLite
-// database: anything else (an Access file, garbage, a cut-off copy) would
-// otherwise fail later or be taken for a new database.
-void checkDatabaseFile(const QString& path)
+// Refuses, before the engine touches it, a file that is not an SQLite
+// database at all (an Access file, garbage): the engine would otherwise take
+// it for a new database or fail later. The first bytes of a database never
+// change, so they can be read while another copy writes.
+void refuseNonDatabaseFile(const QString& path)
 {
     QFile file(path);
     if (!file.exists() || file.size() == 0)
@@ -63,15 +66,31 @@ void checkDatabaseFile(const QString& path)
                     .arg(AccessFileFormat::ImportCommand));
         throw openFailure(path, QStringLiteral("这不是本程序的数据库文件"));
     }
+}
+
+// Refuses a cut-off copy: a file shorter than the pages its header counts.
+// Called while the connection holds SQLite's shared lock, when a journal
+// left by a crash has been rolled back and no other copy can be half-way
+// through writing the file. A file in write-ahead-log mode keeps its newest
+// pages in the log, so only a rollback-journal file is measured.
+void refuseIncompleteFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(DbError::OpenFailed, file.errorString());
+    const QByteArray header = file.read(100);
+    if (header.size() < 100)
+        return;
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const bool rollbackJournal = bytes[18] == 1 && bytes[19] == 1;
     qint64 pageSize = qFromBigEndian<quint16>(bytes + 16);
     if (pageSize == 1)
         pageSize = 65536;
     const quint32 changeCounter = qFromBigEndian<quint32>(bytes + 24);
     const quint32 pageCount = qFromBigEndian<quint32>(bytes + 28);
     const quint32 validFor = qFromBigEndian<quint32>(bytes + 92);
-    if (validFor == changeCounter && pageCount * pageSize > file.size())
-        throw openFailure(path, QStringLiteral("数据库文件不完整"));
+    if (rollbackJournal && validFor == changeCounter && pageCount * pageSize > file.size())
+        throw DbError(DbError::OpenFailed, QStringLiteral("数据库文件不完整"));
 }
 
 std::unique_ptr<clsCurrentDb>& currentInstance()
@@ -110,7 +129,7 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
 {
     static std::atomic<int> serial{0};
     m_connectionName = QStringLiteral("examdb-%1").arg(++serial);
-    checkDatabaseFile(path);
+    refuseNonDatabaseFile(path);
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
         database.setDatabaseName(path);
@@ -127,8 +146,15 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
     }
     try {
         QSqlDatabase database = this->database();
-        // Reading the catalogue makes the engine check the file.
+        // Everything that decides whether the file is ours is read before
+        // the first statement that could write to it. The first read takes
+        // SQLite's shared lock (rolling back what a crashed copy left in
+        // its journal); the read transaction keeps the lock until all is read.
+        ExecuteStatement(database, QStringLiteral("BEGIN"));
         ExecuteStatement(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        refuseIncompleteFile(path);
+        Schema::RefuseForeign(database);
+        ExecuteStatement(database, QStringLiteral("COMMIT"));
         // A shared folder is no place for a write-ahead log: keep the
         // rollback journal.
         const QString mode = ExecuteStatement(database, QStringLiteral("PRAGMA journal_mode")).toString();
@@ -138,6 +164,9 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
     } catch (const DbError& error) {
         QSqlDatabase::database(m_connectionName, false).close();
         QSqlDatabase::removeDatabase(m_connectionName);
+        // Another copy holding the file locked is not a broken database.
+        if (error.isBusy())
+            throw;
         throw openFailure(path, error.description());
     }
 }
@@ -179,6 +208,13 @@ clsCurrentDb& CurrentDb()
         try {
             instance = std::make_unique<clsCurrentDb>(LocateDatabase());
         } catch (const std::exception& error) {
+            // Another copy holds the database locked beyond the busy
+            // timeout: nothing is wrong with it or with the settings.
+            const auto* dbError = dynamic_cast<const DbError*>(&error);
+            if (dbError && dbError->isBusy()) {
+                PlainMsgBox(DatabaseBusyMessage);
+                EndProgram(1);
+            }
             WriteIniValue(QStringLiteral("SqlUser"), QString());
             WriteIniValue(QStringLiteral("SqlPSW"), QString());
             WriteIniValue(QStringLiteral("SqlServer"), QString());

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+
 #include <memory>
 
 // The shared folder offered when the database is asked for the first time.
@@ -45,7 +46,9 @@ private:
 // The one instance, created on first use: the database is located and
 // opened then. When that fails, the settings keys SqlUser, SqlPSW and
 // SqlServer are written empty, the reason goes to standard error and the
-// program ends.
+// program ends. A database that another copy holds locked beyond the busy
+// timeout is not a failed one: the user is told it is busy, the settings
+// file is left alone and the program ends.
 clsCurrentDb& CurrentDb();
 // True once CurrentDb has been created.
 bool CurrentDbExists();

@@ -4,8 +4,6 @@
 
 #include <exception>
 
-const QString DatabaseBusyMessage = QStringLiteral("数据库正忙,请稍后再试。");
-
 void ReportFatalFailure(const QString& description)
 {
     PlainMsgBox(description);

@@ -16,8 +16,8 @@ enum class OnFailure {
     ReportAndCarryOn,  // show the description in a plain box and carry on
 };
 
-// The message shown when the database stays locked by another copy.
-extern const QString DatabaseBusyMessage;
+// The message shown when the database stays locked by another copy is
+// DatabaseBusyMessage, from core/DbError.h.
 
 // Shows the description of a failure nobody handled and ends the program.
 [[noreturn]] void ReportFatalFailure(const QString& description);

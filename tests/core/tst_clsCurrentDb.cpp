@@ -5,12 +5,15 @@
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +22,12 @@
 #include <stdexcept>
 #include <thread>
 #include <QThread>
+#include <QtEndian>
+
 #include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,78 @@ QByteArray validDatabaseBytes(const QString& folder)
             db.ExeSql(QStringLiteral("insert into 学校 (名称) values (?)"), {QStringLiteral("学校%1").arg(i)});
     }
     return fileBytes(path);
+}
+
+// A database made by another program: the statements run on a connection
+// of their own, which is closed before the bytes are read.
+QByteArray foreignDatabaseBytes(const QString& folder, const QStringList& statements)
+{
+    const QString path = folder + QStringLiteral("foreign.mdb");
+    QFile::remove(path);
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        database.setDatabaseName(path);
+        if (!database.open())
+            qFatal("cannot make the foreign database");
+        for (const QString& statement : statements) {
+            QSqlQuery query(database);
+            if (!query.exec(statement))
+                qFatal("%s", qPrintable(query.lastError().text()));
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+    return fileBytes(path);
+}
+
+// The bytes the page count of a database's header claims.
+qint64 countedBytes(const QString& path)
+{
+    const QByteArray header = fileBytes(path).left(100);
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    return qint64(qFromBigEndian<quint16>(bytes + 16)) * qFromBigEndian<quint32>(bytes + 28);
+}
+
+// The second copy of the program that is stopped half-way through a commit:
+// this test executable run again with StopMidCommitArgument and a database
+// path. It may write no more than a little beyond the file's size, so the
+// commit's write past that limit raises SIGXFSZ, whose handler reports on
+// standard output and waits for ever: the header already counts the new
+// pages, the file does not hold them yet, and the journal is hot.
+constexpr const char* StopMidCommitArgument = "--stop-mid-commit";
+
+void waitForEver(int)
+{
+    const char note[] = "stopped\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, note, sizeof note - 1);
+    for (;;)
+        ::pause();
+}
+
+int stopMidCommit(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const rlim_t limit = rlim_t(QFileInfo(path).size() + 64 * 1024);
+    const rlimit size{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    ::signal(SIGXFSZ, waitForEver);
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    database.setDatabaseName(path);
+    if (!database.open())
+        return 2;
+    QSqlQuery query(database);
+    // Every new page stays in memory until the commit writes them in order.
+    query.exec(QStringLiteral("PRAGMA cache_size = -100000"));
+    query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    query.exec(QStringLiteral("UPDATE 学校 SET 名称 = 名称 || '改'"));
+    query.prepare(QStringLiteral("INSERT INTO 学校 (名称) VALUES (?)"));
+    for (int i = 0; i < 2000; ++i) {
+        query.addBindValue(QString(1000, QLatin1Char('x')));
+        query.exec();
+    }
+    query.exec(QStringLiteral("COMMIT"));
+    return 3;
 }
 
 // Waits until a child process has installed its own handling of SIGTERM
@@ -158,10 +238,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("garbage") << QByteArray("this is not a database at all, just some text\n").repeated(100);
-        QTest::newRow("old Access file")
-            << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(4076, '\x11');
+        QTest::newRow("old Access file") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20)
+                + QByteArray(4076, '\x11');
         QTest::newRow("newer schema") << QByteArray("newer");
+        QTest::newRow("newer schema, write-ahead log") << QByteArray("newer wal");
+        QTest::newRow("another program's 学生 table") << QByteArray("foreign");
+        QTest::newRow("our tables and another program's") << QByteArray("foreign beside ours");
         QTest::newRow("truncated") << QByteArray("truncated");
+        QTest::newRow("last page cut off") << QByteArray("last page cut off");
     }
     void refusedFileEndsTheProgramUntouched()
     {
@@ -174,8 +258,25 @@ private slots:
                 db.ExeSql(QStringLiteral("PRAGMA user_version = %1").arg(Schema::CurrentVersion + 1));
             }
             bytes = fileBytes(path);
+        } else if (bytes == "newer wal") {
+            bytes = foreignDatabaseBytes(folder.path(),
+                                         {QStringLiteral("PRAGMA journal_mode = WAL"),
+                                          QStringLiteral("CREATE TABLE 学校 (编号 INTEGER PRIMARY KEY, 名称 TEXT)"),
+                                          QStringLiteral("PRAGMA user_version = %1").arg(Schema::CurrentVersion + 1)});
+            QCOMPARE(bytes.at(18), '\x02');
+        } else if (bytes == "foreign") {
+            bytes = foreignDatabaseBytes(folder.path(),
+                                         {QStringLiteral("CREATE TABLE 学生 (考号 TEXT, 姓名 TEXT, 成绩 INTEGER)"),
+                                          QStringLiteral("INSERT INTO 学生 VALUES ('1', '张三', 90)")});
+        } else if (bytes == "foreign beside ours") {
+            bytes = foreignDatabaseBytes(
+                folder.path(),
+                {QStringLiteral("CREATE TABLE 学校 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT)"),
+                 QStringLiteral("CREATE TABLE 成绩 (学号 TEXT, 分数 INTEGER)")});
         } else if (bytes == "truncated") {
             bytes = validDatabaseBytes(folder.path()).left(4096 * 3);
+        } else if (bytes == "last page cut off") {
+            bytes = validDatabaseBytes(folder.path()).chopped(4096);
         }
         const QString path = folder.file(QStringLiteral("Data.mdb"));
         writeBytes(path, bytes);
@@ -200,8 +301,9 @@ private slots:
         QVERIFY(QFile::setPermissions(program, QFile::permissions(QStringLiteral(EXAMSYS_PATH))));
         writeBytes(dir.filePath(QStringLiteral("password")), "demo-password\n");
         QProcess examdb;
-        examdb.start(QStringLiteral(EXAMDB_PATH), {QStringLiteral("demo"), dir.filePath(QStringLiteral("Data.mdb")),
-                                                   QStringLiteral("--password-file"), dir.filePath(QStringLiteral("password"))});
+        examdb.start(QStringLiteral(EXAMDB_PATH),
+                     {QStringLiteral("demo"), dir.filePath(QStringLiteral("Data.mdb")),
+                      QStringLiteral("--password-file"), dir.filePath(QStringLiteral("password"))});
         QVERIFY(examdb.waitForFinished(60000));
         QCOMPARE(examdb.exitCode(), 0);
 
@@ -221,13 +323,66 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("UserDefault.ini"))));
     }
 
+    // A file without a version whose tables are ours, as we make them, is
+    // not another program's: it gets the rest of the schema, its rows stay.
+    void unversionedFileOfOurTablesIsTakenOn()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        writeBytes(folder.file(QStringLiteral("Data.mdb")),
+                   foreignDatabaseBytes(
+                       folder.path(),
+                       {QStringLiteral("CREATE TABLE 学校 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT)"),
+                        QStringLiteral("INSERT INTO 学校 (名称) VALUES ('第一中学')")}));
+        QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("SELECT 名称 FROM 学校"))->Value(0).toString(),
+                 QStringLiteral("第一中学"));
+        QVERIFY(CurrentDb().database().tables().contains(QStringLiteral("试卷Log")));
+        QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("PRAGMA user_version"))->Value(0).toInt(),
+                 Schema::CurrentVersion);
+    }
+
+    // Another copy, really another process, is stopped half-way through a
+    // commit that grows the file. Its lock is waited for, beyond the busy
+    // timeout the user is told the database is busy, the settings stay as
+    // they were; once that copy has died, its journal is rolled back and the
+    // database opens as it was before the commit.
+    void copyStoppedMidCommitThenKilled()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        const QString path = folder.file(QStringLiteral("Data.mdb"));
+        {
+            clsCurrentDb db(path);
+            for (int i = 0; i < 10; ++i)
+                db.ExeSql(QStringLiteral("INSERT INTO 学校 (名称) VALUES (?)"), {QStringLiteral("学校%1").arg(i)});
+        }
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(), {QLatin1String(StopMidCommitArgument), path});
+        QVERIFY(copy.waitForReadyRead(30000));
+        QCOMPARE(copy.readAllStandardOutput(), QByteArray("stopped\n"));
+        QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
+        QVERIFY(countedBytes(path) > QFileInfo(path).size());
+
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, CurrentDb());
+        QCOMPARE(folder.services().messages(), QStringList{DatabaseBusyMessage});
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("UserDefault.ini"))));
+
+        copy.kill();
+        QVERIFY(copy.waitForFinished(30000));
+        QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
+        auto schools = CurrentDb().OpenRecordset(QStringLiteral("SELECT 名称 FROM 学校 ORDER BY 编号"));
+        QCOMPARE(schools->RecordCount(), 10);
+        QCOMPARE(schools->Value(0).toString(), QStringLiteral("学校0"));
+        QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("PRAGMA integrity_check"))->Value(0).toString(),
+                 QStringLiteral("ok"));
+        QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+    }
+
     void emptyFileGetsTheSchema()
     {
         TestFolder folder(TestFolder::Database::None);
         writeBytes(folder.file(QStringLiteral("Data.mdb")), {});
         QSqlDatabase db = CurrentDb().database();
-        for (const QString& table : Schema::QuestionKinds() + QStringList{"类型", "试卷", "试卷Log", "tblUser", "教师",
-                                                                          "学生", "学校", "班级"})
+        for (const QString& table : Schema::QuestionKinds()
+                 + QStringList{"类型", "试卷", "试卷Log", "tblUser", "教师", "学生", "学校", "班级"})
             QVERIFY2(db.tables().contains(table), qPrintable(table));
         QVERIFY(db.tables(QSql::Views).contains(QStringLiteral("qryExam")));
         QVERIFY(db.tables(QSql::Views).contains(QStringLiteral("qryStudentExamLog")));
@@ -242,20 +397,25 @@ private slots:
     void savedQueriesListKindsAndStudents()
     {
         TestFolder folder;
-        const QString insertPaper = QStringLiteral("insert into 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) values (?,?,?,?,?)");
+        const QString insertPaper =
+            QStringLiteral("insert into 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) values (?,?,?,?,?)");
         folder.exec(insertPaper, {"期中", "选择题", "1", "5", "全部"});
         folder.exec(insertPaper, {"期中", "选择题", "2", "5", "全部"});
         folder.exec(insertPaper, {"期中", "简答题", "1", "10", "全部"});
-        const QString insertAnswer = QStringLiteral("insert into 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 答案) values (?,?,?,?,?)");
+        const QString insertAnswer =
+            QStringLiteral("insert into 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 答案) values (?,?,?,?,?)");
         folder.exec(insertAnswer, {"期中", "100120060001", "选择题", 1, "A"});
         folder.exec(insertAnswer, {"期中", "100120060001", "选择题", 2, "B"});
 
-        auto kinds = CurrentDb().OpenRecordset(QStringLiteral("select 题目类型 from qryExam where 试卷名称=?"), {"期中"});
+        auto kinds =
+            CurrentDb().OpenRecordset(QStringLiteral("select 题目类型 from qryExam where 试卷名称=?"), {"期中"});
         QCOMPARE(kinds->RecordCount(), 2);
-        auto students = CurrentDb().OpenRecordset(QStringLiteral("select 学生ID from qryStudentExamLog where 试卷名称=?"), {"期中"});
+        auto students = CurrentDb().OpenRecordset(
+            QStringLiteral("select 学生ID from qryStudentExamLog where 试卷名称=?"), {"期中"});
         QCOMPARE(students->RecordCount(), 1);
         // Numbers handed over as decimal text are stored as numbers.
-        auto marks = CurrentDb().OpenRecordset(QStringLiteral("select sum(题目分值) from 试卷 where 试卷名称=?"), {"期中"});
+        auto marks =
+            CurrentDb().OpenRecordset(QStringLiteral("select sum(题目分值) from 试卷 where 试卷名称=?"), {"期中"});
         QCOMPARE(marks->Value(0).toInt(), 20);
     }
 
@@ -338,7 +498,9 @@ private slots:
         TestFolder folder;
         folder.exec(QStringLiteral("insert into 学校 (名称) values (';')"));
         folder.exec(QStringLiteral("insert into 学校 (名称) values (?)"), {QStringLiteral("一;中")});
-        QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("select 名称 from 学校 where 名称 = ?"), {"一;中"})->RecordCount(), 1);
+        QCOMPARE(
+            CurrentDb().OpenRecordset(QStringLiteral("select 名称 from 学校 where 名称 = ?"), {"一;中"})->RecordCount(),
+            1);
         auto all = CurrentDb().OpenRecordset(QStringLiteral("  select 名称 from 学校 order by 编号;  "));
         QCOMPARE(all->RecordCount(), 2);
         QCOMPARE(all->Value(0).toString(), QStringLiteral(";"));
@@ -399,8 +561,8 @@ private slots:
         QTest::newRow("plain, other case") << QVariant("abc123") << "ABC123" << false << true;
         QTest::newRow("plain, empty") << QVariant("") << "" << true << true;
         QTest::newRow("null") << QVariant() << "" << false << false;
-        QTest::newRow("looks like a hash but is not") << QVariant("pbkdf2-sha256$1$x$y") << "pbkdf2-sha256$1$x$y"
-                                                      << true << true;
+        QTest::newRow("looks like a hash but is not")
+            << QVariant("pbkdf2-sha256$1$x$y") << "pbkdf2-sha256$1$x$y" << true << true;
     }
     void legacyPlainPasswords()
     {
@@ -414,5 +576,13 @@ private slots:
 
 };
 
-QTEST_MAIN(tst_clsCurrentDb)
+int main(int argc, char* argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], StopMidCommitArgument) == 0)
+        return stopMidCommit(argc, argv);
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_clsCurrentDb test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_clsCurrentDb.moc"

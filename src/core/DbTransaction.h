@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QString>
 
 // A transaction for the length of a scope: commit() makes it final; leaving
-// the scope without commit (an exception) rolls it back.
+// the scope without commit (an exception) rolls it back. Transactions nest:
+// one opened while another is open on the same connection is a savepoint
+// inside it, so a routine that writes several rows runs alone or as part of
+// its caller's transaction. An inner commit becomes final with the outer
+// one; an inner rollback undoes the inner part only.
 class DbTransaction final
 {
     Q_DISABLE_COPY(DbTransaction)
@@ -15,5 +20,7 @@ public:
 
 private:
     QSqlDatabase m_database;
+    // Empty for the outermost transaction.
+    QString m_savepoint;
     bool m_done = false;
 };

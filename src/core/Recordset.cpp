@@ -20,14 +20,59 @@ DbError noCurrentRecord()
     return DbError(DbError::NoCurrentRecord, QStringLiteral("没有当前记录。"));
 }
 
-QString quoted(const QString& name)
+// True when every item of the select list that follows selectEnd is a
+// column of the table as it stands, a bare or quoted name (perhaps after
+// "table.") or "*": an alias or an expression names what the table does
+// not hold, so such a set cannot be written back.
+bool selectsColumnsAsTheyAre(const QString& statement, qsizetype selectEnd)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    static const QRegularExpression column(
+        QStringLiteral(R"(^(?:(?:[\p{L}\p{N}_$]+|"(?:[^"]|"")+"|`(?:[^`]|``)+`|\[[^\]]+\])\s*\.\s*)?)"
+                       R"((?:\*|[\p{L}\p{N}_$]+|"(?:[^"]|"")+"|`(?:[^`]|``)+`|\[[^\]]+\])$)"));
+    static const QRegularExpression from(QStringLiteral(R"(from\b)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList items;
+    bool fromFound = false;
+    qsizetype itemStart = selectEnd;
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = selectEnd; i < statement.size(); ++i) {
+        const QChar c = statement.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c == QLatin1Char(',')) {
+            items << statement.mid(itemStart, i - itemStart);
+            itemStart = i + 1;
+        } else if (depth == 0 && c.isSpace()
+                   && from.match(statement, i + 1, QRegularExpression::NormalMatch,
+                                 QRegularExpression::AnchorAtOffsetMatchOption)
+                          .hasMatch()) {
+            items << statement.mid(itemStart, i - itemStart);
+            fromFound = true;
+            break;
+        }
+    }
+    if (!fromFound)
+        return false;
+    for (const QString& item : std::as_const(items)) {
+        if (!column.match(item.trimmed()).hasMatch())
+            return false;
+    }
+    return true;
 }
 
 // The statement with the table's rowid put first in the select list, or an
-// empty text when the statement cannot be a plain select of one table.
-QString keyedStatement(const QString& statement)
+// empty text when the statement cannot be a plain select of one table's
+// columns.
+QString keyedStatement(const QSqlDatabase& database, const QString& statement)
 {
     static const QRegularExpression select(QStringLiteral(R"(^\s*select\s+)"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -35,9 +80,11 @@ QString keyedStatement(const QString& statement)
         QStringLiteral(R"(\b(distinct|group\s+by|having|join|union|intersect|except)\b)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = select.match(statement);
-    if (!match.hasMatch() || notPlain.match(statement).hasMatch())
+    if (!match.hasMatch() || notPlain.match(statement).hasMatch()
+        || !selectsColumnsAsTheyAre(statement, match.capturedEnd()))
         return {};
-    return QStringLiteral("select rowid AS %1, ").arg(quoted(RowidColumn)) + statement.mid(match.capturedEnd());
+    return QStringLiteral("select rowid AS %1, ").arg(QuoteIdentifier(database, RowidColumn))
+        + statement.mid(match.capturedEnd());
 }
 
 // NULL columns are kept as invalid variants, whatever type the driver gave them.
@@ -162,7 +209,7 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
     Snapshot& s = *snapshot;
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    const QString keyed = keyedStatement(m_statement);
+    const QString keyed = keyedStatement(m_database, m_statement);
     const bool hasKey = !keyed.isEmpty() && query.prepare(keyed);
     if (!hasKey && !query.prepare(m_statement))
         throw DbError::fromSql(query.lastError());
@@ -468,13 +515,13 @@ Recordset::Written Recordset::writeRow(int index) const
     const Row& row = s.rows[index];
     const Pending& pending = s.pending.at(index);
     const QVariant* cells = s.rowCells(index);
-    const QString table = quoted(s.table);
+    const QString table = QuoteIdentifier(m_database, s.table);
     QSqlQuery query(m_database);
     QStringList columns;
     QVariantList values;
     for (int c = 0; c < s.columns; ++c) {
         if (pending.changed[size_t(c)]) {
-            columns << quoted(s.names[c]);
+            columns << QuoteIdentifier(m_database, s.names[c]);
             values << cells[c];
         }
     }
@@ -489,21 +536,43 @@ Recordset::Written Recordset::writeRow(int index) const
         }
         rowid = query.lastInsertId().toLongLong();
     } else {
-        // Written only when every column still holds what was read.
-        QStringList match{QStringLiteral("rowid = ?")};
-        values << row.rowid;
-        for (int c = 0; c < s.columns; ++c) {
-            match << quoted(s.names[c]) + QStringLiteral(" is ?");
-            values << pending.original[c];
-        }
-        ExecuteQuery(query, QStringLiteral("update %1 set %2 where %3")
-                           .arg(table, columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"),
-                                match.join(QStringLiteral(" and "))),
-                values);
-        if (query.numRowsAffected() == 0)
-            throw DbError(DbError::RecordChanged, QStringLiteral("该记录已被其他用户更改,无法保存。"));
+        changeIfUnchanged(QStringLiteral("update %1 set %2")
+                              .arg(table, columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?")),
+                          values, row.rowid, pending.original.constData(),
+                          QStringLiteral("该记录已被其他用户更改,无法保存。"));
     }
     return Written{index, rowid, readRow(rowid)};
+}
+
+void Recordset::changeIfUnchanged(const QString& change, const QVariantList& values, qint64 rowid,
+                                  const QVariant* original, const QString& refusal) const
+{
+    const Snapshot& s = *m_snapshot;
+    QStringList match{QStringLiteral("rowid = ?")};
+    QVariantList bound = values;
+    bound << rowid;
+    for (int c = 0; c < s.columns; ++c) {
+        match << QuoteIdentifier(m_database, s.names[c]) + QStringLiteral(" is ?");
+        bound << original[c];
+    }
+    QSqlQuery query(m_database);
+    ExecuteQuery(query, change + QStringLiteral(" where ") + match.join(QStringLiteral(" and ")), bound);
+    if (query.numRowsAffected() > 0)
+        return;
+    // The comparison in the statement misses text that the file holds in
+    // bytes that are not UTF-8 (a legacy row in the Chinese code page): its
+    // decoded copy never equals the stored bytes. So the row is read again,
+    // decoded the same way, under the write lock, and written by its rowid
+    // when it still reads as it did.
+    DbTransaction transaction(m_database);
+    const QVariantList now = readRow(rowid);
+    bool unchanged = now.size() == s.columns;
+    for (int c = 0; unchanged && c < s.columns; ++c)
+        unchanged = identical(now[c], original[c]);
+    if (!unchanged)
+        throw DbError(DbError::RecordChanged, refusal);
+    ExecuteQuery(query, change + QStringLiteral(" where rowid = ?"), values + QVariantList{rowid});
+    transaction.commit();
 }
 
 // Reads a written row back, so that numbered keys, defaults and the engine's
@@ -513,11 +582,13 @@ QVariantList Recordset::readRow(qint64 rowid) const
     const Snapshot& s = *m_snapshot;
     QStringList columns;
     for (const QString& name : s.names)
-        columns << quoted(name);
+        columns << QuoteIdentifier(m_database, name);
     QSqlQuery query(m_database);
     query.setForwardOnly(true);
-    ExecuteQuery(query, QStringLiteral("select %1 from %2 where rowid = ?").arg(columns.join(QStringLiteral(", ")), quoted(s.table)),
-            {rowid});
+    ExecuteQuery(query,
+                 QStringLiteral("select %1 from %2 where rowid = ?")
+                     .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(m_database, s.table)),
+                 {rowid});
     QVariantList values;
     if (query.next()) {
         for (int c = 0; c < s.columns; ++c)
@@ -578,17 +649,8 @@ void Recordset::Delete()
     if (s.rows[index].state != Row::State::Added) {
         const auto pending = s.pending.find(index);
         const QVariant* original = pending != s.pending.end() ? pending->second.original.constData() : s.rowCells(index);
-        QStringList match{QStringLiteral("rowid = ?")};
-        QVariantList values{s.rows[index].rowid};
-        for (int c = 0; c < s.columns; ++c) {
-            match << quoted(s.names[c]) + QStringLiteral(" is ?");
-            values << original[c];
-        }
-        QSqlQuery query(m_database);
-        ExecuteQuery(query, QStringLiteral("delete from %1 where %2").arg(quoted(s.table), match.join(QStringLiteral(" and "))),
-                values);
-        if (query.numRowsAffected() == 0)
-            throw DbError(DbError::RecordChanged, QStringLiteral("该记录已被其他用户更改,无法删除。"));
+        changeIfUnchanged(QStringLiteral("delete from %1").arg(QuoteIdentifier(m_database, s.table)), {},
+                          s.rows[index].rowid, original, QStringLiteral("该记录已被其他用户更改,无法删除。"));
     }
     s.pending.erase(index);
     s.rows[index].state = Row::State::Deleted;

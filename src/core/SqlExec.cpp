@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -20,4 +21,11 @@ QVariant ExecuteStatement(QSqlDatabase database, const QString& statement, const
     QSqlQuery query(database);
     ExecuteQuery(query, statement, values);
     return query.next() ? query.value(0) : QVariant();
+}
+
+QString QuoteIdentifier(const QSqlDatabase& database, const QString& name)
+{
+    if (database.driverName() == QLatin1String("QSQLITE"))
+        return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    return database.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
 }

@@ -14,3 +14,10 @@ void ExecuteQuery(QSqlQuery& query, const QString& statement, const QVariantList
 // Runs one statement with its bound values and returns the first value of
 // its first row (a null variant when there is none); a failure is a DbError.
 QVariant ExecuteStatement(QSqlDatabase database, const QString& statement, const QVariantList& values = {});
+
+// A table or column name as written into a statement. SQLite reads a name in
+// double quotes that names no column as a string literal, so that a wrong
+// name would pass as its own text; there the name goes in backquotes, which
+// always name. Other engines get their driver's quoting (double quotes on
+// PostgreSQL).
+QString QuoteIdentifier(const QSqlDatabase& database, const QString& name);

@@ -1,7 +1,8 @@
 #include "modFrmConfig.h"
 
-#include "core/AppServices.h"
 #include "MainWindowHost.h"
+#include "core/AppServices.h"
+#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 
@@ -61,11 +62,6 @@ void replaceFromColumn(QComboBox* combo, const QString& statement)
     combo->clear();
     fillFromColumn(combo, statement);
     combo->setEditText(QString());
-}
-
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 // Places the window's frame so that its centre lies on the centre of area.
@@ -160,9 +156,11 @@ bool CheckRequiredFields(QWidget* window)
 QString LookupValue(const QString& column, const QString& table, const QString& condition,
                     const QVariantList& values)
 {
-    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                            .arg(quoted(column), quoted(table), condition),
-                                        values);
+    clsCurrentDb& db = CurrentDb();
+    const QSqlDatabase database = db.database();
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                   .arg(QuoteIdentifier(database, column), QuoteIdentifier(database, table), condition),
+                               values);
     QString result;
     if (rs->RecordCount() > 0)
         result = rs->Value(0).toString();
@@ -177,7 +175,8 @@ bool ConfirmDelete()
 
 qint16 TableRecordCount(const QString& table)
 {
-    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
+    clsCurrentDb& db = CurrentDb();
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(db.database(), table)));
     return static_cast<qint16>(rs->Value(0).toInt());
 }
 

@@ -1,9 +1,12 @@
 #include "SqliteFixture.h"
+#include "core/DbTransaction.h"
 #include "core/Recordset.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTest>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -73,6 +76,11 @@ private slots:
     void writeWaitsForAnotherConnectionsLock();
     void readOnlySets_data();
     void readOnlySets();
+    void textNotInUtf8IsWrittenBack();
+
+    void nestedTransactions_data();
+    void nestedTransactions();
+    void updateBatchInsideACallersTransaction();
 
     void signalsOfEditing();
     void signalsOfMoves();
@@ -629,6 +637,13 @@ void tst_Recordset::readOnlySets_data()
     QTest::newRow("two tables") << "select a.名称, b.名称 from 学生表 a, 班级表 b where a.ID > ?" << false;
     QTest::newRow("view") << "select * from 学生视图 where ID > ?" << false;
     QTest::newRow("expression") << "select 名称 || 班级 from 学生表 where ID > ?" << false;
+    QTest::newRow("alias") << "select 名称 as 姓名 from 学生表 where ID > ?" << false;
+    QTest::newRow("alias without as") << "select ID, 名称 姓名 from 学生表 where ID > ?" << false;
+    QTest::newRow("aliases swapped") << "select 名称 as 班级, 班级 as 名称 from 学生表 where ID > ?" << false;
+    QTest::newRow("function") << "select upper(名称) from 学生表 where ID > ?" << false;
+    QTest::newRow("table before the name") << "select 学生表.名称, 班级 from 学生表 where ID > ?" << true;
+    QTest::newRow("quoted names") << "select `名称`, \"班级\", [备注] from 学生表 where ID > ?" << true;
+    QTest::newRow("text with a comma") << "select 名称 from 学生表 where 班级 <> 'a, b' and ID > ?" << true;
 }
 
 void tst_Recordset::readOnlySets()
@@ -649,6 +664,101 @@ void tst_Recordset::readOnlySets()
     QCOMPARE(failureNumber([&] { rs.Delete(); }), DbError::NotUpdatable);
     QCOMPARE(rs.RecordCount() > 0, true);
     QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
+}
+
+// A legacy row holding text in the Chinese code page, bytes that are not
+// UTF-8: it is written back and deleted, its own bytes stay where the edit
+// does not touch them, and another writer's real change is still refused.
+void tst_Recordset::textNotInUtf8IsWrittenBack()
+{
+    QStringEncoder gbk("GBK");
+    const QByteArray name = gbk(QStringLiteral("赵六"));
+    SqliteFixture::exec(m_db, "insert into 学生表 (ID, 名称, 班级) values (4, cast(? as text), '四班')", {name});
+    const QString storedName = "text" + QString::fromLatin1(name.toHex().toUpper());
+    QCOMPARE(scalar("select typeof(名称) || hex(名称) from 学生表 where ID = 4").toString(), storedName);
+
+    Recordset& rs = open(AllRows + " where ID = 4");
+    rs.SetValue("班级", "五班");
+    rs.Update();
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 4").toString(), QStringLiteral("五班"));
+    QCOMPARE(scalar("select typeof(名称) || hex(名称) from 学生表 where ID = 4").toString(), storedName);
+
+    otherExec("update 学生表 set 备注 = '别人' where ID = 4");
+    rs.SetValue("班级", "六班");
+    QCOMPARE(failureNumber([&] { rs.Update(); }), DbError::RecordChanged);
+    rs.CancelUpdate();
+    QCOMPARE(failureNumber([&] { rs.Delete(); }), DbError::RecordChanged);
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 4").toString(), QStringLiteral("五班"));
+
+    rs.Requery();
+    rs.Delete();
+    QCOMPARE(scalar("select count(*) from 学生表 where ID = 4").toInt(), 0);
+    QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
+}
+
+void tst_Recordset::nestedTransactions_data()
+{
+    QTest::addColumn<bool>("innerCommits");
+    QTest::addColumn<bool>("outerCommits");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("both commit") << true << true << "外,内";
+    QTest::newRow("inner rolls back") << false << true << "外";
+    QTest::newRow("outer rolls back") << true << false << "";
+    QTest::newRow("both roll back") << false << false << "";
+}
+
+// A routine with a transaction of its own, run inside its caller's.
+void tst_Recordset::nestedTransactions()
+{
+    QFETCH(bool, innerCommits);
+    QFETCH(bool, outerCommits);
+    QFETCH(QString, added);
+    {
+        DbTransaction outer(m_db);
+        exec("insert into 学生表 (名称) values ('外')");
+        {
+            DbTransaction inner(m_db);
+            exec("insert into 学生表 (名称) values ('内')");
+            if (innerCommits)
+                inner.commit();
+        }
+        exec("update 学生表 set 备注 = '外层' where ID = 1");
+        if (outerCommits)
+            outer.commit();
+    }
+    QCOMPARE(scalar("select coalesce(group_concat(名称, ','), '') from (select 名称 from 学生表 where ID > 3 "
+                    "order by ID)")
+                 .toString(),
+             added);
+    QCOMPARE(scalar("select 备注 from 学生表 where ID = 1").toString(),
+             outerCommits ? QStringLiteral("外层") : QString());
+    // Nothing is left open: the next transaction is an outermost one again.
+    DbTransaction next(m_db);
+    exec("insert into 学生表 (名称) values ('后')");
+    next.commit();
+    QCOMPARE(scalar("select count(*) from 学生表 where 名称 = '后'").toInt(), 1);
+}
+
+void tst_Recordset::updateBatchInsideACallersTransaction()
+{
+    Recordset& rs = open();
+    otherExec("update 学生表 set 备注 = '别人' where ID = 2");
+    {
+        DbTransaction caller(m_db);
+        exec("insert into 学生表 (名称) values ('赵六')");
+        rs.SetValue("班级", "五班");
+        rs.UpdateBatch();
+        // A row changed by someone else fails its batch; the caller goes on.
+        rs.MoveNext();
+        rs.SetValue("班级", "六班");
+        QCOMPARE(failureNumber([&] { rs.UpdateBatch(); }), DbError::RecordChanged);
+        rs.CancelUpdate();
+        QCOMPARE(scalar("select 班级 from 学生表 where ID = 1").toString(), QStringLiteral("一班"));
+        caller.commit();
+    }
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 1").toString(), QStringLiteral("五班"));
+    QCOMPARE(scalar("select 班级 from 学生表 where ID = 2").toString(), QStringLiteral("二班"));
+    QCOMPARE(scalar("select count(*) from 学生表 where 名称 = '赵六'").toInt(), 1);
 }
 
 void tst_Recordset::signalsOfEditing()

@@ -1,3 +1,4 @@
+#include "core/DbError.h"
 #include "core/modIni.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
@@ -122,6 +123,29 @@ private slots:
         QCOMPARE(LookupValue("类型", "学生", "考号=?", {"' or '1'='1"}), QString());
     }
 
+    // A name that names no column or table is a failure, never its own text.
+    void wrongNamesFail_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("misspelt column") << "类形"
+                                         << "学生";
+        QTest::newRow("misspelt table") << "类型"
+                                        << "学声";
+        QTest::newRow("name with a quote") << "类\"型"
+                                           << "学生";
+        QTest::newRow("name with a backquote") << "类`型"
+                                               << "学生";
+    }
+    void wrongNamesFail()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, table);
+        TestFolder folder;
+        folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060001', '张三', '物理')");
+        QVERIFY_THROWS_EXCEPTION(DbError, LookupValue(column, table, "考号=?", {"100120060001"}));
+    }
+
     void confirmDelete_data()
     {
         QTest::addColumn<int>("answer");
@@ -147,6 +171,8 @@ private slots:
         folder.exec("insert into 班级 (名称) values ('一班')");
         folder.exec("insert into 班级 (名称) values ('二班')");
         QCOMPARE(TableRecordCount("班级"), qint16(2));
+        for (const char* wrong : {"班机", "班\"级", "班`级", "班]级"})
+            QVERIFY_THROWS_EXCEPTION(DbError, TableRecordCount(QString::fromUtf8(wrong)));
     }
 
     void configureFormCentresAndFillsNamedCombos()

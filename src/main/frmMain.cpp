@@ -19,12 +19,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCollator>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -34,6 +36,8 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -224,12 +228,8 @@ void frmMain::buildMenus()
 
 void frmMain::ListViewLoadData()
 {
-    // The list is refilled on every activation, coming back from a message
-    // box too: the selected paper stays selected while it is listed.
-    const QTreeWidgetItem* selected = selectedItem();
-    const QString selectedKey = selected ? selected->data(0, KeyRole).toString() : QString();
-    QTreeWidgetItem* reselect = nullptr;
-    m_lvw->clear();
+    // The rows are read before the list is touched: a failed read leaves
+    // the list as it was.
     std::unique_ptr<Recordset> rs;
     if (LevelChecks::IsStudent()) {
         const QString category = LookupValue(QStringLiteral("类型"), QStringLiteral("学生"), QStringLiteral("考号=?"),
@@ -241,29 +241,58 @@ void frmMain::ListViewLoadData()
         rs = CurrentDb().OpenRecordset(
             QStringLiteral("SELECT 试卷名称, 类型 From 试卷 GROUP BY 试卷名称, 类型  HAVING ( 类型='全部') "));
     }
-
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    QSet<QString> keys;
-    QTreeWidgetItem* lastAdded = nullptr;
+    struct Paper
+    {
+        QString name;
+        QString category;
+    };
+    QList<Paper> papers;
+    QSet<QString> names;
     while (!rs->IsEOF()) {
         const QString name = rs->Value(QStringLiteral("试卷名称")).toString();
-        const QString key = QLatin1Char('a') + name;
         // A paper whose rows carry several categories comes once per
         // category; it keeps one item, showing the category read last.
-        if (!keys.contains(key)) {
-            lastAdded = new QTreeWidgetItem(m_lvw, {name});
-            lastAdded->setData(0, KeyRole, key);
-            lastAdded->setIcon(0, icon);
-            keys.insert(key);
-            if (key == selectedKey)
-                reselect = lastAdded;
+        if (!names.contains(name)) {
+            papers.append({name, QString()});
+            names.insert(name);
         }
-        lastAdded->setText(1, rs->Value(QStringLiteral("类型")).toString());
+        papers.last().category = rs->Value(QStringLiteral("类型")).toString();
         rs->MoveNext();
     }
     rs->Close();
-    if (reselect)
-        m_lvw->setCurrentItem(reselect);
+    // Listed as the users' own file manager and word processor list names:
+    // by the Chinese collation (pinyin), not by character code.
+    const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    std::stable_sort(papers.begin(), papers.end(),
+                     [&collator](const Paper& a, const Paper& b) { return collator.compare(a.name, b.name) < 0; });
+
+    // The list is refilled on every activation, coming back from a message
+    // box too: the selected paper stays selected while it is listed.
+    const QTreeWidgetItem* selected = selectedItem();
+    const QString selectedKey = selected ? selected->data(0, KeyRole).toString() : QString();
+    m_lvw->clear();
+    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    for (const Paper& paper : std::as_const(papers)) {
+        auto* item = new QTreeWidgetItem(m_lvw, {paper.name, paper.category});
+        const QString key = QLatin1Char('a') + paper.name;
+        item->setData(0, KeyRole, key);
+        item->setIcon(0, icon);
+        if (key == selectedKey)
+            m_lvw->setCurrentItem(item);
+    }
+}
+
+void frmMain::refreshPaperList()
+{
+    // Another copy holding the database locked beyond the busy timeout is
+    // no failure of a refresh: the list stays as it was, without a word,
+    // and the next activation reads it again.
+    try {
+        ListViewLoadData();
+    } catch (const DbError& error) {
+        if (!error.isBusy())
+            throw;
+    }
 }
 
 void frmMain::Logo()
@@ -291,7 +320,7 @@ bool frmMain::event(QEvent* event)
 {
     // Coming back from another window shows the papers as they are now.
     if (event->type() == QEvent::WindowActivate)
-        Guarded([&] { ListViewLoadData(); });
+        Guarded([&] { refreshPaperList(); });
     return QMainWindow::event(event);
 }
 

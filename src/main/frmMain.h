@@ -49,6 +49,8 @@ private:
     // Opens the record editor of table, or brings the open one forward.
     std::function<void()> recordEditor(const QString& table);
     QTreeWidgetItem* selectedItem() const;
+    // The list refilled when the window becomes active again.
+    void refreshPaperList();
 
     void writePaperDocument();
     void deleteSelectedPaper();

@@ -1,11 +1,12 @@
-#include "ui/MainWindowHost.h"
+#include "core/DbError.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "main/frmAbout.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
+#include "ui/MainWindowHost.h"
+#include "ui/modFrmConfig.h"
 
 #include <QAction>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -235,7 +238,8 @@ private slots:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("identity");
         QTest::addColumn<Listing>("expected");
-        const Listing everyone{{"P全部", "全部"}, {"P混合", "全部"}};
+        // By pinyin: 混合 (hun), 计算 (ji), 全部 (quan), 数学 (shu).
+        const Listing everyone{{"P混合", "全部"}, {"P全部", "全部"}};
         QTest::newRow("nobody yet") << QString() << QString() << everyone;
         QTest::newRow("teacher") << "-2" << "王芳" << everyone;
         QTest::newRow("level 1") << "1" << QString() << everyone;
@@ -243,10 +247,12 @@ private slots:
         QTest::newRow("level 3") << "3" << QString() << everyone;
         // The paper of two categories is listed once, with the category
         // that comes last in the grouping order.
-        QTest::newRow("student of 数学")
-            << "-1" << "202401010001" << Listing{{"P全部", "全部"}, {"P数学", "数学"}, {"P混合", "数学"}};
+        QTest::newRow("student of 数学") << "-1"
+                                         << "202401010001"
+                                         << Listing{{"P混合", "数学"}, {"P全部", "全部"}, {"P数学", "数学"}};
         QTest::newRow("student of 计算机基础")
-            << "-1" << "202401010002" << Listing{{"P全部", "全部"}, {"P混合", "全部"}, {"P计算", "计算机基础"}};
+            << "-1"
+            << "202401010002" << Listing{{"P混合", "全部"}, {"P计算", "计算机基础"}, {"P全部", "全部"}};
         QTest::newRow("student not in 学生") << "-1" << "209900000000" << everyone;
     }
 
@@ -290,6 +296,73 @@ private slots:
         const QList<QTreeWidgetItem*> selected = list(main)->selectedItems();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first()->text(0), QStringLiteral("P混合"));
+    }
+
+    // The order a Chinese reader expects, as the word processor and the file
+    // manager sort names: by pinyin, not by character code.
+    void papersAreListedInPinyinOrder()
+    {
+        TestFolder folder;
+        for (const char* paper :
+             {"基础知识", "数学期末", "期中测验", "混合练习", "计算机基础", "Access入门", "2024春季"})
+            addPaperRow(folder, QString::fromUtf8(paper), QStringLiteral("选择题"), 1, QStringLiteral("全部"));
+        QStringList names;
+        for (const QStringList& row : listed(mainWindow()))
+            names << row.first();
+        // Digits first, then Chinese by pinyin, then Latin letters, as zh_CN collates.
+        QCOMPARE(names,
+                 QStringList({"2024春季", "混合练习", "基础知识", "计算机基础", "期中测验", "数学期末", "Access入门"}));
+    }
+
+    // Another copy holds the database locked beyond the busy timeout: the
+    // list refreshed on activation stays as it was, without a message; a
+    // deletion says the database is busy and keeps the paper. Nothing ends
+    // the program, and once the lock is gone all works again.
+    void lockedDatabaseIsBusyNotBroken()
+    {
+        TestFolder folder;
+        addPapers(folder);
+        frmMain* main = mainWindow();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
+        const Listing before = listed(main);
+        // The test waits a tenth of a second for the lock, not ten.
+        CurrentDb().ExeSql(QStringLiteral("PRAGMA busy_timeout = 100"));
+
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other copy"));
+        other.setDatabaseName(CurrentDb().path());
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(lock.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 类型) VALUES ('A新卷', '全部')")));
+
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(listed(main), before);
+        QVERIFY(folder.services().prompts().isEmpty());
+
+        folder.services().queueAnswer(MsgBox::Yes);
+        trigger(main, QStringLiteral("mnuDel"));
+        QCOMPARE(folder.services().lastMessage(), DatabaseBusyMessage);
+        QCOMPARE(listed(main), before);
+        QVERIFY(!folder.services().programEnded());
+
+        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
+        lock = QSqlQuery();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other copy"));
+        QCOMPARE(paperRows(QStringLiteral("试卷"), QStringLiteral("P全部")), 2);
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(listed(main).first(), QStringList({"A新卷", "全部"}));
     }
 
     void doubleClickOnAnEmptyListDoesNothing()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -19,12 +20,24 @@ QString& appFolderOverride()
 }
 
 // The settings file as lines of text. Files are written as UTF-8; an older
-// file that is not valid UTF-8 was written in the Chinese ANSI code page.
+// file, or a line someone added with another editor, may be in the Chinese
+// ANSI code page. Each line is decoded on its own, so that one line in the
+// code page does not turn every other line into nonsense.
 struct IniText
 {
     QStringList lines;
     QString lineEnd = QStringLiteral("\n");
 };
+
+QString decodeLine(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gbk("GBK");
+    return gbk.isValid() ? gbk(bytes) : text;
+}
 
 bool readIni(IniText& ini)
 {
@@ -34,19 +47,14 @@ bool readIni(IniText& ini)
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder gbk("GBK");
-        if (gbk.isValid())
-            text = gbk(bytes);
-    }
-    if (text.contains(QLatin1String("\r\n")))
+    if (bytes.contains("\r\n"))
         ini.lineEnd = QStringLiteral("\r\n");
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    ini.lines = text.split(QLatin1Char('\n'));
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
-        ini.lines.removeLast();
+    bytes.replace("\r\n", "\n");
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QByteArray& line : std::as_const(lines))
+        ini.lines << decodeLine(line);
     return true;
 }
 
@@ -155,6 +163,11 @@ QString ReadIniValue(const QString& key, const QString& defaultValue)
 
 void WriteIniValue(const QString& key, const QString& value)
 {
+    // Another copy of the program may be writing the file at the same time:
+    // reading, changing and saving under a lock file keeps its change too.
+    QLockFile lock(SettingsFilePath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return;
     IniText ini;
     readIni(ini);
     const QString line = key + QLatin1Char('=') + value;

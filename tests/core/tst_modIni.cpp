@@ -1,10 +1,36 @@
 #include "core/modIni.h"
 #include "support/TestFolder.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Another copy of the program writing the settings file: this test
+// executable run again with WriterArgument, a folder, a key prefix and a
+// count; it writes that many keys, one after the other.
+constexpr const char* WriterArgument = "--write-settings";
+
+int writeSettings(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    SetAppFolder(QString::fromLocal8Bit(argv[2]));
+    const QString prefix = QString::fromLocal8Bit(argv[3]);
+    const int count = QByteArray(argv[4]).toInt();
+    for (int i = 0; i < count; ++i)
+        WriteIniValue(prefix + QString::number(i), QStringLiteral("值%1").arg(i));
+    return 0;
+}
+
+}
 
 class tst_modIni : public QObject
 {
@@ -109,6 +135,56 @@ private slots:
         QCOMPARE(ReadIniValue(QStringLiteral("Key")), QString());
     }
 
+    // One line in the Chinese code page, the others UTF-8: every line reads
+    // as written, and a write leaves all their values as they were.
+    void eachLineIsDecodedOnItsOwn()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        QStringEncoder gbk("GBK");
+        QVERIFY(gbk.isValid());
+        writeFile(folder,
+                  QStringLiteral("[UserDefault]\r\nUserName=王老师\r\n").toUtf8()
+                      + "Note=" + gbk(QStringLiteral("备注"))
+                      + QStringLiteral("\r\nDataBaseFilePath=/共享/考试/Data.mdb\r\n").toUtf8());
+        QCOMPARE(ReadIniValue(QStringLiteral("UserName")), QStringLiteral("王老师"));
+        QCOMPARE(ReadIniValue(QStringLiteral("Note")), QStringLiteral("备注"));
+        QCOMPARE(ReadIniValue(QStringLiteral("DataBaseFilePath")), QStringLiteral("/共享/考试/Data.mdb"));
+        WriteIniValue(QStringLiteral("SqlUser"), QString());
+        QCOMPARE(fileText(folder),
+                 QStringLiteral("[UserDefault]\r\nUserName=王老师\r\nNote=备注\r\n"
+                                "DataBaseFilePath=/共享/考试/Data.mdb\r\nSqlUser=\r\n"));
+    }
+
+    // Copies of the program, real processes, writing the file at the same
+    // time: no write is lost.
+    void copiesWritingAtOnceLoseNothing()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        constexpr int Copies = 4;
+        constexpr int KeysEach = 40;
+        std::vector<std::unique_ptr<QProcess>> copies;
+        for (int c = 0; c < Copies; ++c) {
+            copies.push_back(std::make_unique<QProcess>());
+            copies.back()->start(QCoreApplication::applicationFilePath(),
+                                 {QLatin1String(WriterArgument), folder.path(), QStringLiteral("Copy%1_").arg(c),
+                                  QString::number(KeysEach)});
+        }
+        for (const auto& copy : copies) {
+            QVERIFY(copy->waitForFinished(60000));
+            QCOMPARE(copy->exitCode(), 0);
+        }
+        QStringList missing;
+        for (int c = 0; c < Copies; ++c) {
+            for (int i = 0; i < KeysEach; ++i) {
+                const QString key = QStringLiteral("Copy%1_%2").arg(c).arg(i);
+                if (ReadIniValue(key) != QStringLiteral("值%1").arg(i))
+                    missing << key;
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("UserDefault.ini.lock"))));
+    }
+
     void legacyGbkFileIsRead()
     {
         TestFolder folder(TestFolder::Database::None);
@@ -122,5 +198,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_modIni)
+int main(int argc, char* argv[])
+{
+    if (argc == 5 && std::strcmp(argv[1], WriterArgument) == 0)
+        return writeSettings(argc, argv);
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_modIni test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_modIni.moc"

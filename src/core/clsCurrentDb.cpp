@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Schema.h"
 #include "SqlExec.h"
+#include "modFiles.h"
 #include "modIni.h"
 
 #include <QDir>
@@ -23,21 +24,6 @@ namespace {
 
 const QString DatabaseFileName = QStringLiteral("Data.mdb");
 const QString LocationPrompt = QStringLiteral("程序同一目录下没有对应数据库,请输入数据位置!");
-
-// File names are matched without regard to letter case, as on the file
-// systems the program was first deployed on.
-QString findInFolder(const QString& folder, const QString& name)
-{
-    const QString exact = folder + name;
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return folder + entry;
-    }
-    return {};
-}
 
 DbError openFailure(const QString& path, const QString& why)
 {
@@ -103,13 +89,14 @@ std::unique_ptr<clsCurrentDb>& currentInstance()
 
 QString LocateDatabase()
 {
-    const QString beside = findInFolder(AppFolder(), DatabaseFileName);
+    const QString beside = FindIgnoringCase(AppFolder(), DatabaseFileName, QDir::Files | QDir::Hidden);
     if (!beside.isEmpty())
         return beside;
 
     const QString remembered = ReadIniValue(QStringLiteral("DataBaseFilePath"));
-    if (!remembered.isEmpty() && QFileInfo(remembered).isFile())
-        return remembered;
+    const QString found = remembered.isEmpty() ? QString() : FindFileIgnoringCase(remembered);
+    if (!found.isEmpty())
+        return found;
 
     QString offered = DefaultNetworkDatabasePath;
     for (;;) {
@@ -117,9 +104,12 @@ QString LocateDatabase()
         const QString path = answer ? answer->trimmed() : QString();
         if (path.isEmpty())
             EndProgram(0);
-        if (QFileInfo(path).isFile()) {
-            WriteIniValue(QStringLiteral("DataBaseFilePath"), path);
-            return path;
+        // Stored as the absolute path of the file as it is spelt on disk,
+        // so that the next start finds it from any working folder.
+        const QString typed = FindFileIgnoringCase(path);
+        if (!typed.isEmpty()) {
+            WriteIniValue(QStringLiteral("DataBaseFilePath"), QDir::toNativeSeparators(typed));
+            return typed;
         }
         offered = *answer;
     }

@@ -102,17 +102,6 @@ private:
     QRect m_area;
 };
 
-// The folder's real name in the application folder, letter case ignored.
-QString existingDocFolder()
-{
-    const QStringList folders = QDir(AppFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& folder : folders) {
-        if (folder.compare(QLatin1String("Doc"), Qt::CaseInsensitive) == 0)
-            return folder;
-    }
-    return QStringLiteral("Doc");
-}
-
 }
 
 QString AppTitle()
@@ -238,28 +227,15 @@ void FillCategoryCombo(QComboBox* combo)
         combo->setEditText(text);
 }
 
-QString DocFolder()
-{
-    return AppFolder() + existingDocFolder() + QDir::separator();
-}
-
 void OpenAttachment(const QString& path)
 {
-    // Only a file directly inside the Doc folder is opened: a document name
-    // that climbs out of it or names another folder opens nothing.
-    const QString cleaned = QDir::cleanPath(QDir::fromNativeSeparators(path));
-    const QFileInfo info(cleaned);
-    const QString name = info.fileName();
+    // Only a document of the Doc folder is opened: a path that climbs out of
+    // it, names another folder or reaches out through a link opens nothing.
+    const QFileInfo given(QDir::fromNativeSeparators(path));
     const QString docFolder = QDir::cleanPath(QDir::fromNativeSeparators(DocFolder()));
-    if (name.isEmpty() || name == QLatin1String("..") || name.contains(QLatin1Char('\\'))
-        || info.path().compare(docFolder, Qt::CaseInsensitive) != 0
-        || QDir::fromNativeSeparators(path).contains(QLatin1String("/../")))
+    if (QDir::cleanPath(given.path()).compare(docFolder, Qt::CaseInsensitive) != 0)
         return;
-    const QStringList entries = QDir(docFolder).entryList(QDir::Files);
-    for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-            AppServices::instance().openDocument(docFolder + QLatin1Char('/') + entry);
-            return;
-        }
-    }
+    const QString document = FindDocFolderFile(given.fileName());
+    if (!document.isEmpty())
+        AppServices::instance().openDocument(document);
 }

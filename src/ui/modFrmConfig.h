@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/modFiles.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -40,7 +42,6 @@ void FillClassCombo(QComboBox* combo);
 void FillSchoolCombo(QComboBox* combo);
 void FillCategoryCombo(QComboBox* combo);
 // Opens a document of the Doc folder with its default program; a path
-// outside the Doc folder opens nothing.
+// outside the Doc folder, or a link in it that points outside, opens nothing
+// (FindDocFolderFile). DocFolder is in core/modFiles.h.
 void OpenAttachment(const QString& path);
-// The Doc folder of the application folder, ending in one separator.
-QString DocFolder();

@@ -178,13 +178,52 @@ private slots:
         QVERIFY(folder.services().prompts().isEmpty());
     }
 
+    void rememberedPathComesSecond_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::newRow("as spelt on disk") << "共享Share/Exam.mdb";
+        // Folder and file names are matched without regard to letter case.
+        QTest::newRow("other letter case") << "共享Share/EXAM.MDB";
+        QTest::newRow("folder in other letter case") << "共享SHARE/exam.Mdb";
+    }
     void rememberedPathComesSecond()
     {
+        QFETCH(QString, remembered);
         TestFolder folder(TestFolder::Database::None);
-        const QString remembered = folder.file(QStringLiteral("共享.mdb"));
-        writeBytes(remembered, {});
-        WriteIniValue(QStringLiteral("DataBaseFilePath"), remembered);
-        QCOMPARE(LocateDatabase(), remembered);
+        QDir(folder.path()).mkdir(QStringLiteral("共享Share"));
+        writeBytes(folder.file(QStringLiteral("共享Share/Exam.mdb")), {});
+        WriteIniValue(QStringLiteral("DataBaseFilePath"), folder.file(remembered));
+        const QByteArray settings = fileBytes(folder.file(QStringLiteral("UserDefault.ini")));
+        QCOMPARE(LocateDatabase(), folder.file(QStringLiteral("共享Share/Exam.mdb")));
+        QVERIFY(folder.services().prompts().isEmpty());
+        QCOMPARE(fileBytes(folder.file(QStringLiteral("UserDefault.ini"))), settings);
+    }
+
+    // A typed path is stored as the file's absolute path, spelt as on disk:
+    // the next start, from any working folder, finds it without asking.
+    void typedPathIsStoredAbsolute_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("relative") << "数据/Exam.mdb";
+        QTest::newRow("relative, other letter case") << "./数据/exam.MDB";
+        QTest::newRow("absolute, other letter case") << "<folder>数据/EXAM.mdb";
+    }
+    void typedPathIsStoredAbsolute()
+    {
+        QFETCH(QString, typed);
+        TestFolder folder(TestFolder::Database::None);
+        QDir(folder.path()).mkdir(QStringLiteral("数据"));
+        const QString file = folder.file(QStringLiteral("数据/Exam.mdb"));
+        writeBytes(file, {});
+        const QString startedIn = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        folder.services().queueInput(typed.replace(QStringLiteral("<folder>"), folder.path()));
+        const QString located = LocateDatabase();
+        QVERIFY(QDir::setCurrent(startedIn));
+        QCOMPARE(located, file);
+        QCOMPARE(ReadIniValue(QStringLiteral("DataBaseFilePath")), file);
+        folder.services().clearPrompts();
+        QCOMPARE(LocateDatabase(), file);
         QVERIFY(folder.services().prompts().isEmpty());
     }
 

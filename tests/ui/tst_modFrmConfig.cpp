@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -316,6 +318,8 @@ private slots:
         QTest::newRow("sub folder") << "Doc/sub/题目1.doc" << false;
         QTest::newRow("backslash in name") << "Doc/..\\secret.txt" << false;
         QTest::newRow("the folder itself") << "Doc/" << false;
+        QTest::newRow("link pointing out of Doc") << "Doc/外链.doc" << false;
+        QTest::newRow("link to a document of Doc") << "Doc/内链.doc" << true;
     }
     void openAttachmentStaysInsideTheDocFolder()
     {
@@ -326,11 +330,76 @@ private slots:
         touch(folder.file("secret.txt"));
         QDir(folder.path()).mkpath("Doc/sub");
         touch(folder.file("Doc/sub/题目1.doc"));
+        QVERIFY(QFile::link(folder.file("secret.txt"), folder.file("Doc/外链.doc")));
+        QVERIFY(QFile::link(folder.file("Doc/题目1.doc"), folder.file("Doc/内链.doc")));
 
         OpenAttachment(folder.path() + relative);
         QCOMPARE(folder.services().openedDocuments().size(), opens ? 1 : 0);
         if (opens)
             QVERIFY(QFile::exists(folder.services().openedDocuments().first()));
+    }
+
+    // The one routine through which every document named in the question
+    // tables is found: a bare name, letter case ignored, whose real path
+    // lies inside Doc.
+    void docFolderFilesStayInsideDoc_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("document") << "题目1.doc"
+                                  << "Doc/题目1.doc";
+        QTest::newRow("other letter case") << "题目1.DOC"
+                                           << "Doc/题目1.doc";
+        QTest::newRow("link to a document of Doc") << "内链.doc"
+                                                   << "Doc/题目1.doc";
+        QTest::newRow("link into a folder of Doc") << "深链.doc"
+                                                   << "Doc/sub/深.doc";
+        QTest::newRow("link pointing out of Doc") << "外链.doc"
+                                                  << "";
+        QTest::newRow("link nowhere") << "断链.doc"
+                                      << "";
+        QTest::newRow("link to a folder") << "目录链"
+                                          << "";
+        QTest::newRow("missing") << "none.doc"
+                                 << "";
+        QTest::newRow("a path, not a name") << "sub/深.doc"
+                                            << "";
+        QTest::newRow("climbing out") << "../secret.txt"
+                                      << "";
+        QTest::newRow("parent") << ".."
+                                << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void docFolderFilesStayInsideDoc()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        TestFolder folder(TestFolder::Database::None);
+        touch(folder.file("Doc/题目1.doc"));
+        touch(folder.file("secret.txt"));
+        QDir(folder.path()).mkpath("Doc/sub");
+        touch(folder.file("Doc/sub/深.doc"));
+        QVERIFY(QFile::link(folder.file("Doc/题目1.doc"), folder.file("Doc/内链.doc")));
+        QVERIFY(QFile::link(folder.file("Doc/sub/深.doc"), folder.file("Doc/深链.doc")));
+        QVERIFY(QFile::link(folder.file("secret.txt"), folder.file("Doc/外链.doc")));
+        QVERIFY(QFile::link(folder.file("gone.doc"), folder.file("Doc/断链.doc")));
+        QVERIFY(QFile::link(folder.file("Doc/sub"), folder.file("Doc/目录链")));
+        const QString expected = found.isEmpty() ? QString() : QFileInfo(folder.file(found)).canonicalFilePath();
+        QCOMPARE(FindDocFolderFile(name), expected);
+    }
+
+    // Doc itself may be a link to a shared folder: its documents are found there.
+    void docFolderMayBeALink()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        QTemporaryDir shared;
+        touch(shared.filePath("题目1.doc"));
+        QVERIFY(QDir(folder.path()).rmdir("Doc"));
+        QVERIFY(QFile::link(shared.path(), folder.file("doc")));
+        QCOMPARE(FindDocFolderFile("题目1.doc"), QFileInfo(shared.filePath("题目1.doc")).canonicalFilePath());
+        OpenAttachment(folder.file("Doc/题目1.doc"));
+        QCOMPARE(folder.services().openedDocuments().size(), 1);
     }
 
     void openAttachmentRefusesAbsolutePathsElsewhere()

@@ -1,0 +1,56 @@
+#include "modFiles.h"
+
+#include "modIni.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+QString FindIgnoringCase(const QString& folder, const QString& name, QDir::Filters filters)
+{
+    const QDir dir(folder);
+    const QFileInfo exact(dir.filePath(name));
+    if ((filters.testFlag(QDir::Files) && exact.isFile()) || (filters.testFlag(QDir::Dirs) && exact.isDir()))
+        return exact.filePath();
+    const QStringList entries = dir.entryList(filters | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return {};
+}
+
+QString FindFileIgnoringCase(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+    if (QFileInfo(absolute).isFile())
+        return absolute;
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString found = QStringLiteral("/");
+    for (qsizetype i = 0; i < parts.size() && !found.isEmpty(); ++i) {
+        const bool last = i == parts.size() - 1;
+        found = FindIgnoringCase(found, parts.at(i), (last ? QDir::Files : QDir::Dirs) | QDir::Hidden);
+    }
+    return found;
+}
+
+QString DocFolder()
+{
+    const QString found = FindIgnoringCase(AppFolder(), QStringLiteral("Doc"), QDir::Dirs);
+    return QDir::toNativeSeparators(found.isEmpty() ? AppFolder() + QStringLiteral("Doc") : found) + QDir::separator();
+}
+
+QString FindDocFolderFile(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
+        || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
+        return {};
+    const QString folder = DocFolder();
+    const QString document = FindIgnoringCase(folder, fileName, QDir::Files | QDir::Hidden);
+    if (document.isEmpty())
+        return {};
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo real(QFileInfo(document).canonicalFilePath());
+    if (realFolder.isEmpty() || !real.isFile() || !real.filePath().startsWith(realFolder + QLatin1Char('/')))
+        return {};
+    return real.filePath();
+}

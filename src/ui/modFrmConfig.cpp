@@ -101,7 +101,6 @@ private:
     QWidget* m_window;
     QRect m_area;
 };
-
 }
 
 QString AppTitle()

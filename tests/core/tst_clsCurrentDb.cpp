@@ -17,16 +17,16 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <chrono>
-#include <stdexcept>
-#include <thread>
 #include <QThread>
 #include <QtEndian>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <stdexcept>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -149,7 +149,6 @@ bool waitForTerminationHandling(qint64 pid)
     }
     return false;
 }
-
 }
 
 class tst_clsCurrentDb : public QObject

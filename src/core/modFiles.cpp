@@ -1,5 +1,6 @@
 #include "modFiles.h"
 
+#include "DocumentNames.h"
 #include "modIni.h"
 
 #include <QFileInfo>
@@ -35,22 +36,5 @@ QString FindFileIgnoringCase(const QString& path)
 
 QString DocFolder()
 {
-    const QString found = FindIgnoringCase(AppFolder(), QStringLiteral("Doc"), QDir::Dirs);
-    return QDir::toNativeSeparators(found.isEmpty() ? AppFolder() + QStringLiteral("Doc") : found) + QDir::separator();
-}
-
-QString FindDocFolderFile(const QString& fileName)
-{
-    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..")
-        || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
-        return {};
-    const QString folder = DocFolder();
-    const QString document = FindIgnoringCase(folder, fileName, QDir::Files | QDir::Hidden);
-    if (document.isEmpty())
-        return {};
-    const QString realFolder = QFileInfo(folder).canonicalFilePath();
-    const QFileInfo real(QFileInfo(document).canonicalFilePath());
-    if (realFolder.isEmpty() || !real.isFile() || !real.filePath().startsWith(realFolder + QLatin1Char('/')))
-        return {};
-    return real.filePath();
+    return QDir::toNativeSeparators(FindFolderIgnoringCase(AppFolder(), QStringLiteral("Doc"))) + QDir::separator();
 }

@@ -15,13 +15,7 @@ QString FindIgnoringCase(const QString& folder, const QString& name, QDir::Filte
 // The result is absolute; empty text when there is no such file.
 QString FindFileIgnoringCase(const QString& path);
 
-// The Doc folder of the application folder, ending in one separator.
+// The Doc folder of the application folder, ending in one separator. A
+// document named in the question tables is found in it with
+// ResolveDocumentName (DocumentNames.h), which keeps every name inside it.
 QString DocFolder();
-
-// The document of the Doc folder called fileName (a bare file name, letter
-// case ignored): its real path, all symbolic links resolved. Empty text when
-// fileName is not a bare name, when there is no such file, and when its real
-// path lies outside the Doc folder (a link that points elsewhere). Every
-// routine that opens or reads a document named in the question tables goes
-// through this one, so that a name can never reach outside Doc.
-QString FindDocFolderFile(const QString& fileName);

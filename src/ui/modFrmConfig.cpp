@@ -2,6 +2,7 @@
 
 #include "MainWindowHost.h"
 #include "core/AppServices.h"
+#include "core/DocumentNames.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
@@ -234,7 +235,7 @@ void OpenAttachment(const QString& path)
     const QString docFolder = QDir::cleanPath(QDir::fromNativeSeparators(DocFolder()));
     if (QDir::cleanPath(given.path()).compare(docFolder, Qt::CaseInsensitive) != 0)
         return;
-    const QString document = FindDocFolderFile(given.fileName());
+    const QString document = ResolveDocumentName(DocFolder(), given.fileName());
     if (!document.isEmpty())
         AppServices::instance().openDocument(document);
 }

@@ -43,5 +43,5 @@ void FillSchoolCombo(QComboBox* combo);
 void FillCategoryCombo(QComboBox* combo);
 // Opens a document of the Doc folder with its default program; a path
 // outside the Doc folder, or a link in it that points outside, opens nothing
-// (FindDocFolderFile). DocFolder is in core/modFiles.h.
+// (ResolveDocumentName). DocFolder is in core/modFiles.h.
 void OpenAttachment(const QString& path);

@@ -1,4 +1,5 @@
 #include "core/DbError.h"
+#include "core/DocumentNames.h"
 #include "core/modIni.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
@@ -352,8 +353,9 @@ private slots:
                                            << "Doc/题目1.doc";
         QTest::newRow("link to a document of Doc") << "内链.doc"
                                                    << "Doc/题目1.doc";
+        // A document lies in Doc itself, never in a folder of it.
         QTest::newRow("link into a folder of Doc") << "深链.doc"
-                                                   << "Doc/sub/深.doc";
+                                                   << "";
         QTest::newRow("link pointing out of Doc") << "外链.doc"
                                                   << "";
         QTest::newRow("link nowhere") << "断链.doc"
@@ -386,7 +388,7 @@ private slots:
         QVERIFY(QFile::link(folder.file("gone.doc"), folder.file("Doc/断链.doc")));
         QVERIFY(QFile::link(folder.file("Doc/sub"), folder.file("Doc/目录链")));
         const QString expected = found.isEmpty() ? QString() : QFileInfo(folder.file(found)).canonicalFilePath();
-        QCOMPARE(FindDocFolderFile(name), expected);
+        QCOMPARE(ResolveDocumentName(DocFolder(), name), expected);
     }
 
     // Doc itself may be a link to a shared folder: its documents are found there.
@@ -397,7 +399,8 @@ private slots:
         touch(shared.filePath("题目1.doc"));
         QVERIFY(QDir(folder.path()).rmdir("Doc"));
         QVERIFY(QFile::link(shared.path(), folder.file("doc")));
-        QCOMPARE(FindDocFolderFile("题目1.doc"), QFileInfo(shared.filePath("题目1.doc")).canonicalFilePath());
+        QCOMPARE(ResolveDocumentName(DocFolder(), "题目1.doc"),
+                 QFileInfo(shared.filePath("题目1.doc")).canonicalFilePath());
         OpenAttachment(folder.file("Doc/题目1.doc"));
         QCOMPARE(folder.services().openedDocuments().size(), 1);
     }

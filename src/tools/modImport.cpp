@@ -45,11 +45,6 @@ DbError importFailure(const QString& what)
     return DbError(DbError::OpenFailed, what);
 }
 
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 QStringList column(QSqlDatabase database, const QString& statement, const QVariantList& values = {})
 {
     QSqlQuery query(database);
@@ -152,12 +147,13 @@ ImportReport::Table copyTable(AccessTable& oldTable, const QString& oldName, con
     QStringList names;
     QStringList marks;
     for (const ColumnMapping& column : mapping) {
-        names.append(quoted(column.target.name));
+        names.append(QuoteIdentifier(database, column.target.name));
         marks.append(QStringLiteral("?"));
     }
     // Table and column names come from this program's own schema.
-    const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString statement =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(QuoteIdentifier(database, table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QSqlQuery insert(database);
     if (!insert.prepare(statement))
         throw DbError::fromSql(insert.lastError());
@@ -341,7 +337,8 @@ QStringList missingDocuments(QSqlDatabase database, const QStringList& documents
         // Names from the fixed list above.
         const QStringList names =
             column(database,
-                   QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''").arg(quoted(columnName), quoted(table)));
+                   QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 <> ''")
+                       .arg(QuoteIdentifier(database, columnName), QuoteIdentifier(database, table)));
         for (const QString& name : names) {
             if (!present.contains(name.toLower()) && !missing.contains(name))
                 missing.append(name);

@@ -1,5 +1,7 @@
 #include "modImport.h"
 
+#include "core/modFiles.h"
+
 #include "AccessSource.h"
 #include "MdbFileSource.h"
 #include "core/DbError.h"
@@ -284,22 +286,13 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
 
 namespace {
 
-// A folder's entry named like name without regard to letter case, or an
-// empty text when there is none.
-QString entryWithoutCase(const QString& folder, const QString& name, QDir::Filters filters)
-{
-    const QStringList entries = QDir(folder).entryList(filters | QDir::Hidden | QDir::NoDotAndDotDot);
-    const int index = indexWithoutCase(entries, name);
-    return index < 0 ? QString() : QDir(folder).filePath(entries.at(index));
-}
-
 // The existing entry at a relative path under folder, each part matched
 // without regard to letter case; empty when there is none.
 QString existingWithoutCase(const QString& folder, const QString& relativePath)
 {
     QString found = folder;
     for (const QString& part : relativePath.split(QLatin1Char('/'))) {
-        found = entryWithoutCase(found, part, QDir::AllEntries);
+        found = FindIgnoringCase(found, part, QDir::AllEntries | QDir::Hidden);
         if (found.isEmpty())
             return {};
     }
@@ -357,7 +350,7 @@ class DocumentCopy final
 public:
     DocumentCopy(const QString& from, const QString& newFolder) : m_from(from)
     {
-        m_to = entryWithoutCase(newFolder, QStringLiteral("Doc"), QDir::Dirs);
+        m_to = FindIgnoringCase(newFolder, QStringLiteral("Doc"), QDir::Dirs | QDir::Hidden);
         if (m_to.isEmpty())
             m_to = QDir(newFolder).filePath(QStringLiteral("Doc"));
     }
@@ -413,7 +406,7 @@ private:
         if (parent == QLatin1String("."))
             return folder;
         for (const QString& part : parent.split(QLatin1Char('/'))) {
-            const QString existing = entryWithoutCase(folder, part, QDir::Dirs);
+            const QString existing = FindIgnoringCase(folder, part, QDir::Dirs | QDir::Hidden);
             folder = existing.isEmpty() ? madeFolder(QDir(folder).filePath(part)) : existing;
         }
         return folder;
@@ -539,7 +532,7 @@ ImportReport ImportAccessFile(const QString& oldPath, const QString& newPath, co
 {
     checkNewPath(QFileInfo(newPath));
     const QString documents = documentFolder.isEmpty()
-        ? entryWithoutCase(QFileInfo(oldPath).absolutePath(), QStringLiteral("Doc"), QDir::Dirs)
+        ? FindIgnoringCase(QFileInfo(oldPath).absolutePath(), QStringLiteral("Doc"), QDir::Dirs | QDir::Hidden)
         : documentFolder;
     MdbFileSource source(oldPath, jet3CodePage);
     return ImportIntoFile(source, newPath, documents, progress);

@@ -28,10 +28,14 @@ int main(int argc, char* argv[])
     AppServices::install(std::make_unique<DesktopServices>());
     TerminationRequests terminationRequests;
     MainWindowHost::setFactory(&frmMain::create);
-    // The start screen's set-up creates the hidden main window, whose list
-    // is the first use of the database: it is located and opened before
-    // anything is shown.
-    Guarded([] { (new frmLogo)->show(); });
+    RunGuarded(OnFailure::EndProgram, [] {
+        // The start in its order: the database is located (asked for, or the
+        // program ends) and opened; the main window is created hidden and
+        // reads its paper list; the start screen, centred on it, is shown.
+        CurrentDb();
+        MainWindowHost::instance();
+        (new frmLogo)->show();
+    });
     const int exitCode = application.exec();
     // Closed before the static objects go, as at every other end.
     ResetCurrentDb();

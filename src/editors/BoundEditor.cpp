@@ -901,7 +901,7 @@ void BoundEditor::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-QWidget* CreateRecordEditor(const QString& tableName, QWidget* parent)
+BoundEditor* CreateRecordEditor(const QString& tableName, QWidget* parent)
 {
     const EditorDefinition* definition = FindEditorDefinition(tableName);
     return definition ? new BoundEditor(*definition, parent) : nullptr;

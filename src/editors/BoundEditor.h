@@ -143,4 +143,4 @@ private:
 // The editor of one of the ten tables (选择题, 计算题, 简答题, 设计题, 填空题,
 // 类型, 学校, 班级, 教师, 学生), loaded and not yet shown; nullptr for any other
 // name. A database failure while loading is a DbError.
-QWidget* CreateRecordEditor(const QString& tableName, QWidget* parent = nullptr);
+BoundEditor* CreateRecordEditor(const QString& tableName, QWidget* parent = nullptr);

@@ -295,9 +295,9 @@ void frmMain::refreshPaperList()
     }
 }
 
-void frmMain::Logo()
+void frmMain::setBusy(bool busy)
 {
-    m_picture1->setVisible(m_picture1->isHidden());
+    m_picture1->setVisible(busy);
     QCoreApplication::processEvents();
 }
 
@@ -384,12 +384,12 @@ void frmMain::writePaperDocument()
                   MsgBox::YesNo | MsgBox::Question)
         != MsgBox::Yes)
         return;
-    Logo();
+    setBusy(true);
     // A failure of the writer is reported in a plain box and the program
     // carries on; the progress bar keeps the state it had then.
     BusyPanelProgress progress(*this);
     RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocument(paper, progress); });
-    Logo();
+    setBusy(false);
 }
 
 void frmMain::deleteSelectedPaper()

@@ -29,7 +29,7 @@ public:
 
     QWidget* widget() override { return this; }
     void ListViewLoadData() override;
-    void Logo() override;
+    void setBusy(bool busy) override;
     void setProgressMaximum(int maximum) override;
     void setProgress(int value) override;
     void setProgressVisible(bool visible) override;

@@ -12,8 +12,8 @@ public:
     virtual QWidget* widget() = 0;
     // Refills the paper list for the signed-in user.
     virtual void ListViewLoadData() = 0;
-    // Shows or hides the busy panel and paints the change at once.
-    virtual void Logo() = 0;
+    // Shows (true) or hides the busy panel and paints the change at once.
+    virtual void setBusy(bool busy) = 0;
     // The busy panel's progress bar: maximum and value.
     virtual void setProgressMaximum(int maximum) = 0;
     virtual void setProgress(int value) = 0;

@@ -20,7 +20,7 @@ namespace EditorTest {
 // The editor of a table, shown and active.
 inline BoundEditor* open(const QString& table)
 {
-    auto* window = static_cast<BoundEditor*>(CreateRecordEditor(table));
+    BoundEditor* window = CreateRecordEditor(table);
     if (!window)
         return nullptr;
     window->show();

@@ -62,7 +62,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("1");
         MainWindowHost& host = MainWindowHost::instance();
-        host.Logo();
+        host.setBusy(true);
         host.setProgressVisible(true);
         host.setProgressMaximum(10);
         host.setProgress(4);

@@ -534,10 +534,10 @@ private slots:
         frmMain* main = mainWindow();
         main->show();
         auto* panel = main->findChild<QWidget*>(QStringLiteral("Picture1"));
-        MainWindowHost::instance().Logo();
+        MainWindowHost::instance().setBusy(true);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("正在处理数据,请等待..."));
-        MainWindowHost::instance().Logo();
+        MainWindowHost::instance().setBusy(false);
         QVERIFY(!panel->isVisible());
     }
 

@@ -29,7 +29,7 @@ public:
     ~FakeMainWindow() override { MainWindowHost::forget(this); }
     QWidget* widget() override { return this; }
     void ListViewLoadData() override {}
-    void Logo() override {}
+    void setBusy(bool) override {}
     void setProgressMaximum(int) override {}
     void setProgress(int) override {}
     void setProgressVisible(bool) override {}

@@ -1,5 +1,6 @@
 #include "RecordsetModel.h"
 
+#include "Passwords.h"
 #include "Recordset.h"
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -47,6 +48,12 @@ void RecordsetModel::setReadOnlyColumn(int column, bool readOnly)
 void RecordsetModel::setWriteTransform(int column, std::function<QVariant(const QVariant&)> transform)
 {
     m_transforms.insert(column, std::move(transform));
+}
+
+void RecordsetModel::setPasswordColumn(int column)
+{
+    setMaskedColumn(column, Passwords::Mask);
+    setWriteTransform(column, [](const QVariant& typed) -> QVariant { return Passwords::Hash(typed.toString()); });
 }
 
 int RecordsetModel::rowCount(const QModelIndex& parent) const

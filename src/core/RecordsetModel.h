@@ -28,8 +28,11 @@ public:
     void setMaskedColumn(int column, const QString& mask);
     // Columns whose cells cannot be edited.
     void setReadOnlyColumn(int column, bool readOnly = true);
-    // Turns a typed cell value into the value stored (a password into its hash).
+    // Turns a typed cell value into the value stored.
     void setWriteTransform(int column, std::function<QVariant(const QVariant&)> transform);
+    // A column of stored passwords: shown as the password mask, and what is
+    // typed into a cell is stored as its hash.
+    void setPasswordColumn(int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

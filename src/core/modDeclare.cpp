@@ -13,6 +13,8 @@ void ResetSignIn()
 
 namespace LevelChecks {
 
+const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
+
 bool MayOpenAdministration()
 {
     const QString& level = SignIn().CurrentLevel;

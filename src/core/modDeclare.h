@@ -21,6 +21,9 @@ void ResetSignIn();
 
 namespace LevelChecks {
 
+// The refusal shown when the signed-in level may not do what was asked.
+extern const QString PermissionRefused;
+
 constexpr const char* StudentLevel = "-1";
 constexpr const char* TeacherLevel = "-2";
 

@@ -5,10 +5,12 @@
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
+#include "ui/Controls.h"
 #include "ui/FieldBinding.h"
 #include "ui/GridBinding.h"
 #include "ui/Guard.h"
 #include "ui/PasswordBox.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
 #include <QAbstractItemView>
@@ -32,8 +34,7 @@
 
 namespace {
 
-// Layout in twips (15 twips = 1 pixel), as the windows were designed.
-constexpr int TwipsPerPixel = 15;
+// Layout in twips, as the windows were designed.
 // What the window frame adds to the inner size: the outer sizes of the
 // editors include a border and a title bar.
 constexpr int FrameWidthTwips = 120;
@@ -60,16 +61,6 @@ constexpr int LastFromNextTwips = 340;
 // The length of a valid 考号, e.g. "100120060001".
 constexpr int ExamNumberLength = 12;
 const QString ExamNumberMessage = QStringLiteral("考号长度不符合要求,例如 100120060001 为合法考号");
-
-int px(int twips)
-{
-    return qRound(static_cast<double>(twips) / TwipsPerPixel);
-}
-
-QRect pxRect(int left, int top, int width, int height)
-{
-    return {px(left), px(top), px(width), px(height)};
-}
 
 // The 16 x 16 black pictures of the navigation buttons, on the button face.
 enum class Picture { First, Previous, Next, Last };
@@ -121,15 +112,6 @@ QString trimSpaces(const QString& text)
     while (end > begin && text.at(end - 1) == QLatin1Char(' '))
         --end;
     return text.mid(begin, end - begin);
-}
-
-QString boxText(const QWidget* box)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(box))
-        return line->text();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box))
-        return plain->toPlainText();
-    return {};
 }
 
 // Runs a step once the mouse button held down now is released, after the
@@ -401,12 +383,8 @@ void BoundEditor::bindRecordset()
         const int column = rs->FieldIndex(field.column);
         if (field.flags & EditorDefinition::Disabled)
             m_model->setReadOnlyColumn(column);
-        if (field.flags & EditorDefinition::Password) {
-            m_model->setMaskedColumn(column, Passwords::Mask);
-            m_model->setWriteTransform(column, [](const QVariant& typed) -> QVariant {
-                return Passwords::Hash(typed.toString());
-            });
-        }
+        if (field.flags & EditorDefinition::Password)
+            m_model->setPasswordColumn(column);
     }
     connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
         Guarded([&] { PlainMsgBox(description); });
@@ -665,7 +643,7 @@ void BoundEditor::showCoveredInCombos()
     for (int index = 0; index < m_definition.fields.size(); ++index) {
         const QString& name = m_definition.fields.at(index).coveringCombo;
         if (!name.isEmpty())
-            findChild<QComboBox*>(name)->setEditText(boxText(m_txtFields.at(index)));
+            findChild<QComboBox*>(name)->setEditText(BoxText(m_txtFields.at(index)).value_or(QString()));
     }
     m_showingRecord = false;
 }
@@ -792,12 +770,10 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (watched == passwordBox())
             Guarded([&] { storeTypedPassword(); });
-        // Switching to another window or opening a list is no leaving of the box.
-        const bool leaving = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (leaving && !m_restoringFocus && examNumberBox() && m_txtFields.contains(static_cast<QWidget*>(watched)))
+        if (LeavesTheBox(static_cast<QFocusEvent*>(event)) && !m_restoringFocus && examNumberBox()
+            && m_txtFields.contains(static_cast<QWidget*>(watched)))
             runWhenPressIsDone(this, [this] { Guarded([&] { checkExamNumber(); }); });
     }
     return QWidget::eventFilter(watched, event);

@@ -1,7 +1,9 @@
 #include "UsrText.h"
 
 #include "core/AppServices.h"
+#include "ui/Controls.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -15,7 +17,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int EnterCode = 13;
 constexpr int BackspaceCode = 8;
 constexpr int EscapeCode = 27;
@@ -132,7 +133,7 @@ UsrText::UsrText(QWidget* parent)
     m_box->setMouseTracking(true);
     m_box->installEventFilter(this);
     setFocusProxy(m_box);
-    setMinimumHeight(MinimumHeightTwips / TwipsPerPixel);
+    setMinimumHeight(px(MinimumHeightTwips));
 }
 
 QColor UsrText::backColor() const
@@ -308,7 +309,7 @@ void UsrText::lostFocus(QFocusEvent* event)
 {
     // A pop-up menu of the box, a message box or another window takes the
     // focus only while the box's window is inactive: the box keeps it.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    if (!LeavesTheBox(event))
         return;
     m_hasFocus = false;
     if (m_changeColorOnFocus)

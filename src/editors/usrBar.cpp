@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 #include "core/modDeclare.h"
 #include "ui/modFrmConfig.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int ButtonWidthTwips = 735;
 constexpr int ButtonHeightTwips = 300;
 constexpr int CloseLeftTwips = 4200;
@@ -34,7 +34,7 @@ usrBar::usrBar(QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, &usrBar::cancelPressed);
     connect(m_close, &QPushButton::clicked, this, &usrBar::closePressed);
     // As wide as up to the right edge of 关闭, 5 twips higher than it.
-    setFixedSize((CloseLeftTwips + ButtonWidthTwips) / TwipsPerPixel, (ButtonHeightTwips + 5) / TwipsPerPixel);
+    setFixedSize(pxSize(CloseLeftTwips + ButtonWidthTwips, ButtonHeightTwips + 5));
 }
 
 QPushButton* usrBar::addButton(const char* name, const QString& caption, int leftTwips)
@@ -44,7 +44,7 @@ QPushButton* usrBar::addButton(const char* name, const QString& caption, int lef
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
     button->setFont(font);
-    button->setGeometry(leftTwips / TwipsPerPixel, 0, ButtonWidthTwips / TwipsPerPixel, ButtonHeightTwips / TwipsPerPixel);
+    button->setGeometry(pxRect(leftTwips, 0, ButtonWidthTwips, ButtonHeightTwips));
     return button;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-
 // The product texts of the box.
 const char* const ShortTitleText = "考试系统";
 // "Qt 6" is held together by a no-break space: a line never ends between the two.
@@ -25,11 +24,6 @@ const char* const DescriptionText =
 const char* const DisclaimerText =
     "警告:请经常备份数据。因使用不当而造成的数据丢失,制作者不承担任何责任。详细说明请参阅帮助演示。";
 const char* const DefaultVersion = "1.0.0";
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
-}
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
 {
@@ -94,11 +88,11 @@ frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint)
-    , m_lblTitle(addLabel(this, "lblTitle", ShortTitle(), twips(255, 240, 5220, 480)))
-    , m_lblVersion(addLabel(this, "lblVersion", VersionText(), twips(255, 780, 5220, 225)))
+    , m_lblTitle(addLabel(this, "lblTitle", ShortTitle(), pxRect(255, 240, 5220, 480)))
+    , m_lblVersion(addLabel(this, "lblVersion", VersionText(), pxRect(255, 780, 5220, 225)))
     , m_lblDescription(
-          addLabel(this, "lblDescription", QString::fromUtf8(DescriptionText), twips(255, 1125, 5220, 1170)))
-    , m_lblDisclaimer(addLabel(this, "lblDisclaimer", QString::fromUtf8(DisclaimerText), twips(255, 2625, 3870, 825)))
+          addLabel(this, "lblDescription", QString::fromUtf8(DescriptionText), pxRect(255, 1125, 5220, 1170)))
+    , m_lblDisclaimer(addLabel(this, "lblDisclaimer", QString::fromUtf8(DisclaimerText), pxRect(255, 2625, 3870, 825)))
     , m_cmdOK(new QPushButton(QStringLiteral("确定"), this))
     , m_cmdSysInfo(new QPushButton(QStringLiteral("系统信息(&S)..."), this))
 {
@@ -109,20 +103,20 @@ frmAbout::frmAbout(QWidget* parent)
     m_lblTitle->setFont(titleFont);
 
     // The engraved rule: a white stroke of double width with a grey one on top.
-    addLine(this, "Line2", Qt::white, twips(225, 2430, 5430, 30));
-    addLine(this, "Line1", QColor(0x80, 0x80, 0x80), twips(225, 2430, 5430, 15));
+    addLine(this, "Line2", Qt::white, pxRect(225, 2430, 5430, 30));
+    addLine(this, "Line1", QColor(0x80, 0x80, 0x80), pxRect(225, 2430, 5430, 15));
 
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setGeometry(twips(4245, 2625, 1260, 345));
+    m_cmdOK->setGeometry(pxRect(4245, 2625, 1260, 345));
     m_cmdOK->setDefault(true);
     m_cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    m_cmdSysInfo->setGeometry(twips(4260, 3075, 1245, 345));
+    m_cmdSysInfo->setGeometry(pxRect(4260, 3075, 1245, 345));
     m_cmdSysInfo->setAutoDefault(false);
     // Escape rejects the dialog, which closes it just as 确定 does.
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
 
-    setFixedSize(5730 / TwipsPerPixel, 3750 / TwipsPerPixel);
+    setFixedSize(pxSize(5730, 3750));
     SetTopMost(this);
     setWindowTitle(QStringLiteral("关于 ") + ShortTitle());
     if (const QScreen* current = screen())

@@ -7,6 +7,7 @@
 #include "ui/Guard.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int WindowWidthTwips = 9600;
 constexpr int WindowHeightTwips = 7200;
 // The item key of a paper in the list: "a" followed by its name.
@@ -73,8 +73,6 @@ private:
     MainWindowHost& m_host;
 };
 
-const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
-
 // open, after the permission check of the five items of "基本设置"; a
 // refusal is reported.
 std::function<void()> administration(const std::function<void()>& open)
@@ -83,7 +81,7 @@ std::function<void()> administration(const std::function<void()>& open)
         if (LevelChecks::MayOpenAdministration())
             open();
         else
-            AppMsgBox(PermissionRefused, MsgBox::Information);
+            AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
     };
 }
 
@@ -95,7 +93,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(DisplayName());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    resize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+    resize(pxSize(WindowWidthTwips, WindowHeightTwips));
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

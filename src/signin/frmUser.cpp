@@ -1,8 +1,10 @@
 #include "frmUser.h"
 
 #include "core/AppServices.h"
+#include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/PasswordBox.h"
+#include "ui/Twips.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
@@ -22,8 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString PermissionRefused = QStringLiteral("权限不足,无法完成此动作!");
 
 const QString UserNameColumn = QStringLiteral("UserName");
 const QString PasswordColumn = QStringLiteral("Password");
@@ -76,14 +76,9 @@ bool isEnter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// Leaving a box for another control of the window, not switching windows
-// or opening a list.
 bool isLeaving(const QEvent* event)
 {
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return event->type() == QEvent::FocusOut && LeavesTheBox(static_cast<const QFocusEvent*>(event));
 }
 
 }
@@ -94,7 +89,7 @@ frmUser::frmUser(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmUser"));
     setWindowTitle(QStringLiteral("系统用户设置"));
-    setFixedSize(520, 500);
+    setFixedSize(pxSize(7800, 7500));
     buildControls();
 
     m_userRecords = CurrentDb().OpenRecordset(QStringLiteral("Select * from tblUser"), {}, Recordset::KeysetCursor,
@@ -104,10 +99,7 @@ frmUser::frmUser(QWidget* parent)
     for (const QString& column : {UserIdColumn, UserNameColumn, UserLevelColumn})
         m_model->setReadOnlyColumn(rs->FieldIndex(column));
     const int password = rs->FieldIndex(PasswordColumn);
-    m_model->setMaskedColumn(password, Passwords::Mask);
-    m_model->setWriteTransform(password, [](const QVariant& typed) -> QVariant {
-        return Passwords::Hash(typed.toString());
-    });
+    m_model->setPasswordColumn(password);
     connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
         Guarded([&] { PlainMsgBox(description); });
     });
@@ -131,57 +123,70 @@ frmUser::~frmUser()
 
 void frmUser::buildControls()
 {
-    constexpr int labelLeft = 16;
-    constexpr int boxLeft = 100;
-    constexpr int boxWidth = 190;
-    constexpr int rowHeight = 22;
-    constexpr int pitch = 30;
+    constexpr int labelLeft = 240;
+    constexpr int labelWidth = 1200;
+    constexpr int boxLeft = 1500;
+    constexpr int boxWidth = 2850;
+    constexpr int rowHeight = 330;
+    constexpr int top = 240;
+    constexpr int pitch = 450;
+    constexpr int buttonLeft = 5100;
+    constexpr int buttonWidth = 1500;
+    constexpr int buttonHeight = 390;
+    constexpr int buttonPitch = 540;
+    constexpr int gridWidth = 7320;
 
-    QLabel* label = addLabel(QStringLiteral("用户名:"), "lblUserName", QRect(labelLeft, 16, 80, rowHeight), this);
+    QLabel* label =
+        addLabel(QStringLiteral("用户名:"), "lblUserName", pxRect(labelLeft, top, labelWidth, rowHeight), this);
     m_usrUserName = new UsrText(this);
     m_usrUserName->setObjectName(QStringLiteral("UsrUserName"));
     m_usrUserName->setTag(QStringLiteral("1"));
     m_usrUserName->setText(QString());
-    m_usrUserName->setGeometry(boxLeft, 16, boxWidth, rowHeight);
+    m_usrUserName->setGeometry(pxRect(boxLeft, top, boxWidth, rowHeight));
     label->setBuddy(m_usrUserName);
 
-    label = addLabel(QStringLiteral("用户密码:"), "lblPws1_0", QRect(labelLeft, 16 + pitch, 80, rowHeight), this);
-    m_txtPws1_0 = addPasswordBox(0, QRect(boxLeft, 16 + pitch, boxWidth, rowHeight), this);
+    label = addLabel(QStringLiteral("用户密码:"), "lblPws1_0", pxRect(labelLeft, top + pitch, labelWidth, rowHeight), this);
+    m_txtPws1_0 = addPasswordBox(0, pxRect(boxLeft, top + pitch, boxWidth, rowHeight), this);
     label->setBuddy(m_txtPws1_0);
 
-    label = addLabel(QStringLiteral("在输入一次:"), "lblPws1_1", QRect(labelLeft, 16 + 2 * pitch, 80, rowHeight), this);
-    m_txtPws1_1 = addPasswordBox(1, QRect(boxLeft, 16 + 2 * pitch, boxWidth, rowHeight), this);
+    label = addLabel(QStringLiteral("在输入一次:"), "lblPws1_1", pxRect(labelLeft, top + 2 * pitch, labelWidth, rowHeight),
+                     this);
+    m_txtPws1_1 = addPasswordBox(1, pxRect(boxLeft, top + 2 * pitch, boxWidth, rowHeight), this);
     label->setBuddy(m_txtPws1_1);
 
-    label = addLabel(QStringLiteral("用户级别:"), "lblUserLevel", QRect(labelLeft, 16 + 3 * pitch, 80, rowHeight), this);
+    label = addLabel(QStringLiteral("用户级别:"), "lblUserLevel", pxRect(labelLeft, top + 3 * pitch, labelWidth, rowHeight),
+                     this);
     m_comUserLevel = new QComboBox(this);
     m_comUserLevel->setObjectName(QStringLiteral("ComUserLevel"));
     m_comUserLevel->setEditable(true);
     m_comUserLevel->setInsertPolicy(QComboBox::NoInsert);
     m_comUserLevel->addItems({QStringLiteral("普通用户"), QStringLiteral("超级管理员")});
     m_comUserLevel->setEditText(QStringLiteral("普通用户"));
-    m_comUserLevel->setGeometry(boxLeft, 16 + 3 * pitch, boxWidth, rowHeight);
+    m_comUserLevel->setGeometry(pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight));
     label->setBuddy(m_comUserLevel);
 
-    m_isBAddUser = addButton(QStringLiteral("添加"), "IsBAddUser", QRect(340, 16, 100, 26), this);
-    m_isBDel = addButton(QStringLiteral("删除"), "IsBDel", QRect(340, 16 + 36, 100, 26), this);
-    m_isBCancel = addButton(QStringLiteral("取消"), "IsBCancel", QRect(340, 16 + 72, 100, 26), this);
+    m_isBAddUser = addButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight), this);
+    m_isBDel = addButton(QStringLiteral("删除"), "IsBDel", pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight),
+                         this);
+    m_isBCancel = addButton(QStringLiteral("取消"), "IsBCancel",
+                            pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this);
     connect(m_isBAddUser, &QPushButton::clicked, this, [this] { Guarded([&] { IsBAddUser_Click(); }); });
     connect(m_isBDel, &QPushButton::clicked, this, [this] { Guarded([&] { IsBDel_Click(); }); });
     connect(m_isBCancel, &QPushButton::clicked, this, [this] { Guarded([&] { IsBCancel_Click(); }); });
 
-    addLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote", QRect(labelLeft, 142, 488, 20),
-             this);
+    addLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote",
+             pxRect(labelLeft, 2130, gridWidth, 300), this);
 
-    QLabel* caption = addLabel(QStringLiteral("系统用户信息设置"), "lblGridCaption", QRect(labelLeft, 168, 488, 22), this);
+    QLabel* caption =
+        addLabel(QStringLiteral("系统用户信息设置"), "lblGridCaption", pxRect(labelLeft, 2520, gridWidth, 330), this);
     caption->setAlignment(Qt::AlignCenter);
     caption->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_dgUser = new QTableView(this);
     m_dgUser->setObjectName(QStringLiteral("dgUser"));
-    m_dgUser->setGeometry(labelLeft, 190, 488, 150);
+    m_dgUser->setGeometry(pxRect(labelLeft, 2850, gridWidth, 2250));
     m_dgUser->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_dgUser->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dgUser->verticalHeader()->setDefaultSectionSize(20);
+    m_dgUser->verticalHeader()->setDefaultSectionSize(px(300));
     m_dgUser->horizontalHeader()->setStretchLastSection(true);
     caption->setBuddy(m_dgUser);
 
@@ -195,7 +200,8 @@ void frmUser::buildControls()
         QString(),
         QStringLiteral("(由于系统功能不是很多所以没加入更多的权限设定)"),
     };
-    QLabel* explain = addLabel(explanation.join(QLatin1Char('\n')), "lblExplain", QRect(labelLeft, 348, 488, 140), this);
+    QLabel* explain =
+        addLabel(explanation.join(QLatin1Char('\n')), "lblExplain", pxRect(labelLeft, 5220, gridWidth, 2100), this);
     explain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     for (QWidget* box : {static_cast<QWidget*>(m_txtPws1_0), static_cast<QWidget*>(m_txtPws1_1),
@@ -223,7 +229,7 @@ void frmUser::bindGrid()
 void frmUser::IsBAddUser_Click()
 {
     if (!LevelChecks::MayManageUsers()) {
-        AppMsgBox(PermissionRefused, MsgBox::Information);
+        AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
         return;
     }
     if (m_txtPws1_0->text() != m_txtPws1_1->text()) {
@@ -257,7 +263,7 @@ void frmUser::IsBAddUser_Click()
 void frmUser::IsBDel_Click()
 {
     if (!LevelChecks::MayManageUsers()) {
-        AppMsgBox(PermissionRefused, MsgBox::Information);
+        AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
         return;
     }
     const QModelIndex current = m_dgUser->currentIndex();

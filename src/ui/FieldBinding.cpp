@@ -1,6 +1,7 @@
 #include "FieldBinding.h"
 
 #include "core/AppServices.h"
+#include "Controls.h"
 #include "Guard.h"
 #include "core/Recordset.h"
 
@@ -81,11 +82,5 @@ void FieldBinding::write(const QString& text)
 
 QString FieldBinding::text() const
 {
-    if (auto* line = qobject_cast<QLineEdit*>(m_box))
-        return line->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(m_box))
-        return plain->toPlainText();
-    if (auto* combo = qobject_cast<QComboBox*>(m_box))
-        return combo->currentText();
-    return {};
+    return BoxText(m_box).value_or(QString());
 }

@@ -1,5 +1,6 @@
 #include "modFrmConfig.h"
 
+#include "Controls.h"
 #include "MainWindowHost.h"
 #include "core/AppServices.h"
 #include "core/DocumentNames.h"
@@ -11,9 +12,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWidget>
 
 namespace {
@@ -29,20 +27,6 @@ bool isProgramWindow(const QWidget* widget)
     default:
         return false;
     }
-}
-
-// The text of a box that can be marked required, or nullopt for any other control.
-std::optional<QString> requiredBoxText(const QWidget* widget)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
-        return line->text();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
-        return plain->toPlainText();
-    if (const auto* rich = qobject_cast<const QTextEdit*>(widget))
-        return rich->toPlainText();
-    if (widget->metaObject()->indexOfProperty("text") >= 0)
-        return widget->property("text").toString();
-    return std::nullopt;
 }
 
 void fillFromColumn(QComboBox* combo, const QString& statement)
@@ -130,9 +114,10 @@ bool CheckRequiredFields(QWidget* window)
 {
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
     for (QWidget* control : controls) {
-        if (control->property("tag").toString() != QLatin1String("1"))
+        // Text boxes are the fields that can be required, combo boxes are not.
+        if (control->property("tag").toString() != QLatin1String("1") || qobject_cast<QComboBox*>(control))
             continue;
-        const std::optional<QString> text = requiredBoxText(control);
+        const std::optional<QString> text = BoxText(control);
         if (!text || !text->isEmpty())
             continue;
         AppMsgBox(QStringLiteral("必填项,不允许为空!"), MsgBox::Information);

@@ -5,6 +5,7 @@
 
 #include "core/Recordset.h"
 #include "editors/BoundEditor.h"
+#include "ui/Controls.h"
 #include "support/WindowHelpers.h"
 
 #include <QApplication>
@@ -47,10 +48,7 @@ inline QWidget* field(QWidget* window, int index)
 
 inline QString fieldText(QWidget* window, int index)
 {
-    QWidget* box = field(window, index);
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        return line->text();
-    return static_cast<QPlainTextEdit*>(box)->toPlainText();
+    return BoxText(field(window, index)).value_or(QString());
 }
 
 // Types text into a box as the user does: the box gets the focus, its text

@@ -64,6 +64,16 @@ public:
     static std::unique_ptr<AppServices> install(std::unique_ptr<AppServices> service);
 };
 
+// How a replacement service (the tests' scripted one) ends the program: its
+// endProgram throws this instead of ending the process. Every handler runs
+// under the failure guard (ui/Guard.h), which stops it at the handler's
+// connection, so that it never crosses Qt's event loop; the service records
+// the end. Deliberately not a std::exception: nothing takes it for a failure.
+struct ProgramEnded
+{
+    int exitCode;
+};
+
 // Message box button and icon flags, and the answers.
 namespace MsgBox {
 constexpr int OkOnly = 0;

@@ -111,7 +111,7 @@ bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, in
         m_recordset->MoveTo(index.row());
         m_recordset->SetValue(index.column(), stored);
     } catch (const DbError& e) {
-        emit editFailed(e.description());
+        emit editFailed(e);
         return false;
     }
     return true;

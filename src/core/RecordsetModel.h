@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbError.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
@@ -40,11 +42,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Editing a cell makes its row current and sets the value there; a
-    // failure (a DbError) is reported by the signal below and the edit refused.
+    // failure is reported by the signal below (the view that calls this
+    // must not see an exception) and the edit refused.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 signals:
-    void editFailed(const QString& description);
+    void editFailed(const DbError& failure);
 
 private:
     // The grid binding must not take the view's current-row changes made

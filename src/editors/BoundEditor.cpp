@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -149,6 +151,10 @@ void runWhenPressIsDone(QObject* context, std::function<void()> step)
     else
         new AfterMouseRelease(context, std::move(step));
 }
+
+// The commands behind the buttons and the navigation keys report a failure
+// in a plain box, and the window carries on.
+constexpr OnFailure CommandFailure = OnFailure::ReportAndCarryOn;
 
 // Runs a step whose failure is ignored.
 template <typename Step>
@@ -328,7 +334,7 @@ void BoundEditor::buildButtons()
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(pxRect(place * ButtonWidthTwips, 0, ButtonWidthTwips, BarHeightTwips));
         if (command)
-            connect(b, &QPushButton::clicked, this, command);
+            connectCommand(b, command);
         return b;
     };
     m_cmdAdd = button("cmdAdd", QStringLiteral("添加(&A)"), 0, &BoundEditor::Add);
@@ -357,7 +363,7 @@ void BoundEditor::buildStatusBar()
             b->setIconSize(QSize(16, 16));
         }
         b->setGeometry(pxRect(left, 0, NavigationWidthTwips, BarHeightTwips));
-        connect(b, &QPushButton::clicked, this, command);
+        connectCommand(b, command);
         return b;
     };
     m_cmdFirst = button("cmdFirst", QStringLiteral("第一条记录"), Picture::First, 0, &BoundEditor::First);
@@ -386,9 +392,7 @@ void BoundEditor::bindRecordset()
         if (field.flags & EditorDefinition::Password)
             m_model->setPasswordColumn(column);
     }
-    connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
-        Guarded([&] { PlainMsgBox(description); });
-    });
+    ConnectFailureReport(m_model, &RecordsetModel::editFailed, this, CommandFailure);
     m_model->setRecordset(rs);
     m_gridBinding = new GridBinding(m_grid, m_model, this);
 
@@ -407,12 +411,12 @@ void BoundEditor::bindRecordset()
         auto* binding = new FieldBinding(box, rs, field.column, this);
         m_bindings.append(binding);
         if (hasCoveringCombos)
-            connect(binding, &FieldBinding::textChanged, this, [this] { Guarded([&] { showCoveredInCombos(); }); });
+            ConnectGuarded(binding, &FieldBinding::textChanged, this, OnFailure::EndProgram,
+                           [this] { showCoveredInCombos(); });
         if (!field.coveringCombo.isEmpty()) {
             auto* combo = findChild<QComboBox*>(field.coveringCombo);
-            connect(combo, &QComboBox::editTextChanged, this, [this, combo, column = field.column] {
-                Guarded([&] { writeCombo(combo, column); });
-            });
+            ConnectGuarded(combo, &QComboBox::editTextChanged, this, OnFailure::EndProgram,
+                           [this, combo, column = field.column] { writeCombo(combo, column); });
         }
     }
     for (const EditorDefinition::Combo& entry : m_definition.combos) {
@@ -420,12 +424,12 @@ void BoundEditor::bindRecordset()
         if (entry.link == EditorDefinition::ComboLink::Bound) {
             m_bindings.append(new FieldBinding(combo, rs, entry.column, this));
         } else {
-            connect(combo, &QComboBox::editTextChanged, this,
-                    [this](const QString& text) { Guarded([&] { writeType(text); }); });
+            ConnectGuarded(combo, &QComboBox::editTextChanged, this, OnFailure::EndProgram,
+                           [this](const QString& text) { writeType(text); });
         }
     }
     // After the bindings, so that every box shows the new record first.
-    connect(rs, &Recordset::MoveComplete, this, [this] { Guarded([&] { adoPrimaryRS_MoveComplete(); }); });
+    ConnectGuarded(rs, &Recordset::MoveComplete, this, OnFailure::EndProgram, [this] { adoPrimaryRS_MoveComplete(); });
 }
 
 void BoundEditor::installKeyPreview()
@@ -442,154 +446,121 @@ void BoundEditor::installKeyPreview()
     }
 }
 
-template <typename Command>
-void BoundEditor::runCommand(Command&& command)
+void BoundEditor::connectCommand(QPushButton* button, Command command)
 {
-    Guarded([&] {
-        try {
-            command();
-        } catch (const DbError& e) {
-            PlainMsgBox(e.description());
-        } catch (const std::exception& e) {
-            PlainMsgBox(QString::fromLocal8Bit(e.what()));
-        }
-    });
+    ConnectGuarded(button, &QPushButton::clicked, this, CommandFailure, [this, command] { (this->*command)(); });
 }
 
 void BoundEditor::Add()
 {
-    runCommand([&] {
-        storeTypedPassword();
-        Recordset* rs = m_adoPrimaryRS.get();
-        if (!(rs->IsBOF() && rs->IsEOF()))
-            m_savedBookmark = rs->Bookmark();
-        rs->AddNew();
-        m_lblStatus->setText(QStringLiteral("添加记录"));
-        if (m_definition.behaviour.setUpAgainOnAdd)
-            setUpAgain();
-        m_addingRecord = true;
-        SwitchButtonBar(false);
-    });
+    storeTypedPassword();
+    Recordset* rs = m_adoPrimaryRS.get();
+    if (!(rs->IsBOF() && rs->IsEOF()))
+        m_savedBookmark = rs->Bookmark();
+    rs->AddNew();
+    m_lblStatus->setText(QStringLiteral("添加记录"));
+    if (m_definition.behaviour.setUpAgainOnAdd)
+        setUpAgain();
+    m_addingRecord = true;
+    SwitchButtonBar(false);
 }
 
 void BoundEditor::Edit()
 {
-    runCommand([&] {
-        m_lblStatus->setText(QStringLiteral("编辑记录"));
-        m_editingRecord = true;
-        SwitchButtonBar(false);
-    });
+    m_lblStatus->setText(QStringLiteral("编辑记录"));
+    m_editingRecord = true;
+    SwitchButtonBar(false);
 }
 
 void BoundEditor::Update()
 {
-    runCommand([&] {
-        storeTypedPassword();
-        m_adoPrimaryRS->UpdateBatch();
-        // The move shows the new record's position in the status line.
-        if (m_addingRecord)
-            m_adoPrimaryRS->MoveLast();
-        m_addingRecord = false;
-        m_editingRecord = false;
-        SwitchButtonBar(true);
-    });
+    storeTypedPassword();
+    m_adoPrimaryRS->UpdateBatch();
+    // The move shows the new record's position in the status line.
+    if (m_addingRecord)
+        m_adoPrimaryRS->MoveLast();
+    m_addingRecord = false;
+    m_editingRecord = false;
+    SwitchButtonBar(true);
 }
 
 void BoundEditor::Cancel()
 {
-    Guarded([&] {
-        m_passwordTyped = false;
-        ignoringFailure([&] {
-            SwitchButtonBar(true);
-            m_addingRecord = false;
-            m_editingRecord = false;
-        });
-        ignoringFailure([&] { m_adoPrimaryRS->CancelUpdate(); });
-        ignoringFailure([&] {
-            if (m_savedBookmark.isValid() && m_savedBookmark.toInt() > 0)
-                m_adoPrimaryRS->SetBookmark(m_savedBookmark);
-            else
-                m_adoPrimaryRS->MoveFirst();
-        });
+    m_passwordTyped = false;
+    ignoringFailure([&] {
+        SwitchButtonBar(true);
+        m_addingRecord = false;
+        m_editingRecord = false;
+    });
+    ignoringFailure([&] { m_adoPrimaryRS->CancelUpdate(); });
+    ignoringFailure([&] {
+        if (m_savedBookmark.isValid() && m_savedBookmark.toInt() > 0)
+            m_adoPrimaryRS->SetBookmark(m_savedBookmark);
+        else
+            m_adoPrimaryRS->MoveFirst();
     });
 }
 
 void BoundEditor::Delete()
 {
-    runCommand([&] {
-        if (m_definition.behaviour.deleteAsks && !ConfirmDelete())
-            return;
-        m_passwordTyped = false;
-        Recordset* rs = m_adoPrimaryRS.get();
-        rs->Delete();
-        rs->MoveNext();
-        if (rs->IsEOF() && rs->RecordCount() > 0)
-            rs->MoveLast();
-    });
+    if (m_definition.behaviour.deleteAsks && !ConfirmDelete())
+        return;
+    m_passwordTyped = false;
+    Recordset* rs = m_adoPrimaryRS.get();
+    rs->Delete();
+    rs->MoveNext();
+    if (rs->IsEOF() && rs->RecordCount() > 0)
+        rs->MoveLast();
 }
 
 void BoundEditor::Refresh()
 {
-    runCommand([&] {
-        storeTypedPassword();
-        if (!m_definition.behaviour.refreshDetaches) {
-            m_adoPrimaryRS->Requery();
-            return;
-        }
-        // The grid lets go of the rows while they are read again.
-        m_model->setRecordset(nullptr);
-        try {
-            m_adoPrimaryRS->Requery();
-        } catch (...) {
-            m_model->setRecordset(m_adoPrimaryRS.get());
-            throw;
-        }
-        m_model->setRecordset(m_adoPrimaryRS.get());
-    });
+    storeTypedPassword();
+    if (!m_definition.behaviour.refreshDetaches) {
+        m_adoPrimaryRS->Requery();
+        return;
+    }
+    // The grid lets go of the rows while they are read again, and takes
+    // them back whether that worked or not.
+    m_model->setRecordset(nullptr);
+    const auto reattach = qScopeGuard([this] { m_model->setRecordset(m_adoPrimaryRS.get()); });
+    m_adoPrimaryRS->Requery();
 }
 
 void BoundEditor::First()
 {
-    runCommand([&] {
-        storeTypedPassword();
-        m_adoPrimaryRS->MoveFirst();
-    });
+    storeTypedPassword();
+    m_adoPrimaryRS->MoveFirst();
 }
 
 void BoundEditor::Last()
 {
-    runCommand([&] {
-        storeTypedPassword();
-        m_adoPrimaryRS->MoveLast();
-    });
+    storeTypedPassword();
+    m_adoPrimaryRS->MoveLast();
 }
 
 void BoundEditor::Next()
 {
-    runCommand([&] {
-        storeTypedPassword();
-        Recordset* rs = m_adoPrimaryRS.get();
-        if (!rs->IsEOF())
-            rs->MoveNext();
-        if (rs->IsEOF() && rs->RecordCount() > 0) {
-            Beep();
-            rs->MoveLast();
-        }
-    });
+    storeTypedPassword();
+    Recordset* rs = m_adoPrimaryRS.get();
+    if (!rs->IsEOF())
+        rs->MoveNext();
+    if (rs->IsEOF() && rs->RecordCount() > 0) {
+        Beep();
+        rs->MoveLast();
+    }
 }
 
 void BoundEditor::Previous()
 {
-    runCommand([&] {
-        storeTypedPassword();
-        Recordset* rs = m_adoPrimaryRS.get();
-        if (!rs->IsBOF())
-            rs->MovePrevious();
-        if (rs->IsBOF() && rs->RecordCount() > 0) {
-            Beep();
-            rs->MoveFirst();
-        }
-    });
+    storeTypedPassword();
+    Recordset* rs = m_adoPrimaryRS.get();
+    if (!rs->IsBOF())
+        rs->MovePrevious();
+    if (rs->IsBOF() && rs->RecordCount() > 0) {
+        Beep();
+        rs->MoveFirst();
+    }
 }
 
 void BoundEditor::SwitchButtonBar(bool browsing)
@@ -618,19 +589,15 @@ void BoundEditor::showPosition()
 
 void BoundEditor::setUpAgain()
 {
-    m_showingRecord = true;
-    for (const EditorDefinition::Combo& entry : m_definition.combos) {
-        // The set-up appends categories without emptying the list first.
-        if (entry.link == EditorDefinition::ComboLink::ByCode)
-            findChild<QComboBox*>(entry.name)->clear();
-    }
-    try {
+    {
+        const QScopedValueRollback showing(m_showingRecord, true);
+        for (const EditorDefinition::Combo& entry : m_definition.combos) {
+            // The set-up appends categories without emptying the list first.
+            if (entry.link == EditorDefinition::ComboLink::ByCode)
+                findChild<QComboBox*>(entry.name)->clear();
+        }
         ConfigureForm(this);
-    } catch (...) {
-        m_showingRecord = false;
-        throw;
     }
-    m_showingRecord = false;
     showCoveredInCombos();
     showTypeInCombo();
 }
@@ -771,10 +738,10 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == passwordBox())
-            Guarded([&] { storeTypedPassword(); });
+            RunGuarded(OnFailure::EndProgram, [this] { storeTypedPassword(); });
         if (LeavesTheBox(static_cast<QFocusEvent*>(event)) && !m_restoringFocus && examNumberBox()
             && m_txtFields.contains(static_cast<QWidget*>(watched)))
-            runWhenPressIsDone(this, [this] { Guarded([&] { checkExamNumber(); }); });
+            runWhenPressIsDone(this, [this] { RunGuarded(OnFailure::EndProgram, [this] { checkExamNumber(); }); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -804,27 +771,31 @@ bool BoundEditor::previewKey(QKeyEvent* event)
     const Qt::KeyboardModifiers shift =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool exactlyCtrl = shift == Qt::ControlModifier;
+    Command command = nullptr;
     switch (event->key()) {
     case Qt::Key_Escape:
         close();
         return false;
     case Qt::Key_End:
-        Last();
-        return true;
+        command = &BoundEditor::Last;
+        break;
     case Qt::Key_Home:
-        First();
-        return true;
+        command = &BoundEditor::First;
+        break;
     case Qt::Key_Up:
     case Qt::Key_PageUp:
-        exactlyCtrl ? First() : Previous();
-        return true;
+        command = exactlyCtrl ? &BoundEditor::First : &BoundEditor::Previous;
+        break;
     case Qt::Key_Down:
     case Qt::Key_PageDown:
-        exactlyCtrl ? Last() : Next();
-        return true;
+        command = exactlyCtrl ? &BoundEditor::Last : &BoundEditor::Next;
+        break;
     default:
         return false;
     }
+    // The key has navigated even when the move failed: it is not passed on.
+    RunGuarded(CommandFailure, [this, command] { (this->*command)(); });
+    return true;
 }
 
 bool BoundEditor::stepsThroughAList(const QWidget* control)

@@ -60,6 +60,8 @@ private:
     void installKeyPreview();
 
     // The commands behind the buttons; each reports its failure in a plain box.
+    using Command = void (BoundEditor::*)();
+    void connectCommand(QPushButton* button, Command command);
     void Add();
     void Edit();
     void Update();
@@ -70,8 +72,6 @@ private:
     void Previous();
     void Next();
     void Last();
-    template <typename Command>
-    void runCommand(Command&& command);
 
     void SwitchButtonBar(bool browsing);
     void adoPrimaryRS_MoveComplete();

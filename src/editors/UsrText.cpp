@@ -231,7 +231,7 @@ bool UsrText::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_box || m_delivering)
         return QWidget::eventFilter(watched, event);
     bool handled = false;
-    Guarded([&] { handled = filterBoxEvent(event); });
+    RunGuarded(OnFailure::EndProgram, [&] { handled = filterBoxEvent(event); });
     return handled;
 }
 

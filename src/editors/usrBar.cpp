@@ -27,12 +27,12 @@ usrBar::usrBar(QWidget* parent)
     , m_close(addButton("IsBClose", QStringLiteral("关闭"), CloseLeftTwips))
 {
     m_save->setEnabled(false);
-    connect(m_addNew, &QPushButton::clicked, this, &usrBar::addNewPressed);
-    connect(m_edit, &QPushButton::clicked, this, &usrBar::editPressed);
-    connect(m_delete, &QPushButton::clicked, this, &usrBar::deletePressed);
-    connect(m_save, &QPushButton::clicked, this, &usrBar::savePressed);
-    connect(m_cancel, &QPushButton::clicked, this, &usrBar::cancelPressed);
-    connect(m_close, &QPushButton::clicked, this, &usrBar::closePressed);
+    ConnectGuarded(m_addNew, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { addNewPressed(); });
+    ConnectGuarded(m_edit, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { editPressed(); });
+    ConnectGuarded(m_delete, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { deletePressed(); });
+    ConnectGuarded(m_save, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { savePressed(); });
+    ConnectGuarded(m_cancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cancelPressed(); });
+    ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { closePressed(); });
     // As wide as up to the right edge of 关闭, 5 twips higher than it.
     setFixedSize(pxSize(CloseLeftTwips + ButtonWidthTwips, ButtonHeightTwips + 5));
 }
@@ -69,68 +69,56 @@ void usrBar::AddNewEnable()
 void usrBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Guarded([] { MarkFormCaptions(); });
+    RunGuarded(OnFailure::EndProgram, [] { MarkFormCaptions(); });
 }
 
 void usrBar::addNewPressed()
 {
-    Guarded([&] {
-        emit AddNew();
-        if (m_addNewOnce) {
-            m_addNew->setEnabled(false);
-            return;
-        }
-        m_barState = Adding;
-        showEditButtons();
-    });
+    emit AddNew();
+    if (m_addNewOnce) {
+        m_addNew->setEnabled(false);
+        return;
+    }
+    m_barState = Adding;
+    showEditButtons();
 }
 
 void usrBar::editPressed()
 {
-    Guarded([&] {
-        emit Edit();
-        m_barState = Editing;
-        showEditButtons();
-    });
+    emit Edit();
+    m_barState = Editing;
+    showEditButtons();
 }
 
 void usrBar::savePressed()
 {
-    Guarded([&] {
-        emit Save();
-        if (m_saveConfirmed)
-            showBrowseButtons();
-        m_barState = Browse;
-    });
+    emit Save();
+    if (m_saveConfirmed)
+        showBrowseButtons();
+    m_barState = Browse;
 }
 
 void usrBar::cancelPressed()
 {
-    Guarded([&] {
-        emit Cancel();
-        m_barState = Browse;
-        showBrowseButtons();
-    });
+    emit Cancel();
+    m_barState = Browse;
+    showBrowseButtons();
 }
 
 void usrBar::deletePressed()
 {
-    Guarded([&] {
-        if (!LevelChecks::MayDeleteWithToolbar()) {
-            AppMsgBox(QStringLiteral("你没有权限删除"), MsgBox::Information);
-            return;
-        }
-        emit DelData();
-        m_save->setEnabled(false);
-    });
+    if (!LevelChecks::MayDeleteWithToolbar()) {
+        AppMsgBox(QStringLiteral("你没有权限删除"), MsgBox::Information);
+        return;
+    }
+    emit DelData();
+    m_save->setEnabled(false);
 }
 
 void usrBar::closePressed()
 {
-    Guarded([&] {
-        emit CloseForm();
-        window()->close();
-    });
+    emit CloseForm();
+    window()->close();
 }
 
 void usrBar::showBrowseButtons()

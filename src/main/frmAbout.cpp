@@ -114,7 +114,7 @@ frmAbout::frmAbout(QWidget* parent)
     m_cmdSysInfo->setAutoDefault(false);
     // Escape rejects the dialog, which closes it just as 确定 does.
     connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cmdSysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+    ConnectGuarded(m_cmdSysInfo, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { StartSysInfo(); });
 
     setFixedSize(pxSize(5730, 3750));
     SetTopMost(this);
@@ -125,9 +125,7 @@ frmAbout::frmAbout(QWidget* parent)
 
 void frmAbout::StartSysInfo()
 {
-    Guarded([] {
-        const QString program = SystemInfoProgram();
-        if (program.isEmpty() || !AppServices::instance().startProgram(program))
-            PlainMsgBox(QStringLiteral("此时系统信息不可用"));
-    });
+    const QString program = SystemInfoProgram();
+    if (program.isEmpty() || !AppServices::instance().startProgram(program))
+        PlainMsgBox(QStringLiteral("此时系统信息不可用"));
 }

@@ -165,7 +165,7 @@ void frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, 
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
     if (action)
-        connect(item, &QAction::triggered, this, [action] { Guarded(action); });
+        ConnectGuarded(item, &QAction::triggered, this, OnFailure::EndProgram, action);
 }
 
 std::function<void()> frmMain::recordEditor(const QString& table)
@@ -218,10 +218,10 @@ void frmMain::buildMenus()
     // "关于" and "退出" are menus without items: choosing the title acts.
     QAction* mnuAbout = bar->addAction(QStringLiteral("关于"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
-    connect(mnuAbout, &QAction::triggered, this, [this] { Guarded([&] { m_windows.open<frmAbout>(this); }); });
+    ConnectGuarded(mnuAbout, &QAction::triggered, this, OnFailure::EndProgram, [this] { m_windows.open<frmAbout>(this); });
     QAction* mnuEnd = bar->addAction(QStringLiteral("退出"));
     mnuEnd->setObjectName(QStringLiteral("mnuEnd"));
-    connect(mnuEnd, &QAction::triggered, this, [] { EndProgram(0); });
+    ConnectGuarded(mnuEnd, &QAction::triggered, this, OnFailure::EndProgram, [] { EndProgram(0); });
 }
 
 void frmMain::ListViewLoadData()
@@ -318,7 +318,7 @@ bool frmMain::event(QEvent* event)
 {
     // Coming back from another window shows the papers as they are now.
     if (event->type() == QEvent::WindowActivate)
-        Guarded([&] { refreshPaperList(); });
+        RunGuarded(OnFailure::EndProgram, [this] { refreshPaperList(); });
     return QMainWindow::event(event);
 }
 
@@ -326,7 +326,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_lvw->viewport()) {
         if (event->type() == QEvent::MouseButtonDblClick) {
-            openSelectedPaper();
+            RunGuarded(OnFailure::EndProgram, [this] { openSelectedPaper(); });
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::RightButton)
@@ -339,7 +339,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 void frmMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    EndProgram(0);
+    RunGuarded(OnFailure::EndProgram, [] { EndProgram(0); });
 }
 
 QTreeWidgetItem* frmMain::selectedItem() const
@@ -350,25 +350,23 @@ QTreeWidgetItem* frmMain::selectedItem() const
 
 void frmMain::openSelectedPaper()
 {
-    Guarded([&] {
-        const QTreeWidgetItem* item = selectedItem();
-        if (m_lvw->topLevelItemCount() == 0 || !item)
-            return;
-        const QString paper = item->text(0);
-        SignIn().SelectedPaper = paper;
-        if (LevelChecks::IsStudent()) {
-            if (AppMsgBox(QStringLiteral("您确认要进行试卷名为 ") + paper + QStringLiteral("的考试吗?"),
-                          MsgBox::YesNo | MsgBox::Question)
-                == MsgBox::Yes)
-                m_windows.open<frmExamLog>(this);
-        } else if (LevelChecks::IsTeacher()) {
-            m_windows.open<frmStudentLog>(this);
-        } else {
-            m_windows.open<frmExam>(this);
-        }
-        // The opened window has read the name while it loaded.
-        SignIn().SelectedPaper.clear();
-    });
+    const QTreeWidgetItem* item = selectedItem();
+    if (m_lvw->topLevelItemCount() == 0 || !item)
+        return;
+    const QString paper = item->text(0);
+    SignIn().SelectedPaper = paper;
+    if (LevelChecks::IsStudent()) {
+        if (AppMsgBox(QStringLiteral("您确认要进行试卷名为 ") + paper + QStringLiteral("的考试吗?"),
+                      MsgBox::YesNo | MsgBox::Question)
+            == MsgBox::Yes)
+            m_windows.open<frmExamLog>(this);
+    } else if (LevelChecks::IsTeacher()) {
+        m_windows.open<frmStudentLog>(this);
+    } else {
+        m_windows.open<frmExam>(this);
+    }
+    // The opened window has read the name while it loaded.
+    SignIn().SelectedPaper.clear();
 }
 
 void frmMain::writePaperDocument()

@@ -43,7 +43,7 @@ private:
     void buildList();
     void buildBusyPanel();
     void buildMenus();
-    // A menu item that runs action, guarded; an item without an action
+    // A menu item that runs action under the end-the-program policy; an item without an action
     // exists and does nothing yet.
     void addItem(QMenu* menu, const QString& caption, const QString& name, const std::function<void()>& action);
     // Opens the record editor of table, or brings the open one forward.

@@ -97,9 +97,9 @@ frmLogin::frmLogin(QWidget* parent)
     grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 
-    connect(IsBOK, &QPushButton::clicked, this, &frmLogin::signIn);
-    connect(m_txtPws, &QLineEdit::returnPressed, this, &frmLogin::signIn);
-    connect(IsBCancel, &QPushButton::clicked, this, &frmLogin::cancel);
+    ConnectGuarded(IsBOK, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signIn(); });
+    ConnectGuarded(m_txtPws, &QLineEdit::returnPressed, this, OnFailure::EndProgram, [this] { signIn(); });
+    ConnectGuarded(IsBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cancel(); });
 
     m_TxtUser->setText(ReadIniValue(QStringLiteral("UserName"), QStringLiteral("admin")));
     SetTopMost(this);
@@ -135,34 +135,32 @@ bool frmLogin::event(QEvent* event)
 
 void frmLogin::signIn()
 {
-    Guarded([&] {
-        const QString user = m_TxtUser->text();
-        const QString typed = m_txtPws->text();
-        clsCurrentDb& db = CurrentDb();
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM tblUser WHERE UserName=?"), {user});
-        // A name that occurs twice names nobody; a row without a level has
-        // no level to record.
-        const bool found = rs->RecordCount() == 1;
-        const QVariant stored = found ? rs->Value(QStringLiteral("Password")) : QVariant();
-        const QVariant level = found ? rs->Value(QStringLiteral("UserLevel")) : QVariant();
-        rs->Close();
-        if (!found || level.isNull() || !Passwords::Matches(stored, typed)) {
-            refuse();
-            return;
-        }
-        if (Passwords::NeedsUpgrade(stored)) {
-            db.ExeSql(QStringLiteral("UPDATE tblUser SET Password=? WHERE UserName=? AND Password=?"),
-                      {Passwords::Hash(typed), user, stored});
-        }
-        SignIn().LoggedIn = true;
-        SignIn().CurrentLevel = level.toString();
-        WriteIniValue(QStringLiteral("UserName"), user);
-        leave();
-        QWidget* main = MainWindowHost::instance().widget();
-        main->show();
-        main->raise();
-        main->activateWindow();
-    });
+    const QString user = m_TxtUser->text();
+    const QString typed = m_txtPws->text();
+    clsCurrentDb& db = CurrentDb();
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM tblUser WHERE UserName=?"), {user});
+    // A name that occurs twice names nobody; a row without a level has
+    // no level to record.
+    const bool found = rs->RecordCount() == 1;
+    const QVariant stored = found ? rs->Value(QStringLiteral("Password")) : QVariant();
+    const QVariant level = found ? rs->Value(QStringLiteral("UserLevel")) : QVariant();
+    rs->Close();
+    if (!found || level.isNull() || !Passwords::Matches(stored, typed)) {
+        refuse();
+        return;
+    }
+    if (Passwords::NeedsUpgrade(stored)) {
+        db.ExeSql(QStringLiteral("UPDATE tblUser SET Password=? WHERE UserName=? AND Password=?"),
+                  {Passwords::Hash(typed), user, stored});
+    }
+    SignIn().LoggedIn = true;
+    SignIn().CurrentLevel = level.toString();
+    WriteIniValue(QStringLiteral("UserName"), user);
+    leave();
+    QWidget* main = MainWindowHost::instance().widget();
+    main->show();
+    main->raise();
+    main->activateWindow();
 }
 
 void frmLogin::refuse()
@@ -182,10 +180,8 @@ void frmLogin::refuse()
 
 void frmLogin::cancel()
 {
-    Guarded([&] {
-        leave();
-        (new frmLogo)->show();
-    });
+    leave();
+    (new frmLogo)->show();
 }
 
 void frmLogin::leave()

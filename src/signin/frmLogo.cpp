@@ -82,9 +82,9 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
     adminRow->addWidget(cmdAdmin);
     layout->addLayout(adminRow);
 
-    connect(command1, &QPushButton::clicked, this, &frmLogo::signInStudent);
-    connect(command3, &QPushButton::clicked, this, &frmLogo::signInTeacher);
-    connect(cmdAdmin, &QPushButton::clicked, this, &frmLogo::openAdministratorSignIn);
+    ConnectGuarded(command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signInStudent(); });
+    ConnectGuarded(command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signInTeacher(); });
+    ConnectGuarded(cmdAdmin, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { openAdministratorSignIn(); });
 
     setFixedWidth(340);
     adjustSize();
@@ -95,65 +95,59 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void frmLogo::signInStudent()
 {
-    Guarded([&] {
-        const QString stored = LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"),
-                                           {m_txtUserName->text()});
-        if (stored.isEmpty()) {
-            AppMsgBox(QStringLiteral("考号错误"), MsgBox::Information);
-            m_txtUserName->setFocus();
-            return;
-        }
-        // An exam number of four characters or fewer leaves no password,
-        // so such a row never signs in.
-        if (stored.size() <= ExamNumberPrefixLength || m_txtCode->text() != stored.mid(ExamNumberPrefixLength)) {
-            AppMsgBox(QStringLiteral("密码错误"), MsgBox::Information);
-            m_txtCode->setFocus();
-            return;
-        }
-        SignIn().CurrentLevel = QLatin1String(LevelChecks::StudentLevel);
-        SignIn().CurrentIdentity = stored;
-        enterMainWindow();
-    });
+    const QString stored = LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"),
+                                       {m_txtUserName->text()});
+    if (stored.isEmpty()) {
+        AppMsgBox(QStringLiteral("考号错误"), MsgBox::Information);
+        m_txtUserName->setFocus();
+        return;
+    }
+    // An exam number of four characters or fewer leaves no password,
+    // so such a row never signs in.
+    if (stored.size() <= ExamNumberPrefixLength || m_txtCode->text() != stored.mid(ExamNumberPrefixLength)) {
+        AppMsgBox(QStringLiteral("密码错误"), MsgBox::Information);
+        m_txtCode->setFocus();
+        return;
+    }
+    SignIn().CurrentLevel = QLatin1String(LevelChecks::StudentLevel);
+    SignIn().CurrentIdentity = stored;
+    enterMainWindow();
 }
 
 void frmLogo::signInTeacher()
 {
-    Guarded([&] {
-        const QString typed = m_txtCode1->text();
-        clsCurrentDb& db = CurrentDb();
-        auto rs = db.OpenRecordset(QStringLiteral("SELECT 教师编号, 教师名称, 教师口令 FROM 教师 WHERE 教师名称=?"),
-                                   {m_txtTeacherName->text()});
-        while (!rs->IsEOF() && !Passwords::Matches(rs->Value(QStringLiteral("教师口令")), typed))
-            rs->MoveNext();
-        if (rs->IsEOF()) {
-            rs->Close();
-            AppMsgBox(QStringLiteral("信息错误"), MsgBox::Information);
-            m_txtTeacherName->setFocus();
-            return;
-        }
-        const QVariant stored = rs->Value(QStringLiteral("教师口令"));
-        const QVariant number = rs->Value(QStringLiteral("教师编号"));
-        const QString name = rs->Value(QStringLiteral("教师名称")).toString();
+    const QString typed = m_txtCode1->text();
+    clsCurrentDb& db = CurrentDb();
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT 教师编号, 教师名称, 教师口令 FROM 教师 WHERE 教师名称=?"),
+                               {m_txtTeacherName->text()});
+    while (!rs->IsEOF() && !Passwords::Matches(rs->Value(QStringLiteral("教师口令")), typed))
+        rs->MoveNext();
+    if (rs->IsEOF()) {
         rs->Close();
-        // A plain password of an older database is replaced by its hash,
-        // unless someone changed it in the meantime.
-        if (Passwords::NeedsUpgrade(stored)) {
-            db.ExeSql(QStringLiteral("UPDATE 教师 SET 教师口令=? WHERE 教师编号=? AND 教师口令=?"),
-                      {Passwords::Hash(typed), number, stored});
-        }
-        SignIn().CurrentLevel = QLatin1String(LevelChecks::TeacherLevel);
-        SignIn().CurrentIdentity = name;
-        enterMainWindow();
-    });
+        AppMsgBox(QStringLiteral("信息错误"), MsgBox::Information);
+        m_txtTeacherName->setFocus();
+        return;
+    }
+    const QVariant stored = rs->Value(QStringLiteral("教师口令"));
+    const QVariant number = rs->Value(QStringLiteral("教师编号"));
+    const QString name = rs->Value(QStringLiteral("教师名称")).toString();
+    rs->Close();
+    // A plain password of an older database is replaced by its hash,
+    // unless someone changed it in the meantime.
+    if (Passwords::NeedsUpgrade(stored)) {
+        db.ExeSql(QStringLiteral("UPDATE 教师 SET 教师口令=? WHERE 教师编号=? AND 教师口令=?"),
+                  {Passwords::Hash(typed), number, stored});
+    }
+    SignIn().CurrentLevel = QLatin1String(LevelChecks::TeacherLevel);
+    SignIn().CurrentIdentity = name;
+    enterMainWindow();
 }
 
 void frmLogo::openAdministratorSignIn()
 {
-    Guarded([&] {
-        (new frmLogin)->show();
-        m_handingOver = true;
-        close();
-    });
+    (new frmLogin)->show();
+    m_handingOver = true;
+    close();
 }
 
 void frmLogo::enterMainWindow()
@@ -169,5 +163,5 @@ void frmLogo::closeEvent(QCloseEvent* event)
 {
     event->accept();
     if (LevelChecks::NobodySignedIn() && !m_handingOver)
-        EndProgram(0);
+        RunGuarded(OnFailure::EndProgram, [] { EndProgram(0); });
 }

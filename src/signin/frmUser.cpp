@@ -100,15 +100,13 @@ frmUser::frmUser(QWidget* parent)
         m_model->setReadOnlyColumn(rs->FieldIndex(column));
     const int password = rs->FieldIndex(PasswordColumn);
     m_model->setPasswordColumn(password);
-    connect(m_model, &RecordsetModel::editFailed, this, [](const QString& description) {
-        Guarded([&] { PlainMsgBox(description); });
-    });
+    ConnectFailureReport(m_model, &RecordsetModel::editFailed, this, OnFailure::ReportAndCarryOn);
     m_model->setHeaderCaption(rs->FieldIndex(UserNameColumn), QStringLiteral("用户名"));
     m_model->setHeaderCaption(password, QStringLiteral("密码"));
     m_model->setHeaderCaption(rs->FieldIndex(UserLevelColumn), QStringLiteral("用户级别"));
     m_dgUser->setModel(m_model);
-    connect(m_dgUser->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this] { Guarded([&] { storeGridEdit(); }); });
+    ConnectGuarded(m_dgUser->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, OnFailure::EndProgram,
+                   [this] { storeGridEdit(); });
     bindGrid();
 }
 
@@ -170,9 +168,9 @@ void frmUser::buildControls()
                          this);
     m_isBCancel = addButton(QStringLiteral("取消"), "IsBCancel",
                             pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this);
-    connect(m_isBAddUser, &QPushButton::clicked, this, [this] { Guarded([&] { IsBAddUser_Click(); }); });
-    connect(m_isBDel, &QPushButton::clicked, this, [this] { Guarded([&] { IsBDel_Click(); }); });
-    connect(m_isBCancel, &QPushButton::clicked, this, [this] { Guarded([&] { IsBCancel_Click(); }); });
+    ConnectGuarded(m_isBAddUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBAddUser_Click(); });
+    ConnectGuarded(m_isBDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBDel_Click(); });
+    ConnectGuarded(m_isBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBCancel_Click(); });
 
     addLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote",
              pxRect(labelLeft, 2130, gridWidth, 300), this);
@@ -210,7 +208,7 @@ void frmUser::buildControls()
     connect(m_usrUserName, &UsrText::LostFocus, this, [this] {
         // Not while the window closes, nor for the focus taken by the check's own message.
         if (!m_checking && !m_closing)
-            QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserName(); }); });
+            RunGuardedLater(this, OnFailure::EndProgram, [this] { checkUserName(); });
     });
     setTabOrder(m_usrUserName, m_txtPws1_0);
     setTabOrder(m_txtPws1_0, m_txtPws1_1);
@@ -345,7 +343,7 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
     if (watched == m_comUserLevel && isLeaving(event) && !m_checking && !m_closing)
-        QTimer::singleShot(0, this, [this] { Guarded([&] { checkUserLevel(); }); });
+        RunGuardedLater(this, OnFailure::EndProgram, [this] { checkUserLevel(); });
     return QDialog::eventFilter(watched, event);
 }
 

@@ -1,6 +1,5 @@
 #include "FieldBinding.h"
 
-#include "core/AppServices.h"
 #include "Controls.h"
 #include "Guard.h"
 #include "core/Recordset.h"
@@ -15,49 +14,50 @@ FieldBinding::FieldBinding(QWidget* box, Recordset* recordset, const QString& co
 {
     if (recordset->FieldIndex(column) < 0)
         throw DbError(DbError::UnknownField, QStringLiteral("找不到字段“%1”。").arg(column));
+    // A value the record set refuses is reported, and the box shows the
+    // stored value again.
+    const auto write = [this](const QString& text) { this->write(text); };
+    const auto showStored = [this] { refresh(); };
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        connect(line, &QLineEdit::textEdited, this, &FieldBinding::write);
+        ConnectGuarded(line, &QLineEdit::textEdited, this, OnFailure::ReportAndCarryOn, write, showStored);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
-        connect(plain, &QPlainTextEdit::textChanged, this, [this] { write(text()); });
+        ConnectGuarded(plain, &QPlainTextEdit::textChanged, this, OnFailure::ReportAndCarryOn,
+                       [this] { this->write(text()); }, showStored);
     } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
-        connect(combo, &QComboBox::editTextChanged, this, &FieldBinding::write);
-        connect(combo, &QComboBox::textActivated, this, &FieldBinding::write);
+        ConnectGuarded(combo, &QComboBox::editTextChanged, this, OnFailure::ReportAndCarryOn, write, showStored);
+        ConnectGuarded(combo, &QComboBox::textActivated, this, OnFailure::ReportAndCarryOn, write, showStored);
     }
-    connect(recordset, &Recordset::MoveComplete, this, &FieldBinding::refresh);
-    connect(recordset, &Recordset::RowsReset, this, &FieldBinding::refresh);
-    connect(recordset, &Recordset::RowChanged, this, [this](int row) {
-        Guarded([&] {
-            if (m_recordset && m_recordset->IsOpen() && row == m_recordset->CurrentRow())
-                refresh();
-        });
+    ConnectGuarded(recordset, &Recordset::MoveComplete, this, OnFailure::EndProgram, showStored);
+    ConnectGuarded(recordset, &Recordset::RowsReset, this, OnFailure::EndProgram, showStored);
+    ConnectGuarded(recordset, &Recordset::RowChanged, this, OnFailure::EndProgram, [this](int row) {
+        if (m_recordset && m_recordset->IsOpen() && row == m_recordset->CurrentRow())
+            refresh();
     });
-    connect(recordset, &QObject::destroyed, this, &FieldBinding::refresh);
+    ConnectGuarded(recordset, &QObject::destroyed, this, OnFailure::EndProgram, showStored);
     refresh();
 }
 
 void FieldBinding::refresh()
 {
-    Guarded([&] {
-        QString value;
-        if (m_recordset && m_recordset->IsOpen() && m_recordset->CurrentRow() >= 0)
-            value = m_recordset->Value(m_column).toString();
-        const QScopedValueRollback showing(m_showing, true);
-        // A box that already shows the value is left alone, so that the
-        // cursor stays where the user is typing.
-        if (text() != value) {
-            if (auto* line = qobject_cast<QLineEdit*>(m_box)) {
-                line->setText(value);
-            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_box)) {
-                plain->setPlainText(value);
-            } else if (auto* combo = qobject_cast<QComboBox*>(m_box)) {
-                const int item = combo->findText(value);
-                combo->setCurrentIndex(item);
-                if (item < 0)
-                    combo->setEditText(value);
-            }
+    QString value;
+    if (m_recordset && m_recordset->IsOpen() && m_recordset->CurrentRow() >= 0)
+        value = m_recordset->Value(m_column).toString();
+    const QScopedValueRollback showing(m_showing, true);
+    // A box that already shows the value is left alone, so that the
+    // cursor stays where the user is typing.
+    if (text() != value) {
+        if (auto* line = qobject_cast<QLineEdit*>(m_box)) {
+            line->setText(value);
+        } else if (auto* plain = qobject_cast<QPlainTextEdit*>(m_box)) {
+            plain->setPlainText(value);
+        } else if (auto* combo = qobject_cast<QComboBox*>(m_box)) {
+            const int item = combo->findText(value);
+            combo->setCurrentIndex(item);
+            if (item < 0)
+                combo->setEditText(value);
         }
-        emit textChanged();
-    });
+    }
+    emit textChanged();
 }
 
 // Puts what the user typed into the current row; an empty box is a NULL
@@ -66,18 +66,9 @@ void FieldBinding::write(const QString& text)
 {
     if (m_showing)
         return;
-    Guarded([&] {
-        if (m_recordset && m_recordset->IsOpen() && m_recordset->CurrentRow() >= 0) {
-            try {
-                m_recordset->SetValue(m_column, text.isEmpty() ? QVariant() : QVariant(text));
-            } catch (const DbError& e) {
-                PlainMsgBox(e.description());
-                refresh();
-                return;
-            }
-        }
-        emit textChanged();
-    });
+    if (m_recordset && m_recordset->IsOpen() && m_recordset->CurrentRow() >= 0)
+        m_recordset->SetValue(m_column, text.isEmpty() ? QVariant() : QVariant(text));
+    emit textChanged();
 }
 
 QString FieldBinding::text() const

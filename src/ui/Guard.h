@@ -5,41 +5,56 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <utility>
+#include <type_traits>
 
 // What a window does with a failure its handler did not catch. Whatever the
 // policy, a database that another copy of the program holds locked is not a
-// broken database: the user is told it is busy, the input stays as it was
-// and the program carries on.
+// broken database: the user is told it is busy (DatabaseBusyMessage), the
+// input stays as it was and the program carries on.
 enum class OnFailure {
-    EndProgram,        // show the description and end the program
-    ReportAndCarryOn,  // show the description in a plain box and carry on
+    EndProgram,       // show the description and end the program
+    ReportAndCarryOn, // show the description in a plain box and carry on
 };
 
 // The message shown when the database stays locked by another copy is
 // DatabaseBusyMessage, from core/DbError.h.
 
-// Shows the description of a failure nobody handled and ends the program.
-[[noreturn]] void ReportFatalFailure(const QString& description);
-
 // Runs a handler so that no exception crosses Qt's event loop: a failure is
-// dealt with by the policy.
-void RunGuarded(OnFailure policy, const std::function<void()>& handler);
+// answered by the policy, after which recover (when given) puts the window
+// back as it was before the handler ran; a failure of recover ends the
+// program. The end of the program stops here too (see ProgramEnded):
+// nothing more of the handler runs.
+void RunGuarded(OnFailure policy, const std::function<void()>& handler, const std::function<void()>& recover = {});
 
-// The uncaught failure: shown, then the program ends.
-template <typename Handler>
-void Guarded(Handler&& handler)
-{
-    RunGuarded(OnFailure::EndProgram, std::forward<Handler>(handler));
-}
+// The policy's answer to a failure caught where no exception may leave (a
+// model's edit, called by the view).
+void AnswerFailure(OnFailure policy, const DbError& failure);
 
-// Connects a signal to a handler that runs under the failure policy, so a
-// handler cannot forget its guard and holds no try/catch of its own.
+// Connects a signal to a handler that runs under the failure policy, so that
+// a handler cannot forget its guard and holds no try/catch of its own. The
+// handler takes the signal's arguments or none; recover as for RunGuarded.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* context, OnFailure policy,
-                                       Handler handler)
+                                       Handler handler, std::function<void()> recover = {})
 {
-    return QObject::connect(sender, signal, context, [policy, handler = std::move(handler)](auto&&... args) {
-        RunGuarded(policy, [&] { handler(std::forward<decltype(args)>(args)...); });
+    // Qt passes the handler as many of the signal's arguments as it takes.
+    return QObject::connect(sender, signal, context,
+                            [policy, handler = std::move(handler), recover = std::move(recover)]<typename... Args>(
+                                const Args&... args) -> void
+                                requires std::is_invocable_v<const Handler&, const Args&...>
+                            { RunGuarded(policy, [&] { handler(args...); }, recover); });
+}
+
+// Runs a handler under the failure policy once control is back in the event
+// loop (after the event being handled), unless context is gone by then.
+void RunGuardedLater(QObject* context, OnFailure policy, std::function<void()> handler);
+
+// Connects a signal that carries a failure caught where no exception may
+// leave (a model's edit, called by its view) to the policy's answer.
+template <typename Sender, typename Signal>
+QMetaObject::Connection ConnectFailureReport(Sender* sender, Signal signal, QObject* context, OnFailure policy)
+{
+    return QObject::connect(sender, signal, context, [policy](const DbError& failure) {
+        RunGuarded(policy, [&] { AnswerFailure(policy, failure); });
     });
 }

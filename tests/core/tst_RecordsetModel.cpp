@@ -203,12 +203,13 @@ void tst_RecordsetModel::setDataMakesTheRowCurrent()
 
 void tst_RecordsetModel::refusedEditIsReported()
 {
-    QSignalSpy failed(m_model.get(), &RecordsetModel::editFailed);
+    QStringList failures;
+    connect(m_model.get(), &RecordsetModel::editFailed, this,
+            [&failures](const DbError& failure) { failures << failure.description(); });
     SqliteFixture::exec(m_fixture->other(), "update 学生表 set 备注 = '别人' where ID = 1");
     QVERIFY(m_model->setData(m_model->index(0, NameColumn), "我改的"));
     QVERIFY(!m_model->setData(m_model->index(1, NameColumn), "也改"));
-    QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("该记录已被其他用户更改,无法保存。"));
+    QCOMPARE(failures, QStringList{QStringLiteral("该记录已被其他用户更改,无法保存。")});
     QCOMPARE(m_rs->CurrentRow(), 0);
     QCOMPARE(cell(1, NameColumn), QStringLiteral("李四"));
     QCOMPARE(cell(0, NameColumn), QStringLiteral("我改的"));

@@ -666,10 +666,11 @@ private slots:
         frmMain* main = mainWindow();
         main->show();
         if (viaMenu)
-            QVERIFY_THROWS_EXCEPTION(ProgramEnded, trigger(main, QStringLiteral("mnuEnd")));
+            trigger(main, QStringLiteral("mnuEnd"));
         else
-            QVERIFY_THROWS_EXCEPTION(ProgramEnded, main->close());
+            main->close();
         QVERIFY(folder.services().programEnded());
+        QCOMPARE(folder.services().exitCode(), 0);
     }
 };
 

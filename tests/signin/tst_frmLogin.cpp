@@ -201,7 +201,9 @@ private slots:
         }
         QCOMPARE(folder.services().messages().first(), remainingMessage(9));
         QVERIFY(!folder.services().programEnded());
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, attempt(login, QStringLiteral("admin"), QStringLiteral("wrong")));
+        attempt(login, QStringLiteral("admin"), QStringLiteral("wrong"));
+        QVERIFY(folder.services().programEnded());
+        QCOMPARE(folder.services().exitCode(), 0);
         QCOMPARE(folder.services().lastMessage(), FinalMessage);
         QCOMPARE(folder.services().prompts().last().flags, 64);
         QVERIFY(SignIn().CurrentLevel.isEmpty());

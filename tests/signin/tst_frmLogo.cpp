@@ -257,8 +257,9 @@ private slots:
     {
         TestFolder folder;
         QPointer<frmLogo> logo = showStartScreen();
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, logo->close());
+        logo->close();
         QVERIFY(folder.services().programEnded());
+        QCOMPARE(folder.services().exitCode(), 0);
     }
 
     void administratorButtonHandsOverWithoutEnding()
@@ -287,7 +288,9 @@ private slots:
         // Loaded afresh: empty boxes, centred on the main window again.
         QVERIFY(box(again, "txtUserName")->text().isEmpty());
         QVERIFY(centredOn(again, MainWindowHost::instance().widget()));
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, again->close());
+        QVERIFY(!folder.services().programEnded());
+        again->close();
+        QVERIFY(folder.services().programEnded());
     }
 };
 

@@ -80,7 +80,7 @@ std::optional<QString> ScriptedServices::inputBox(const QString& prompt, const Q
 
 void ScriptedServices::endProgram(int exitCode)
 {
-    m_ended = true;
+    m_exitCode = exitCode;
     throw ProgramEnded{exitCode};
 }
 

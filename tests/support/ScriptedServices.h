@@ -9,14 +9,6 @@
 #include <functional>
 #include <optional>
 
-// Thrown by ScriptedServices::endProgram, so that a test sees the end of the
-// program as an event it can catch. Deliberately not a std::exception, so
-// that the windows' failure guard lets it pass.
-struct ProgramEnded
-{
-    int exitCode;
-};
-
 // A replacement for the desktop services: message boxes and input boxes take
 // queued answers and every prompt is recorded.
 class ScriptedServices final : public AppServices
@@ -50,7 +42,11 @@ public:
     int beeps() const { return m_beeps; }
     const QStringList& openedDocuments() const { return m_openedDocuments; }
     const QStringList& startedPrograms() const { return m_startedPrograms; }
-    bool programEnded() const { return m_ended; }
+    // The end of the program is recorded and thrown as ProgramEnded: a
+    // handler stops at its guard and the test reads the end here; a routine
+    // the test calls itself throws it to the test.
+    bool programEnded() const { return m_exitCode.has_value(); }
+    int exitCode() const { return m_exitCode.value_or(-1); }
 
     // Whether startProgram succeeds.
     void setStartProgramResult(bool ok) { m_startResult = ok; }
@@ -91,7 +87,7 @@ private:
     QStringList m_openedDocuments;
     QStringList m_startedPrograms;
     int m_beeps = 0;
-    bool m_ended = false;
+    std::optional<int> m_exitCode;
     bool m_startResult = false;
     bool m_openResult = true;
     QDateTime m_now;

@@ -13,10 +13,13 @@ struct SignInState
     bool LoggedIn = false;
     // The paper the main window is opening; empty at all other times.
     QString SelectedPaper;
+    // The failed administrator sign-ins of this run, across every opening
+    // of the sign-in window.
+    int FailedAdministratorAttempts = 0;
 };
 
 SignInState& SignIn();
-// Forgets who is signed in (tests start each case afresh).
+// Forgets who is signed in and the failed attempts (tests start each case afresh).
 void ResetSignIn();
 
 namespace LevelChecks {

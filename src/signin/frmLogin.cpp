@@ -27,13 +27,6 @@
 
 namespace {
 
-// The failed attempts of this run, counted across every opening of the window.
-int& failedAttemptCount()
-{
-    static int count = 0;
-    return count;
-}
-
 // The key symbol beside the boxes.
 QPixmap keyPicture()
 {
@@ -114,11 +107,6 @@ frmLogin::frmLogin(QWidget* parent)
     LocateDatabase();
 }
 
-void frmLogin::resetFailedAttempts()
-{
-    failedAttemptCount() = 0;
-}
-
 bool frmLogin::event(QEvent* event)
 {
     // Only the activation that opens the window places the focus: coming
@@ -165,7 +153,7 @@ void frmLogin::signIn()
 
 void frmLogin::refuse()
 {
-    const int count = ++failedAttemptCount();
+    const int count = ++SignIn().FailedAdministratorAttempts;
     if (count >= MaximumAttempts) {
         AppMsgBox(QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"),
                   MsgBox::Information);

@@ -7,7 +7,8 @@ class UsrText;
 
 // The administrator sign-in of the system users of tblUser. It is left only
 // through its two buttons: success shows the main window, cancel a fresh
-// start screen; the tenth failed attempt of a run ends the program.
+// start screen; the tenth failed attempt of a run ends the program (the
+// attempts are counted in SignIn()).
 class frmLogin final : public QWidget
 {
     Q_OBJECT
@@ -18,9 +19,6 @@ public:
     static constexpr int MaximumAttempts = 10;
 
     explicit frmLogin(QWidget* parent = nullptr);
-
-    // Forgets the failed attempts (tests start each case afresh).
-    static void resetFailedAttempts();
 
 protected:
     bool event(QEvent* event) override;

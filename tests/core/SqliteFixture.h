@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SqlExec.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,16 +48,11 @@ public:
             qFatal("exec failed: %s", qPrintable(query.lastError().text()));
     }
 
-    // The first column of the first row, read through the other connection.
+    // The first column of the first row (null when there is none), read
+    // through the other connection; a failing statement throws its DbError.
     QVariant scalar(const QString& statement, const QVariantList& values = {}) const
     {
-        QSqlQuery query(m_other);
-        query.prepare(statement);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec() || !query.next())
-            return QStringLiteral("<no row>");
-        return query.value(0);
+        return ExecuteStatement(m_other, statement, values);
     }
 
 private:

@@ -5,7 +5,7 @@
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -618,7 +618,7 @@ int main(int argc, char* argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], StopMidCommitArgument) == 0)
         return stopMidCommit(argc, argv);
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
     tst_clsCurrentDb test;
     return QTest::qExec(&test, argc, argv);

@@ -1,7 +1,7 @@
 #include "core/modIni.h"
 #include "support/TestFolder.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
@@ -202,7 +202,7 @@ int main(int argc, char* argv[])
 {
     if (argc == 5 && std::strcmp(argv[1], WriterArgument) == 0)
         return writeSettings(argc, argv);
-    QApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     application.setAttribute(Qt::AA_Use96Dpi, true);
     tst_modIni test;
     return QTest::qExec(&test, argc, argv);

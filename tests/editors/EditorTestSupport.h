@@ -6,7 +6,7 @@
 #include "core/Recordset.h"
 #include "editors/BoundEditor.h"
 #include "ui/Controls.h"
-#include "support/WindowHelpers.h"
+#include "support/windows/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

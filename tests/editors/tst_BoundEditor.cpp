@@ -4,19 +4,16 @@
 #include "EditorTestSupport.h"
 
 #include "core/AppServices.h"
-#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "ui/modFrmConfig.h"
 #include "editors/EditorDefinition.h"
-#include "main/frmMain.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowTestFolder.h"
 
-#include <QAction>
 #include <QHeaderView>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QTableView>
 
 using namespace EditorTest;
@@ -31,12 +28,7 @@ void addSchools(TestFolder& folder, const QStringList& names)
 
 QStringList schoolNames()
 {
-    QStringList names;
-    QSqlQuery query(CurrentDb().database());
-    query.exec(QStringLiteral("select 名称 from 学校 order by 编号"));
-    while (query.next())
-        names << query.value(0).toString();
-    return names;
+    return StoredTexts(QStringLiteral("select 名称 from 学校 order by 编号"));
 }
 
 QStringList visibleButtons(QWidget* window)
@@ -65,8 +57,6 @@ class tst_BoundEditor : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void windowsShowTheirFieldsAndCaptions_data()
     {
         QTest::addColumn<QString>("table");
@@ -110,7 +100,7 @@ private slots:
         QFETCH(bool, sizable);
         QFETCH(bool, pictures);
         QFETCH(QSize, outerTwips);
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(table);
         QVERIFY(window);
 
@@ -158,7 +148,7 @@ private slots:
 
     void theCategoryIdCaptionIsDisabled()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(QStringLiteral("类型"));
         QVERIFY(!window->findChild<QLabel*>("lblLabels_0")->isEnabled());
         QVERIFY(window->findChild<QLabel*>("lblLabels_1")->isEnabled());
@@ -166,7 +156,7 @@ private slots:
 
     void nextAndPreviousBeepAtTheEnds()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中", "三中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         QCOMPARE(status(window), QStringLiteral("Record: 1"));
@@ -206,7 +196,7 @@ private slots:
     {
         QFETCH(QString, command);
         QFETCH(bool, fails);
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, qPrintable(command));
         QCOMPARE(folder.services().beeps(), 0);
@@ -225,7 +215,7 @@ private slots:
 
     void addOnAnEmptySetThenCancel()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, "cmdAdd");
         QVERIFY(window->AddingRecord());
@@ -257,7 +247,7 @@ private slots:
     {
         QFETCH(bool, addedBefore);
         QFETCH(QString, expected);
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中", "三中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         if (addedBefore) {
@@ -281,7 +271,7 @@ private slots:
 
     void updateOfANewRecordShowsItsPosition()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, "cmdAdd");
@@ -299,7 +289,7 @@ private slots:
 
     void updateAfterAnEditKeepsTheEditText()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, "cmdNext");
@@ -324,7 +314,7 @@ private slots:
     {
         QFETCH(bool, adding);
         QFETCH(QString, description);
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中"});
         folder.exec(QStringLiteral("create trigger 拒绝 before insert on 学校 when new.名称 = '坏' "
                                    "begin select raise(abort, '名称不合法'); end"));
@@ -362,7 +352,7 @@ private slots:
 
     void deletingTheOnlyRecord()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, "cmdDelete");
@@ -388,7 +378,7 @@ private slots:
         QFETCH(QStringList, left);
         QFETCH(QString, shown);
         QFETCH(QString, statusText);
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中", "三中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         for (int i = 1; i < position; ++i)
@@ -401,7 +391,7 @@ private slots:
 
     void gridAndBoxesFollowEachOther()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中", "三中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         auto* grid = window->findChild<QTableView*>("grdDataGrid");
@@ -418,7 +408,7 @@ private slots:
 
     void typingWhileBrowsingIsSavedOnTheMove()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         typeField(window, 1, QStringLiteral("一中新"));
@@ -458,7 +448,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(int, expected);
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中", "三中", "四中", "五中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, "cmdNext");
@@ -480,7 +470,7 @@ private slots:
 
     void theKeyReachesTheFocusedBoxToo()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         auto* box = static_cast<QLineEdit*>(field(window, 1));
@@ -505,7 +495,7 @@ private slots:
     void keysAreIgnoredWhileAddingOrEditing()
     {
         QFETCH(QString, command);
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中", "二中", "三中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, "cmdNext");
@@ -525,7 +515,7 @@ private slots:
 
     void questionWindowsHaveNoKeyboardNavigation()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 类型 (类型名称) values ('语文'), ('数学')"));
         QPointer<BoundEditor> window = open(QStringLiteral("类型"));
         QWidget* box = field(window, 1);
@@ -539,7 +529,7 @@ private slots:
 
     void closeNeitherSavesNorAsks()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchools(folder, {"一中"});
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         press(window, "cmdAdd");
@@ -553,7 +543,7 @@ private slots:
 
     void closeButtonUnloadsTheWindow()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(QStringLiteral("班级"));
         press(window, "cmdClose");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -572,7 +562,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, insert);
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(table);
         QCOMPARE(window->adoPrimaryRS()->RecordCount(), 0);
         folder.exec(insert);
@@ -593,7 +583,7 @@ private slots:
     void resizeStretchesTheGridAndTheStatusLine()
     {
         QFETCH(QSize, size);
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(QStringLiteral("类型"));
         auto* grid = window->findChild<QTableView*>("GD");
         const int gridTop = grid->y();
@@ -629,7 +619,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, before);
-        TestFolder folder;
+        WindowTestFolder folder;
         for (int row = 0; row < 2; ++row)
             folder.exec(QStringLiteral("insert into %1 default values").arg(table));
         QPointer<BoundEditor> window = open(table);
@@ -662,7 +652,7 @@ private slots:
     void theGridShowsFiveRowsAtTheStartingSize()
     {
         QFETCH(QString, table);
-        TestFolder folder;
+        WindowTestFolder folder;
         for (int row = 0; row < 6; ++row)
             folder.exec(QStringLiteral("insert into %1 default values").arg(table));
         QPointer<BoundEditor> window = open(table);
@@ -682,7 +672,7 @@ private slots:
 
     void questionWindowsCannotBeResized()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(QStringLiteral("选择题"));
         const QSize designed = window->size();
         auto* grid = window->findChild<QTableView*>("GD");
@@ -694,70 +684,10 @@ private slots:
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     }
 
-    void openedFromTheMainWindow_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("level");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("管理员设置, level 1") << "mnuAdmin" << "frmUser" << "1" << true;
-        QTest::newRow("管理员设置, level 3") << "mnuAdmin" << "frmUser" << "3" << false;
-        QTest::newRow("学校管理, level 2") << "mnuManageSchool" << "frm学校" << "2" << true;
-        QTest::newRow("学校管理, teacher") << "mnuManageSchool" << "frm学校" << "-2" << false;
-        QTest::newRow("班级管理, level 1") << "mnuClass" << "frm班级" << "1" << true;
-        QTest::newRow("教师管理, level 2") << "mnuManage" << "frm教师" << "2" << true;
-        QTest::newRow("考生管理, level 1") << "mnuManageStudent" << "frm学生" << "1" << true;
-        QTest::newRow("考生管理, level 3") << "mnuManageStudent" << "frm学生" << "3" << false;
-        QTest::newRow("类型录入, teacher") << "mnuStep" << "frm类型" << "-2" << true;
-        QTest::newRow("选择题录入") << "menLoadXZ" << "frm选择题" << "3" << true;
-        QTest::newRow("填空题录入") << "menLoadTK" << "frm填空题" << "2" << true;
-        QTest::newRow("计算题录入") << "menLoadJS" << "frm计算题" << "1" << true;
-        QTest::newRow("简答题录入") << "menLoadJD" << "frm简答题" << "-2" << true;
-        QTest::newRow("设计题录入") << "menLoadDesign" << "frm设计题" << "3" << true;
-    }
-
-    void openedFromTheMainWindow()
-    {
-        QFETCH(QString, action);
-        QFETCH(QString, window);
-        QFETCH(QString, level);
-        QFETCH(bool, opens);
-        TestFolder folder;
-        SignIn().CurrentLevel = level;
-        QWidget* main = MainWindowHost::instance().widget();
-        auto* item = main->findChild<QAction*>(action);
-        QVERIFY(item);
-        const auto openWindows = [&] {
-            QList<QWidget*> found;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->objectName() == window && w->isVisible())
-                    found << w;
-            }
-            return found;
-        };
-        item->trigger();
-        if (!opens) {
-            QVERIFY(openWindows().isEmpty());
-            QCOMPARE(folder.services().messages(), QStringList{"权限不足,无法完成此动作!"});
-            return;
-        }
-        QCOMPARE(openWindows().size(), 1);
-        QPointer<QWidget> first = openWindows().first();
-        // Chosen again: the same window comes forward, not a second one.
-        item->trigger();
-        QCOMPARE(openWindows(), QList<QWidget*>{first.data()});
-        first->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!first);
-        item->trigger();
-        QCOMPARE(openWindows().size(), 1);
-        QVERIFY(folder.services().prompts().isEmpty());
-    }
-
     void everyTableHasOneEditor()
     {
         QCOMPARE(EditorDefinitions().size(), 10);
-        TestFolder folder;
+        WindowTestFolder folder;
         QVERIFY(!CreateRecordEditor(QStringLiteral("试卷")));
     }
 };

@@ -1,15 +1,13 @@
-// Renders the ten record editors and the system user window, filled from
-// the demonstration school, to PNG files in build/screenshots/.
+// Renders the ten record editors, filled from the demonstration school, to
+// PNG files in build/screenshots/.
 
 #include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/BoundEditor.h"
-#include "main/frmMain.h"
-#include "signin/frmUser.h"
 #include "support/FixturePasswords.h"
-#include "support/Screenshot.h"
-#include "support/TestFolder.h"
+#include "support/windows/Screenshot.h"
+#include "support/windows/WindowTestFolder.h"
 #include "tools/DemoData.h"
 
 #include <QTest>
@@ -19,8 +17,6 @@ class tst_EditorScreenshots : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void recordEditor_data()
     {
         QTest::addColumn<QString>("table");
@@ -31,22 +27,11 @@ private slots:
     void recordEditor()
     {
         QFETCH(QString, table);
-        TestFolder folder;
+        WindowTestFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         QWidget* window = CreateRecordEditor(table);
         QVERIFY(window);
         SaveScreenshot(window, QStringLiteral("frm") + table);
-    }
-
-    void systemUsers()
-    {
-        TestFolder folder;
-        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
-        SignIn().CurrentLevel = QStringLiteral("1");
-        MainWindowHost::instance();
-        auto* window = new frmUser;
-        SaveScreenshot(window, QStringLiteral("frmUser"));
-        delete window;
     }
 };
 

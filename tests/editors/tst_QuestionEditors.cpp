@@ -7,13 +7,11 @@
 #include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "editors/EditorDefinition.h"
-#include "main/frmMain.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowTestFolder.h"
 
 #include <QPointer>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 
 using namespace EditorTest;
@@ -25,17 +23,7 @@ const QString DeleteQuestion = QStringLiteral("您确认删除对应的信息?")
 // The columns of the rows of a table, in key order.
 QList<QVariantMap> rows(const QString& table)
 {
-    QList<QVariantMap> result;
-    QSqlQuery query(CurrentDb().database());
-    query.exec(QStringLiteral("select * from %1 order by ID").arg(table));
-    while (query.next()) {
-        QVariantMap row;
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
-        result << row;
-    }
-    return result;
+    return StoredRows(QStringLiteral("select * from %1 order by ID").arg(table));
 }
 
 void addCategories(TestFolder& folder, const QStringList& names)
@@ -51,8 +39,6 @@ class tst_QuestionEditors : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void aQuestionIsAddedThroughTheWindow_data()
     {
         QTest::addColumn<QString>("table");
@@ -76,7 +62,7 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QStringList, typed);
         QFETCH(QStringList, columns);
-        TestFolder folder;
+        WindowTestFolder folder;
         addCategories(folder, {"语文", "数学"});
         QPointer<BoundEditor> window = open(table);
 
@@ -108,7 +94,7 @@ private slots:
 
     void theCombosShowAndChangeTheCurrentQuestion()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addCategories(folder, {"语文", "数学"});
         folder.exec(QStringLiteral("insert into 简答题 (题目, 难易度, 类型) values ('甲', '困难', '语文'), "
                                    "('乙', '容易', '数学')"));
@@ -140,7 +126,7 @@ private slots:
     {
         QFETCH(QString, comboName);
         QFETCH(QString, column);
-        TestFolder folder;
+        WindowTestFolder folder;
         addCategories(folder, {"语文"});
         folder.exec(QStringLiteral("insert into 选择题 (题目, 难易度, 类型) values ('题', '容易', '语文')"));
         QPointer<BoundEditor> window = open(QStringLiteral("选择题"));
@@ -154,7 +140,7 @@ private slots:
 
     void aCategoryAddedMeanwhileIsOfferedOnlyAfterReopening()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addCategories(folder, {"语文"});
         QPointer<BoundEditor> questions = open(QStringLiteral("计算题"));
         QPointer<BoundEditor> categories = open(QStringLiteral("类型"));
@@ -192,7 +178,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(int, left);
         QFETCH(QString, shown);
-        TestFolder folder;
+        WindowTestFolder folder;
         addCategories(folder, {"语文", "数学"});
         folder.exec(QStringLiteral("insert into 填空题 (题目) values ('一'), ('二')"));
         QPointer<BoundEditor> window = open(table);
@@ -211,7 +197,7 @@ private slots:
 
     void renamingACategoryLeavesTheQuestionsAlone()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addCategories(folder, {"语文"});
         folder.exec(QStringLiteral("insert into 简答题 (题目, 类型) values ('题', '语文')"));
         QPointer<BoundEditor> window = open(QStringLiteral("类型"));
@@ -237,7 +223,7 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(int, multiLine);
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(table);
         for (int i = 0; field(window, i); ++i) {
             auto* plain = qobject_cast<QPlainTextEdit*>(field(window, i));

@@ -5,12 +5,11 @@
 #include "EditorTestSupport.h"
 #include "core/AppServices.h"
 #include "core/Passwords.h"
-#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
-#include "main/frmMain.h"
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowTestFolder.h"
 #include "ui/MainWindowHost.h"
 
 #include <QPointer>
@@ -26,7 +25,7 @@ const QString ExamNumberMessage = QStringLiteral("考号长度不符合要求,�
 
 QVariant stored(const QString& statement, const QVariantList& values = {})
 {
-    return ExecuteStatement(CurrentDb().database(), statement, values);
+    return StoredValue(statement, values);
 }
 
 void addSchoolsAndClasses(TestFolder& folder)
@@ -63,8 +62,6 @@ class tst_RosterEditors : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void schoolsAndClassesAreMaintained_data()
     {
         QTest::addColumn<QString>("table");
@@ -75,7 +72,7 @@ private slots:
     void schoolsAndClassesAreMaintained()
     {
         QFETCH(QString, table);
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<BoundEditor> window = open(table);
         press(window, "cmdAdd");
         typeField(window, 1, QStringLiteral("甲"));
@@ -111,7 +108,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, school);
         QFETCH(QString, klass);
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchoolsAndClasses(folder);
         folder.exec(QStringLiteral("insert into %1 (学校, 班级) values ('一中', '一班')").arg(table));
         QPointer<BoundEditor> window = open(table);
@@ -129,7 +126,7 @@ private slots:
 
     void aTypedSchoolIsStoredAsTyped()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchoolsAndClasses(folder);
         folder.exec(QStringLiteral("insert into 教师 (教师名称, 学校) values ('王', '一中')"));
         QPointer<BoundEditor> window = open(QStringLiteral("教师"));
@@ -141,7 +138,7 @@ private slots:
 
     void movingShowsTheRecordsSchoolAndClass()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchoolsAndClasses(folder);
         folder.exec(QStringLiteral("insert into 教师 (教师名称, 学校, 班级) values ('王', '二中', '二班'), ('李', null, '一班')"));
         QPointer<BoundEditor> window = open(QStringLiteral("教师"));
@@ -172,7 +169,7 @@ private slots:
     void aNavigationKeyInAListMovesOneRecordOnly()
     {
         QFETCH(QString, control);
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchoolsAndClasses(folder);
         folder.exec(QStringLiteral("insert into 教师 (教师名称, 学校, 班级) values ('王', '一中', '一班'), "
                                    "('李', '一中', '一班'), ('张', '一中', '一班')"));
@@ -189,7 +186,7 @@ private slots:
 
     void addInTheTeacherWindowSetsUpTheWindowAgain()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchoolsAndClasses(folder);
         folder.exec(QStringLiteral("insert into 教师 (教师名称, 学校, 班级) values ('王', '二中', '二班')"));
         QPointer<BoundEditor> window = open(QStringLiteral("教师"));
@@ -214,7 +211,7 @@ private slots:
 
     void theStudentsTypeIsMovedByCode()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 类型 (类型名称) values ('文科'), ('理科')"));
         folder.exec(QStringLiteral("insert into 学生 (名称, 类型) values ('甲', '文科'), ('乙', null)"));
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
@@ -238,7 +235,7 @@ private slots:
 
     void addTwiceListsEachCategoryOnce()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 类型 (类型名称) values ('文科'), ('理科')"));
         folder.exec(QStringLiteral("insert into 学生 (名称, 类型) values ('甲', '文科')"));
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
@@ -269,7 +266,7 @@ private slots:
     {
         QFETCH(QString, examNumber);
         QFETCH(bool, refused);
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 学生 (考号, 名称) values (?, '甲')"), {examNumber});
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
         QCOMPARE(fieldText(window, 1), examNumber);
@@ -289,7 +286,7 @@ private slots:
 
     void aTypedExamNumberIsCheckedWhenItsBoxIsLeft()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 学生 (考号, 名称) values ('100120060001', '甲')"));
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
         press(window, "cmdEdit");
@@ -304,7 +301,7 @@ private slots:
 
     void aMouseUserCanUpdateABadExamNumber()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 学生 (考号, 名称) values ('100120060001', '甲')"));
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
         pressAndHold(window, "cmdEdit");
@@ -320,7 +317,7 @@ private slots:
 
     void aMouseUserCanCancelAnAddWithoutExamNumber()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 学生 (考号, 名称) values ('100120060001', '甲')"));
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
         pressAndHold(window, "cmdAdd");
@@ -340,7 +337,7 @@ private slots:
 
     void anEmptyStudentTable()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 类型 (类型名称) values ('文科')"));
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
         QVERIFY(window);
@@ -357,7 +354,7 @@ private slots:
 
     void aStudentIsAddedThroughTheWindow()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addSchoolsAndClasses(folder);
         folder.exec(QStringLiteral("insert into 类型 (类型名称) values ('文科')"));
         QPointer<BoundEditor> window = open(QStringLiteral("学生"));
@@ -385,7 +382,7 @@ private slots:
 
     void theTeachersPasswordIsNeverShownAndStoredHashed()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         const QString oldHash = FixturePasswords::Hashed(QStringLiteral("old"));
         folder.exec(QStringLiteral("insert into 教师 (教师口令, 教师名称) values (?, '王'), (?, '李')"),
                     {oldHash, oldHash});
@@ -426,7 +423,7 @@ private slots:
 
     void aPasswordTypedInTheTeacherGridIsStoredHashed()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("insert into 教师 (教师口令, 教师名称) values ('plain', '王')"));
         QPointer<BoundEditor> window = open(QStringLiteral("教师"));
         auto* grid = window->findChild<QTableView*>("grdDataGrid");

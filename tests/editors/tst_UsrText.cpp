@@ -1,7 +1,7 @@
 #include "editors/UsrText.h"
 
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/windows/WindowTestFolder.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -142,7 +142,7 @@ void tst_UsrText::boxPropertiesReachTheInnerBox()
 
 void tst_UsrText::digitsOnlyRefusesALetter()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     UsrText control;
     control.setIsNumber(true);
     control.setText(QStringLiteral("12"));
@@ -159,7 +159,7 @@ void tst_UsrText::digitsOnlyRefusesALetter()
 
 void tst_UsrText::digitsOnlyTakesPointsBackspaceAndEnter()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     UsrText control;
     control.setIsNumber(true);
     control.setText(QString());
@@ -178,7 +178,7 @@ void tst_UsrText::digitsOnlyTakesPointsBackspaceAndEnter()
 
 void tst_UsrText::assignedTextIsNotFiltered()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     UsrText control;
     control.setIsNumber(true);
     control.setText(QStringLiteral("abc"));
@@ -203,7 +203,7 @@ void tst_UsrText::digitsOnlyRefusesComposedText()
     QFETCH(QString, committed);
     QFETCH(QString, text);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     EntryWindow w;
     w.control->setIsNumber(numbersOnly);
     w.control->setText(QStringLiteral("12"));
@@ -228,7 +228,7 @@ void tst_UsrText::digitsOnlyRefusesComposedText()
 
 void tst_UsrText::keyPressHandlerChangesTheCharacter()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     UsrText control;
     control.setText(QString());
     control.setIsNumber(true);
@@ -297,7 +297,7 @@ void tst_UsrText::enterFollowsTheStyle()
     QFETCH(bool, selectsOnEntry);
     QFETCH(bool, movesOn);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     EntryWindow w;
     w.control->setIsStyle(style);
     w.control->setText(QStringLiteral("试卷一"));
@@ -317,7 +317,7 @@ void tst_UsrText::enterFollowsTheStyle()
 
 void tst_UsrText::focusColourComesAndGoes()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     EntryWindow w;
     w.control->setBackColor(Qt::yellow);
 
@@ -331,7 +331,7 @@ void tst_UsrText::focusColourComesAndGoes()
 
 void tst_UsrText::focusColourSwitchedOff()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     EntryWindow w;
     w.control->setBackColor(Qt::yellow);
     w.control->setIsChangeColorGetFocus(false);
@@ -344,7 +344,7 @@ void tst_UsrText::focusColourSwitchedOff()
 
 void tst_UsrText::lostFocusIsReported()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     EntryWindow w;
     QSignalSpy lost(w.control, &UsrText::LostFocus);
 
@@ -357,7 +357,7 @@ void tst_UsrText::lostFocusIsReported()
 
 void tst_UsrText::comingBackToTheWindowIsNoNewEntry()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     EntryWindow w;
     QSignalSpy lost(w.control, &UsrText::LostFocus);
     tabInto(w.control);

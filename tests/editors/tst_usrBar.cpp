@@ -4,7 +4,7 @@
 #include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/windows/WindowTestFolder.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -80,7 +80,7 @@ void tst_usrBar::buttonsAtStart()
     QFETCH(int, leftTwips);
     QFETCH(bool, enabled);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     auto* b = bar.findChild<QPushButton*>(name);
     QVERIFY(b);
@@ -96,7 +96,7 @@ void tst_usrBar::buttonsAtStart()
 
 void tst_usrBar::barKeepsItsOwnSize()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     QWidget host;
     usrBar bar(&host);
     bar.resize(900, 120);
@@ -105,7 +105,7 @@ void tst_usrBar::barKeepsItsOwnSize()
 
 void tst_usrBar::delInfoWithEmptyNameAsksNothing()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     QVERIFY(bar.DelInfo(QString()));
     QVERIFY(folder.services().prompts().isEmpty());
@@ -124,7 +124,7 @@ void tst_usrBar::delInfoAsks()
     QFETCH(int, answer);
     QFETCH(bool, result);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     folder.services().queueAnswer(answer);
 
@@ -156,7 +156,7 @@ void tst_usrBar::pressesChangeStateAndButtons()
     QFETCH(int, state);
     QFETCH(QString, buttons);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     for (const QString& name : presses)
         bar.findChild<QPushButton*>(name)->click();
@@ -167,7 +167,7 @@ void tst_usrBar::pressesChangeStateAndButtons()
 
 void tst_usrBar::unconfirmedSaveKeepsTheEditButtons()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     QSignalSpy saved(&bar, &usrBar::Save);
     button(bar, "IsBEdit")->click();
@@ -180,7 +180,7 @@ void tst_usrBar::unconfirmedSaveKeepsTheEditButtons()
 
 void tst_usrBar::saveHandlerConfirmsBeforeTheBarLooks()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     connect(&bar, &usrBar::Save, &bar, [&] { bar.SaveStatic(true); });
     button(bar, "IsBAddNew")->click();
@@ -193,7 +193,7 @@ void tst_usrBar::saveHandlerConfirmsBeforeTheBarLooks()
 
 void tst_usrBar::addNewOnceOnlyDisablesAddNew()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     QSignalSpy added(&bar, &usrBar::AddNew);
     bar.AddNewEnable();
@@ -206,7 +206,7 @@ void tst_usrBar::addNewOnceOnlyDisablesAddNew()
 
 void tst_usrBar::eventsComeBeforeTheBarChanges()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     usrBar bar;
     // What each handler saw of the bar: the state and the buttons.
     QStringList seen;
@@ -246,7 +246,7 @@ void tst_usrBar::deleteRefusedBelowLevelOne()
 {
     QFETCH(QString, level);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     SignIn().CurrentLevel = level;
     usrBar bar;
     QSignalSpy deleted(&bar, &usrBar::DelData);
@@ -273,7 +273,7 @@ void tst_usrBar::deleteByLevelOneRaisesDelData()
 {
     QFETCH(QString, level);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     SignIn().CurrentLevel = level;
     usrBar bar;
     QSignalSpy deleted(&bar, &usrBar::DelData);
@@ -286,7 +286,7 @@ void tst_usrBar::deleteByLevelOneRaisesDelData()
 
 void tst_usrBar::deleteDisablesSaveAfterTheEvent()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     SignIn().CurrentLevel = QStringLiteral("1");
     usrBar bar;
     // A host that starts editing when asked to delete: the bar is in the
@@ -300,7 +300,7 @@ void tst_usrBar::deleteDisablesSaveAfterTheEvent()
 
 void tst_usrBar::cancelIsNeverDisabled()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     SignIn().CurrentLevel = QStringLiteral("1");
     usrBar bar;
     bar.AddNewEnable();
@@ -312,7 +312,7 @@ void tst_usrBar::cancelIsNeverDisabled()
 
 void tst_usrBar::closeClosesTheHostWindow()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     QWidget host;
     auto* bar = new usrBar(&host);
     bool hostOpenDuringEvent = false;
@@ -327,7 +327,7 @@ void tst_usrBar::closeClosesTheHostWindow()
 
 void tst_usrBar::showingMarksTheCaptions()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     QWidget other;
     other.setWindowTitle(QStringLiteral("学生"));
     QWidget host;

@@ -6,10 +6,10 @@
 #include "core/modDeclare.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
-#include "support/Screenshot.h"
+#include "support/windows/Screenshot.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
+#include "support/windows/WindowHelpers.h"
 #include "tools/DemoData.h"
 
 #include <QLineEdit>
@@ -28,7 +28,7 @@ class tst_ExamScreenshots : public QObject
 private slots:
     void examinationWindow()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = DemoData::StudentNumbers().last();
@@ -45,7 +45,7 @@ private slots:
 
     void gradingWindow()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         SignIn().CurrentLevel = QStringLiteral("-2");
         SignIn().CurrentIdentity = DemoData::TeacherNames().first();

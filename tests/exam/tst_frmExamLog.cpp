@@ -5,8 +5,8 @@
 #include "core/modDeclare.h"
 #include "exam/frmExamLog.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
+#include "support/windows/WindowHelpers.h"
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 
@@ -76,7 +76,7 @@ class tst_frmExamLog : public QObject
 private slots:
     void opensOnTheHandedOverPaper()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         QCOMPARE(exam.window->windowTitle(), QStringLiteral("考试窗体-期末考试"));
         QCOMPARE(entries(exam.lstTx()), ExamFixture::Kinds);
@@ -99,7 +99,7 @@ private slots:
 
     void choosingAKindListsItsQuestions()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(0, 1);
         QCOMPARE(exam.content(),
@@ -127,7 +127,7 @@ private slots:
     void countdown()
     {
         QFETCH(int, seconds);
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         folder.services().tickTimers(seconds);
         QTEST(exam.timeLeft(), "shown");
@@ -141,7 +141,7 @@ private slots:
 
     void afterTheTimeTheQuestionsCanStillBeRead()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         folder.services().tickTimers(60);
         exam.chooseQuestion(2, 0);
@@ -176,7 +176,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, question);
         QFETCH(QStringList, stored);
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(kind, question);
         exam.submit(QStringLiteral("我的答案"));
@@ -193,7 +193,7 @@ private slots:
 
     void lastQuestionSubmittedTwiceKeepsOneRow()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(4, 0);
         exam.submit(QStringLiteral("12"));
@@ -205,7 +205,7 @@ private slots:
 
     void theAnswerBoxIsNotClearedBetweenQuestions()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(0, 0);
         exam.submit(QStringLiteral("B"));
@@ -220,7 +220,7 @@ private slots:
 
     void attachmentButtonOnlyForADesignQuestionWithADocument()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         QPushButton* attachment = exam.button("cmdAttament");
         exam.chooseQuestion(2, 0);
@@ -247,7 +247,7 @@ private slots:
     void submitWithoutAQuestionStoresNothing()
     {
         QFETCH(int, kind);
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         if (kind >= 0)
             choose(exam.lstTx(), kind);
@@ -272,7 +272,7 @@ private slots:
     void refusedSubmissionKeepsTheExamGoing()
     {
         QFETCH(bool, busy);
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(1, 0);
         folder.services().tickTimers(10);
@@ -306,7 +306,7 @@ private slots:
 
     void endAsksFirst()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         folder.services().queueAnswer(MsgBox::No);
         exam.button("cmdEnd")->click();
@@ -317,12 +317,13 @@ private slots:
         QCOMPARE(exam.timeLeft(), QStringLiteral("59"));
 
         folder.services().queueAnswer(MsgBox::Yes);
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, exam.button("cmdEnd")->click());
+        exam.button("cmdEnd")->click();
+        QVERIFY(folder.services().programEnded());
     }
 
     void closingLeavesTheAnswersAndOpeningAgainStartsAfresh()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(0, 0);
         exam.submit(QStringLiteral("B"));
@@ -341,7 +342,7 @@ private slots:
     // The countdown on the desktop's own timer: one real second shows 59.
     void theRealTimerCountsDown()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.services().useEventLoopTimers();
         ExamWindow exam(folder);
         QCOMPARE(exam.timeLeft(), QStringLiteral("60"));

@@ -4,8 +4,8 @@
 #include "core/modDeclare.h"
 #include "exam/frmStudentLog.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
+#include "support/windows/WindowHelpers.h"
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 
@@ -91,7 +91,7 @@ class tst_frmStudentLog : public QObject
 private slots:
     void opensOnTheHandedOverPaper()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         QCOMPARE(grading.window->windowTitle(), QStringLiteral("学生成绩查询窗体-期末考试"));
         QStringList students = entries(grading.list("lstStudent"));
@@ -140,7 +140,7 @@ private slots:
         QFETCH(int, student);
         QFETCH(int, kind);
         QFETCH(int, question);
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         // The students' order is the saved query's: find each by its number.
         if (student >= 0)
@@ -153,7 +153,7 @@ private slots:
 
     void markIsStoredAndTheSumShown()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         const int first = entries(grading.list("lstStudent")).indexOf(First);
         grading.chooseAnswer(first, Choice, 0);
@@ -177,7 +177,7 @@ private slots:
 
     void lastQuestionOfTheLastKind()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         grading.chooseAnswer(entries(grading.list("lstStudent")).indexOf(First), Calculation, 0);
         grading.mark(QStringLiteral("7.5"));
@@ -194,7 +194,7 @@ private slots:
 
     void anotherStudentChosenWhileAQuestionIsShown()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         const QStringList students = entries(grading.list("lstStudent"));
         grading.chooseAnswer(students.indexOf(First), Choice, 0);
@@ -227,7 +227,7 @@ private slots:
         QFETCH(int, student);
         QFETCH(int, kind);
         QFETCH(int, question);
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         if (student >= 0)
             choose(grading.list("lstStudent"), student);
@@ -256,7 +256,7 @@ private slots:
     void marksThatAreNoNumberOfTheQuestion()
     {
         QFETCH(QString, mark);
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         grading.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(grading.window.get()));
@@ -272,7 +272,7 @@ private slots:
 
     void refusedMarkKeepsTheWindow()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         grading.chooseAnswer(entries(grading.list("lstStudent")).indexOf(First), Choice, 0);
         {
@@ -289,7 +289,7 @@ private slots:
 
     void attachmentButtonOnlyForADesignQuestionWithADocument()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         auto* attachment = grading.child<QPushButton>("cmdAttament");
         grading.chooseAnswer(-1, Design, 0);
@@ -302,7 +302,7 @@ private slots:
 
     void endAsksFirst()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         GradingWindow grading(folder);
         folder.services().queueAnswer(MsgBox::No);
         grading.child<QPushButton>("cmdEnd")->click();
@@ -310,7 +310,8 @@ private slots:
         QCOMPARE(folder.services().prompts().first().flags, MsgBox::YesNo | MsgBox::Question);
         QVERIFY(grading.window->isVisible());
         folder.services().queueAnswer(MsgBox::Yes);
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, grading.child<QPushButton>("cmdEnd")->click());
+        grading.child<QPushButton>("cmdEnd")->click();
+        QVERIFY(folder.services().programEnded());
     }
 };
 

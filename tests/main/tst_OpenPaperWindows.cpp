@@ -7,7 +7,7 @@
 #include "exam/frmStudentLog.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "MainWindowFolder.h"
 #include "ui/MainWindowHost.h"
 
 #include <QListWidget>
@@ -59,11 +59,9 @@ class tst_OpenPaperWindows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void studentWhoConfirmsGetsTheExaminationWindow()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         QWidget* main = openMainWindow(folder, QStringLiteral("-1"), QStringLiteral("202401010001"));
         folder.services().queueAnswer(MsgBox::Yes);
         doubleClickPaper(main);
@@ -85,7 +83,7 @@ private slots:
 
     void teacherGetsTheGradingWindow()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         QWidget* main = openMainWindow(folder, QStringLiteral("-2"), QStringLiteral("王芳"));
         doubleClickPaper(main);
         QVERIFY(folder.services().prompts().isEmpty());

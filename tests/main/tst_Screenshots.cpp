@@ -8,9 +8,10 @@
 #include "main/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
+#include "signin/frmUser.h"
 #include "support/FixturePasswords.h"
-#include "support/Screenshot.h"
-#include "support/TestFolder.h"
+#include "support/windows/Screenshot.h"
+#include "MainWindowFolder.h"
 #include "tools/DemoData.h"
 
 #include <QAction>
@@ -23,11 +24,9 @@ class tst_Screenshots : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void startScreen()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         frmLogo logo;
         logo.findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(DemoData::StudentNumbers().first());
@@ -36,7 +35,7 @@ private slots:
 
     void administratorSignIn()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         MainWindowHost::instance();
         frmLogin login;
@@ -45,7 +44,7 @@ private slots:
 
     void mainWindowOfAStudent()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = DemoData::StudentNumbers().first();
@@ -58,7 +57,7 @@ private slots:
 
     void mainWindowBusy()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("1");
         MainWindowHost& host = MainWindowHost::instance();
@@ -69,9 +68,20 @@ private slots:
         SaveScreenshot(host.widget(), QStringLiteral("frmMain-busy"));
     }
 
+    void systemUsers()
+    {
+        MainWindowFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
+        SignIn().CurrentLevel = QStringLiteral("1");
+        MainWindowHost::instance();
+        auto* window = new frmUser;
+        SaveScreenshot(window, QStringLiteral("frmUser"));
+        delete window;
+    }
+
     void aboutBox()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         QWidget* main = MainWindowHost::instance().widget();
         main->show();
         main->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();

@@ -1,6 +1,6 @@
 #include "main/frmAbout.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/windows/WindowTestFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,7 +33,7 @@ void tst_frmAbout::cleanup()
 
 void tst_frmAbout::captionAndTexts()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     auto* about = new frmAbout(nullptr);
 
     QCOMPARE(about->windowTitle(), QStringLiteral("关于 考试系统"));
@@ -62,7 +62,7 @@ void tst_frmAbout::versionText()
     QFETCH(QString, applicationVersion);
     QFETCH(QString, shown);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     QCoreApplication::setApplicationVersion(applicationVersion);
     frmAbout about;
     QCOMPARE(about.findChild<QLabel*>("lblVersion")->text(), shown);
@@ -70,7 +70,7 @@ void tst_frmAbout::versionText()
 
 void tst_frmAbout::windowIsAFixedToolBoxOnTop()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     frmAbout about;
     const Qt::WindowFlags flags = about.windowFlags();
     QCOMPARE(about.windowType(), Qt::Tool);
@@ -82,7 +82,7 @@ void tst_frmAbout::windowIsAFixedToolBoxOnTop()
 
 void tst_frmAbout::textsUseTheWholeWidth()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     frmAbout about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
@@ -113,7 +113,7 @@ void tst_frmAbout::textsUseTheWholeWidth()
 
 void tst_frmAbout::opensCentredOnTheScreen()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     frmAbout about;
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
@@ -136,7 +136,7 @@ void tst_frmAbout::closes()
 {
     QFETCH(bool, escape);
 
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     frmAbout about;
     about.show();
     QVERIFY(about.isVisible());
@@ -151,7 +151,7 @@ void tst_frmAbout::closes()
 
 void tst_frmAbout::systemInfoUnavailableHere()
 {
-    TestFolder folder(TestFolder::Database::None);
+    WindowTestFolder folder(TestFolder::Database::None);
     frmAbout about;
     about.show();
 

@@ -3,13 +3,18 @@
 #include "core/modDeclare.h"
 #include "main/frmAbout.h"
 #include "main/frmMain.h"
+#include "signin/frmLogo.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "MainWindowFolder.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowHelpers.h"
 #include "ui/MainWindowHost.h"
 #include "ui/modFrmConfig.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -94,10 +99,8 @@ void doubleClick(QWidget* main, QTreeWidgetItem* item)
 
 int paperRows(const QString& table, const QString& paper)
 {
-    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT count(*) FROM ") + table
-                                            + QStringLiteral(" WHERE 试卷名称=?"),
-                                        {paper});
-    return rs->Value(0).toInt();
+    return StoredValue(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE 试卷名称=?"), {paper})
+        .toInt();
 }
 
 void trigger(QWidget* main, const QString& action)
@@ -154,8 +157,6 @@ class tst_frmMain : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void menusCarryTheirCaptionsAndNames_data()
     {
         QTest::addColumn<QString>("name");
@@ -175,7 +176,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        TestFolder folder;
+        MainWindowFolder folder;
         auto* action = mainWindow()->findChild<QAction*>(name);
         QVERIFY(action);
         QCOMPARE(action->text(), caption);
@@ -183,7 +184,7 @@ private slots:
 
     void menusAreInTheirPlaces()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         frmMain* main = mainWindow();
         const QList<std::pair<const char*, QStringList>> menus{
             {"mnuBas", {"mnuAdmin", "mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent"}},
@@ -205,7 +206,7 @@ private slots:
 
     void windowShowsListHeadingsAndMarkedCaption()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         frmMain* main = mainWindow();
         QVERIFY(main->windowTitle().contains(AppTitle()));
         QVERIFY(!main->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -222,7 +223,7 @@ private slots:
 
     void opensCentredOnTheScreenWithItsFrame()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         frmMain* main = mainWindow();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -261,7 +262,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(QString, identity);
         QFETCH(Listing, expected);
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         signInAs(level, identity);
         frmMain* main = mainWindow();
@@ -275,7 +276,7 @@ private slots:
 
     void listIsRefilledWhenTheWindowBecomesActive()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         frmMain* main = mainWindow();
         main->show();
@@ -302,7 +303,7 @@ private slots:
     // manager sort names: by pinyin, not by character code.
     void papersAreListedInPinyinOrder()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         for (const char* paper :
              {"基础知识", "数学期末", "期中测验", "混合练习", "计算机基础", "Access入门", "2024春季"})
             addPaperRow(folder, QString::fromUtf8(paper), QStringLiteral("选择题"), 1, QStringLiteral("全部"));
@@ -320,7 +321,7 @@ private slots:
     // the program, and once the lock is gone all works again.
     void lockedDatabaseIsBusyNotBroken()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         frmMain* main = mainWindow();
         main->show();
@@ -367,7 +368,7 @@ private slots:
 
     void doubleClickOnAnEmptyListDoesNothing()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         signInAs(QStringLiteral("-1"), QStringLiteral("202401010001"));
         frmMain* main = mainWindow();
         main->show();
@@ -380,7 +381,7 @@ private slots:
 
     void studentAnsweringNoOpensNothing()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         signInAs(QStringLiteral("-1"), QStringLiteral("202401010001"));
         frmMain* main = mainWindow();
@@ -405,7 +406,7 @@ private slots:
     void doubleClickAsTeacherOrSystemUserAsksNothing()
     {
         QFETCH(QString, level);
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         signInAs(level);
         frmMain* main = mainWindow();
@@ -418,7 +419,7 @@ private slots:
 
     void rightButtonPopsUpThePaperMenu()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         frmMain* main = mainWindow();
         main->show();
@@ -435,7 +436,7 @@ private slots:
 
     void deletingAPaperRemovesItsAnswers()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
         addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010002"));
@@ -458,7 +459,7 @@ private slots:
 
     void aFailedDeleteOfTheAnswersKeepsThePaper()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
         // The answers cannot be deleted: the paper's rows must stay with them.
@@ -466,8 +467,10 @@ private slots:
         frmMain* main = mainWindow();
         list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
         folder.services().queueAnswer(MsgBox::Yes);
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, trigger(main, QStringLiteral("mnuDel")));
+        trigger(main, QStringLiteral("mnuDel"));
 
+        QVERIFY(folder.services().programEnded());
+        QCOMPARE(folder.services().exitCode(), 1);
         QVERIFY(folder.services().lastMessage().contains(QStringLiteral("答卷被锁定")));
         QCOMPARE(paperRows(QStringLiteral("试卷"), QStringLiteral("P全部")), 2);
         QCOMPARE(paperRows(QStringLiteral("试卷Log"), QStringLiteral("P全部")), 1);
@@ -475,7 +478,7 @@ private slots:
 
     void deletingAnsweredNoKeepsThePaper()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
         frmMain* main = mainWindow();
@@ -498,7 +501,7 @@ private slots:
     void paperActionsWithoutSelectionDoNothing()
     {
         QFETCH(QString, action);
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         frmMain* main = mainWindow();
         list(main)->clearSelection();
@@ -509,7 +512,7 @@ private slots:
 
     void writingTheDocumentAsksFirst()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         frmMain* main = mainWindow();
         main->show();
@@ -530,7 +533,7 @@ private slots:
 
     void logoSwitchesTheBusyPanel()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         frmMain* main = mainWindow();
         main->show();
         auto* panel = main->findChild<QWidget*>(QStringLiteral("Picture1"));
@@ -543,7 +546,7 @@ private slots:
 
     void progressBarIsDrivenThroughTheHost()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         frmMain* main = mainWindow();
         auto* pB = main->findChild<QProgressBar*>(QStringLiteral("pB"));
         MainWindowHost::instance().setProgressVisible(true);
@@ -582,7 +585,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(bool, refused);
         QFETCH(QString, window);
-        TestFolder folder;
+        MainWindowFolder folder;
         signInAs(level);
         frmMain* main = mainWindow();
         trigger(main, action);
@@ -617,7 +620,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, window);
         QFETCH(QString, question);
-        TestFolder folder;
+        MainWindowFolder folder;
         addPapers(folder);
         signInAs(QStringLiteral("3"));
         frmMain* main = mainWindow();
@@ -633,7 +636,7 @@ private slots:
 
     void aboutOpensOnceWithoutBlocking()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         frmMain* main = mainWindow();
         main->show();
         trigger(main, QStringLiteral("mnuAbout"));
@@ -662,7 +665,7 @@ private slots:
     void closingOrExitEndsTheProgram()
     {
         QFETCH(bool, viaMenu);
-        TestFolder folder;
+        MainWindowFolder folder;
         frmMain* main = mainWindow();
         main->show();
         if (viaMenu)
@@ -671,6 +674,101 @@ private slots:
             main->close();
         QVERIFY(folder.services().programEnded());
         QCOMPARE(folder.services().exitCode(), 0);
+    }
+
+    void openedFromTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("管理员设置, level 1") << "mnuAdmin" << "frmUser" << "1" << true;
+        QTest::newRow("管理员设置, level 3") << "mnuAdmin" << "frmUser" << "3" << false;
+        QTest::newRow("学校管理, level 2") << "mnuManageSchool" << "frm学校" << "2" << true;
+        QTest::newRow("学校管理, teacher") << "mnuManageSchool" << "frm学校" << "-2" << false;
+        QTest::newRow("班级管理, level 1") << "mnuClass" << "frm班级" << "1" << true;
+        QTest::newRow("教师管理, level 2") << "mnuManage" << "frm教师" << "2" << true;
+        QTest::newRow("考生管理, level 1") << "mnuManageStudent" << "frm学生" << "1" << true;
+        QTest::newRow("考生管理, level 3") << "mnuManageStudent" << "frm学生" << "3" << false;
+        QTest::newRow("类型录入, teacher") << "mnuStep" << "frm类型" << "-2" << true;
+        QTest::newRow("选择题录入") << "menLoadXZ" << "frm选择题" << "3" << true;
+        QTest::newRow("填空题录入") << "menLoadTK" << "frm填空题" << "2" << true;
+        QTest::newRow("计算题录入") << "menLoadJS" << "frm计算题" << "1" << true;
+        QTest::newRow("简答题录入") << "menLoadJD" << "frm简答题" << "-2" << true;
+        QTest::newRow("设计题录入") << "menLoadDesign" << "frm设计题" << "3" << true;
+    }
+
+    void openedFromTheMainWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        QFETCH(QString, level);
+        QFETCH(bool, opens);
+        MainWindowFolder folder;
+        SignIn().CurrentLevel = level;
+        QWidget* main = MainWindowHost::instance().widget();
+        auto* item = main->findChild<QAction*>(action);
+        QVERIFY(item);
+        const auto openWindows = [&] {
+            QList<QWidget*> found;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == window && w->isVisible())
+                    found << w;
+            }
+            return found;
+        };
+        item->trigger();
+        if (!opens) {
+            QVERIFY(openWindows().isEmpty());
+            QCOMPARE(folder.services().messages(), QStringList{"权限不足,无法完成此动作!"});
+            return;
+        }
+        QCOMPARE(openWindows().size(), 1);
+        QPointer<QWidget> first = openWindows().first();
+        // Chosen again: the same window comes forward, not a second one.
+        item->trigger();
+        QCOMPARE(openWindows(), QList<QWidget*>{first.data()});
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!first);
+        item->trigger();
+        QCOMPARE(openWindows().size(), 1);
+        QVERIFY(folder.services().prompts().isEmpty());
+    }
+
+    // Signed in at the start screen, a student's list shows the papers of
+    // their category too.
+    void studentSeesTheirCategoryAfterSignIn()
+    {
+        MainWindowFolder folder;
+        folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('202401010001', '张伟', '数学')"));
+        folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
+                                   " VALUES ('P全部', '选择题', 1, 5, '全部'), ('P数学', '选择题', 2, 5, '数学'),"
+                                   " ('P计算', '选择题', 3, 5, '计算机基础')"));
+        QPointer<frmLogo> logo = new frmLogo;
+        logo->show();
+        logo->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(logo));
+        QWidget* main = MainWindowHost::instance().widget();
+        QTreeWidget* lvw = list(main);
+        QCOMPARE(lvw->topLevelItemCount(), 1);
+        logo->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(QStringLiteral("202401010001"));
+        logo->findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral("01010001"));
+        press(logo, "Command1");
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(lvw->topLevelItemCount(), 2);
+        QCOMPARE(lvw->topLevelItem(1)->text(0), QStringLiteral("P数学"));
+    }
+
+    void aMissingDatabaseIsAskedForBeforeTheStartScreenShows()
+    {
+        MainWindowFolder folder(TestFolder::Database::None);
+        folder.services().queueInput(std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmLogo());
+        QCOMPARE(folder.services().prompts().size(), 1);
+        QCOMPARE(folder.services().prompts().first().kind, ScriptedServices::Prompt::Input);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY(!window->isVisible());
     }
 };
 

@@ -5,7 +5,7 @@
 #include "core/clsCurrentDb.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "MainWindowFolder.h"
 #include "tools/DemoData.h"
 #include "ui/MainWindowHost.h"
 
@@ -56,11 +56,9 @@ class tst_frmMainDocument : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void theDemoPaperIsWrittenAndOpened()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         const QString temporary = folder.file(QStringLiteral("tmp"));
         QDir().mkpath(temporary);
         qputenv("TMPDIR", temporary.toUtf8());
@@ -107,7 +105,7 @@ private slots:
 
     void aFailureIsReportedAndTheProgramCarriesOn()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         const QString temporary = folder.file(QStringLiteral("tmp"));
         QDir().mkpath(temporary);
         qputenv("TMPDIR", temporary.toUtf8());

@@ -6,8 +6,8 @@
 #include "main/frmMain.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
-#include "support/Screenshot.h"
-#include "support/TestFolder.h"
+#include "support/windows/Screenshot.h"
+#include "main/MainWindowFolder.h"
 #include "tools/DemoData.h"
 #include "ui/MainWindowHost.h"
 
@@ -22,13 +22,11 @@ class tst_PaperScreenshots : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     // The random paper window opened on a demo paper, as an administrator's
     // double click opens it.
     void randomPaperWindow()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         SignIn().SelectedPaper = QStringLiteral("基础知识练习");
         frmExam window(MainWindowHost::instance().widget());
@@ -40,7 +38,7 @@ private slots:
     // of difficulty 一般 listed and two of them chosen.
     void handMadePaperWindow()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         frmHand window(MainWindowHost::instance().widget());
         window.show();

@@ -5,8 +5,8 @@
 #include "main/frmMain.h"
 #include "papers/frmExam.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "main/MainWindowFolder.h"
+#include "support/windows/WindowHelpers.h"
 #include "ui/MainWindowHost.h"
 
 #include <QAction>
@@ -105,11 +105,9 @@ class tst_frmExam : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void opensEmptyWithEveryCategory()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         folder.exec(QStringLiteral("INSERT INTO 类型 (类型名称) VALUES ('数学'), ('语文')"));
         QPointer<frmExam> window = openWindow();
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("试卷设定")));
@@ -134,7 +132,7 @@ private slots:
     // question once and from any category.
     void writesThePaper()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         // Questions of other categories and difficulties are drawn too.
         PaperTest::addQuestion(QStringLiteral("设计题"), 11, QStringLiteral("难"), QStringLiteral("困难"),
@@ -174,7 +172,7 @@ private slots:
     // A paper of "全部" appears in the main window's list at once.
     void theMainWindowListsTheNewPaper()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P1"), QStringLiteral("全部"),
@@ -202,7 +200,7 @@ private slots:
     {
         QFETCH(QStringList, tooSmall);
         QFETCH(QString, message);
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmExam* window = openWindow();
         QList<QPair<QString, QString>> kinds;
@@ -217,7 +215,7 @@ private slots:
     // A count of 0 passes the bank check of an empty table.
     void aCountOfZeroNeedsNoQuestions()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         PaperTest::addQuestions(QStringLiteral("选择题"), 2);
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -230,7 +228,7 @@ private slots:
     // A count equal to the table's row count takes every question, IDs with gaps too.
     void aCountEqualToTheBankTakesEveryQuestion()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         for (const qint64 id : {2, 3, 9, 40, 41})
             PaperTest::addQuestion(QStringLiteral("计算题"), id);
         frmExam* window = openWindow();
@@ -287,7 +285,7 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(int, questions);
         QFETCH(int, mark);
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -308,7 +306,7 @@ private slots:
 
     void anEmptyBoxIsReportedFirst()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -321,7 +319,7 @@ private slots:
 
     void aNameInUseIsRefused()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         frmExam* window = openWindow();
@@ -365,7 +363,7 @@ private slots:
         QFETCH(QStringList, marks);
         QFETCH(QString, category);
         QFETCH(QString, generating);
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         for (const PaperRow& row : rows)
             PaperTest::addPaperRow(QStringLiteral("期末"), row.kind, row.id, row.mark, row.category);
@@ -395,7 +393,7 @@ private slots:
     void deletingThePaper()
     {
         QFETCH(int, answer);
-        TestFolder folder;
+        MainWindowFolder folder;
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("计算题"), 2, 3, QStringLiteral("全部"));
         PaperTest::addPaperRow(QStringLiteral("Q"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
@@ -425,7 +423,7 @@ private slots:
     // the paper; the failure is shown and the program ends.
     void aFailureHalfWayLeavesNoRow()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         folder.exec(QStringLiteral("CREATE TRIGGER 简答题_fails BEFORE INSERT ON 试卷 WHEN NEW.题目类型='简答题'"
                                    " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -433,7 +431,9 @@ private slots:
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
              {{"3", "1"}, {"3", "1"}, {"3", "1"}, {"3", "1"}, {"3", "1"}});
         auto* command1 = window->findChild<QPushButton*>(QStringLiteral("Command1"));
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, command1->click());
+        command1->click();
+        QVERIFY(folder.services().programEnded());
+        QCOMPARE(folder.services().exitCode(), 1);
         QVERIFY(folder.services().lastMessage().contains(QStringLiteral("disk full")));
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("P")), 0);
     }
@@ -443,7 +443,7 @@ private slots:
     // window waits for it, then finds the name taken and writes nothing.
     void twoCopiesWritingOneName()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -481,7 +481,7 @@ private slots:
     // goes on with the sequence.
     void theDrawFollowsTheRandomService()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         PaperTest::addQuestions(QStringLiteral("选择题"), 500);
         const QList<QPair<QString, QString>> tenChoices{{"10", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}};
         folder.services().setRandomSeed(4242);
@@ -505,7 +505,7 @@ private slots:
     // window is only brought forward and keeps what it shows.
     void theMainWindowOpensItOnce()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         SignIn().CurrentLevel = QStringLiteral("3");
         auto* main = static_cast<frmMain*>(MainWindowHost::instance().widget());

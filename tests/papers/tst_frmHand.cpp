@@ -4,8 +4,8 @@
 #include "main/frmMain.h"
 #include "papers/frmHand.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "main/MainWindowFolder.h"
+#include "support/windows/WindowHelpers.h"
 #include "ui/MainWindowHost.h"
 
 #include <QAction>
@@ -133,11 +133,9 @@ class tst_frmHand : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void opensReadyForAName()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         folder.exec(QStringLiteral("INSERT INTO 类型 (类型名称) VALUES ('数学'), ('语文')"));
         frmHand* window = openWindow();
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("手动输入")));
@@ -175,7 +173,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        TestFolder folder;
+        MainWindowFolder folder;
         PaperTest::addPaperRow(QStringLiteral("期中"), QStringLiteral("选择题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
         enterName(window, name);
@@ -189,7 +187,7 @@ private slots:
     // question without text is not listed).
     void aKindChangeStoresTheChoice()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QStringLiteral("手工卷"));
@@ -226,7 +224,7 @@ private slots:
     {
         QFETCH(QList<QKeyCombination>, keys);
         QFETCH(QList<PaperRow>, stored);
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QStringLiteral("键盘卷"));
@@ -242,7 +240,7 @@ private slots:
     // in a later visit to its kind's list.
     void aQuestionIsStoredOnce()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QStringLiteral("卷"));
@@ -276,7 +274,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, listedAfter);
         QFETCH(QString, storedCategory);
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         folder.exec(QStringLiteral("INSERT INTO 类型 (类型名称) VALUES ('数学'), ('语文')"));
         frmHand* window = openWindow();
@@ -305,7 +303,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, messages);
         QFETCH(int, entries);
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("期中"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
@@ -322,7 +320,7 @@ private slots:
     // no kind button on, no list.
     void aKindWithoutAName()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QString());
@@ -340,7 +338,7 @@ private slots:
     // of the other paper.
     void aRefusedNameGetsNoList()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("期中"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
@@ -359,7 +357,7 @@ private slots:
     // box again; the name then has to pass the check once more.
     void reenteringDeletesThePaperSoFar()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("别的卷"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
@@ -393,7 +391,7 @@ private slots:
     {
         QFETCH(bool, byButton);
         QFETCH(bool, choose);
-        TestFolder folder;
+        MainWindowFolder folder;
         addBank();
         QWidget* main = MainWindowHost::instance().widget();
         auto* mainList = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
@@ -425,7 +423,7 @@ private slots:
     // window forward with what it holds.
     void theMainWindowOpensItOnce()
     {
-        TestFolder folder;
+        MainWindowFolder folder;
         SignIn().CurrentLevel = QStringLiteral("3");
         QWidget* main = MainWindowHost::instance().widget();
         main->findChild<QAction*>(QStringLiteral("mnuHandMake"))->trigger();

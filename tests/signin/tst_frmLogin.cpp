@@ -4,13 +4,13 @@
 #include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/UsrText.h"
-#include "main/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowTestFolder.h"
+#include "support/windows/WindowHelpers.h"
 
 #include <QFile>
 #include <QLabel>
@@ -71,7 +71,7 @@ void addUser(TestFolder& folder, const QString& name, const QVariant& password, 
 
 QString storedPassword(const QString& user)
 {
-    return LookupValue(QStringLiteral("Password"), QStringLiteral("tblUser"), QStringLiteral("UserName=?"), {user});
+    return StoredValue(QStringLiteral("select Password from tblUser where UserName=?"), {user}).toString();
 }
 
 }
@@ -81,12 +81,9 @@ class tst_frmLogin : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-    void init() { frmLogin::resetFailedAttempts(); }
-
     void firstStartWithoutSettingsShowsAdmin()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QFile::remove(SettingsFilePath());
         QPointer<frmLogin> login = showSignIn();
         QCOMPARE(userBox(login)->text(), QStringLiteral("admin"));
@@ -97,7 +94,7 @@ private slots:
 
     void windowLooksAsDesigned()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<frmLogin> login = showSignIn();
         QCOMPARE(login->windowTitle(), QStringLiteral("用户登陆-") + AppTitle());
         QVERIFY(login->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -126,7 +123,7 @@ private slots:
 
     void rememberedUserNameIsShownAndPasswordFocused()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUser(folder, QStringLiteral("office"), FixturePasswords::Hashed(QStringLiteral("pw-office")), 2);
         QPointer<frmLogin> login = showSignIn();
         attempt(login, QStringLiteral("office"), QStringLiteral("pw-office"));
@@ -139,7 +136,7 @@ private slots:
 
     void comingBackToTheWindowKeepsTheFocus()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<frmLogin> login = showSignIn();
         QCOMPARE(QApplication::focusWidget(), passwordBox(login));
         userBox(login)->setFocus(Qt::MouseFocusReason);
@@ -163,7 +160,7 @@ private slots:
     void signInRecordsTheLevelAndShowsTheMainWindow()
     {
         QFETCH(int, level);
-        TestFolder folder;
+        WindowTestFolder folder;
         addUser(folder, QStringLiteral("Chief"), FixturePasswords::Hashed(QStringLiteral("Pass word")), level);
         QPointer<frmLogin> login = showSignIn();
         attempt(login, QStringLiteral("Chief"), QStringLiteral("Pass word"));
@@ -179,7 +176,7 @@ private slots:
 
     void enterInThePasswordBoxSignsIn()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("pw")), 1);
         QPointer<frmLogin> login = showSignIn();
         passwordBox(login)->setText(QStringLiteral("pw"));
@@ -189,7 +186,7 @@ private slots:
 
     void failuresCountDownToTheEndOfTheProgram()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
         QPointer<frmLogin> login = showSignIn();
         for (int failure = 1; failure <= 9; ++failure) {
@@ -211,7 +208,7 @@ private slots:
 
     void failuresAreCountedAcrossReopenings()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
         QPointer<frmLogin> login = showSignIn();
         for (int failure = 0; failure < 3; ++failure)
@@ -231,7 +228,7 @@ private slots:
 
     void cancelSavesNothing()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         WriteIniValue(QStringLiteral("UserName"), QStringLiteral("office"));
         QPointer<frmLogin> login = showSignIn();
         userBox(login)->setText(QStringLiteral("someone"));
@@ -258,7 +255,7 @@ private slots:
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
-        TestFolder folder;
+        WindowTestFolder folder;
         addUser(folder, QStringLiteral("admin"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
         addUser(folder, QStringLiteral("twice"), FixturePasswords::Hashed(QStringLiteral("right")), 1);
         addUser(folder, QStringLiteral("twice"), FixturePasswords::Hashed(QStringLiteral("right")), 2);
@@ -275,7 +272,7 @@ private slots:
 
     void plainPasswordSignsInAndIsHashed()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUser(folder, QStringLiteral("old"), QStringLiteral("Plain-Pw"), 2);
         QPointer<frmLogin> login = showSignIn();
         attempt(login, QStringLiteral("old"), QStringLiteral("Plain-Pw"));
@@ -287,7 +284,7 @@ private slots:
 
     void aDatabaseGoneSinceTheStartIsAskedFor()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         MainWindowHost::instance();
         QVERIFY(QFile::remove(folder.file(QStringLiteral("Data.mdb"))));
         folder.services().queueInput(std::nullopt);

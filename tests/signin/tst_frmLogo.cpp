@@ -2,13 +2,13 @@
 #include "core/Passwords.h"
 #include "core/modDeclare.h"
 #include "ui/modFrmConfig.h"
-#include "main/frmMain.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowTestFolder.h"
+#include "support/windows/WindowHelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
 
 namespace {
 
@@ -47,7 +46,7 @@ bool centredOn(const QWidget* window, const QWidget* other)
 
 QString storedTeacherPassword(const QString& number)
 {
-    return LookupValue(QStringLiteral("教师口令"), QStringLiteral("教师"), QStringLiteral("教师编号=?"), {number});
+    return StoredValue(QStringLiteral("select 教师口令 from 教师 where 教师编号=?"), {number}).toString();
 }
 
 // A student of 数学, a student whose exam number has letters, two with
@@ -76,12 +75,9 @@ class tst_frmLogo : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-    void init() { frmLogin::resetFailedAttempts(); }
-
     void openingCreatesTheHiddenMainWindowAndCentresOnIt()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QVERIFY(!MainWindowHost::exists());
         frmLogo logo;
         QVERIFY(MainWindowHost::exists());
@@ -105,17 +101,6 @@ private slots:
                 labels.append(label->text() + QLatin1Char('>') + label->buddy()->objectName());
         }
         QCOMPARE(labels, QStringList({"考号>txtUserName", "密码>txtCode", "姓名>txtTeacherName", "密码>txtCode1"}));
-    }
-
-    void aMissingDatabaseIsAskedForBeforeAnythingShows()
-    {
-        TestFolder folder(TestFolder::Database::None);
-        folder.services().queueInput(std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmLogo());
-        QCOMPARE(folder.services().prompts().size(), 1);
-        QCOMPARE(folder.services().prompts().first().kind, ScriptedServices::Prompt::Input);
-        for (QWidget* window : QApplication::topLevelWidgets())
-            QVERIFY(!window->isVisible());
     }
 
     void studentSignIn_data()
@@ -143,7 +128,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, message);
         QFETCH(QString, focus);
-        TestFolder folder;
+        WindowTestFolder folder;
         addPeople(folder);
         QPointer<frmLogo> logo = showStartScreen();
         box(logo, "txtUserName")->setText(number);
@@ -166,22 +151,6 @@ private slots:
         }
     }
 
-    void studentSeesTheirCategoryAfterSignIn()
-    {
-        TestFolder folder;
-        addPeople(folder);
-        QPointer<frmLogo> logo = showStartScreen();
-        QWidget* main = MainWindowHost::instance().widget();
-        auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
-        QCOMPARE(lvw->topLevelItemCount(), 1);
-        box(logo, "txtUserName")->setText(QStringLiteral("202401010001"));
-        box(logo, "txtCode")->setText(QStringLiteral("01010001"));
-        press(logo, "Command1");
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        QCOMPARE(lvw->topLevelItemCount(), 2);
-        QCOMPARE(lvw->topLevelItem(1)->text(0), QStringLiteral("P数学"));
-    }
-
     void teacherSignIn_data()
     {
         QTest::addColumn<QString>("name");
@@ -201,7 +170,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, password);
         QFETCH(bool, signsIn);
-        TestFolder folder;
+        WindowTestFolder folder;
         addPeople(folder);
         QPointer<frmLogo> logo = showStartScreen();
         box(logo, "txtTeacherName")->setText(name);
@@ -224,7 +193,7 @@ private slots:
 
     void plainTeacherPasswordSignsInAndIsHashed()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addPeople(folder);
         QPointer<frmLogo> logo = showStartScreen();
         box(logo, "txtTeacherName")->setText(QStringLiteral("李强"));
@@ -238,7 +207,7 @@ private slots:
 
     void firstOfTwoMatchingTeachersSignsIn()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("INSERT INTO 教师 (教师编号, 教师名称, 教师口令) VALUES (1, '王芳', 'other')"));
         folder.exec(QStringLiteral("INSERT INTO 教师 (教师编号, 教师名称, 教师口令) VALUES (2, '王芳', 'same')"));
         folder.exec(QStringLiteral("INSERT INTO 教师 (教师编号, 教师名称, 教师口令) VALUES (3, '王芳', 'same')"));
@@ -255,7 +224,7 @@ private slots:
 
     void closingWhileNobodySignedInEndsTheProgram()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<frmLogo> logo = showStartScreen();
         logo->close();
         QVERIFY(folder.services().programEnded());
@@ -264,7 +233,7 @@ private slots:
 
     void administratorButtonHandsOverWithoutEnding()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<frmLogo> logo = showStartScreen();
         press(logo, "cmdAdmin");
         QVERIFY(!folder.services().programEnded());
@@ -275,7 +244,7 @@ private slots:
 
     void cancelledAdministratorSignInThenClosingEndsTheProgram()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<frmLogo> logo = showStartScreen();
         press(logo, "cmdAdmin");
         QWidget* login = visibleWindow("frmLogin");

@@ -8,12 +8,12 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/UsrText.h"
-#include "main/frmMain.h"
 #include "signin/frmUser.h"
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
-#include "support/WindowHelpers.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowTestFolder.h"
+#include "support/windows/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -48,23 +47,12 @@ void addUsers(TestFolder& folder, const QList<User>& users)
 
 QStringList userNames()
 {
-    QStringList names;
-    QSqlQuery query(CurrentDb().database());
-    query.exec(QStringLiteral("select UserName from tblUser order by rowid"));
-    while (query.next())
-        names << query.value(0).toString();
-    return names;
+    return StoredTexts(QStringLiteral("select UserName from tblUser order by rowid"));
 }
 
 QVariantList userRow(const QString& name)
 {
-    QSqlQuery query(CurrentDb().database());
-    query.prepare(QStringLiteral("select userID, Password, UserLevel from tblUser where UserName = ?"));
-    query.addBindValue(name);
-    query.exec();
-    if (!query.next())
-        return {};
-    return {query.value(0), query.value(1), query.value(2)};
+    return StoredRow(QStringLiteral("select userID, Password, UserLevel from tblUser where UserName = ?"), {name});
 }
 
 frmUser* openUsers()
@@ -125,11 +113,9 @@ class tst_frmUser : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { MainWindowHost::setFactory(&frmMain::create); }
-
     void theWindowShowsItsControlsAndUsers()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}, {"张三", 3}});
         QPointer<frmUser> window = openUsers();
         QCOMPARE(window->windowTitle(), QStringLiteral("系统用户设置"));
@@ -184,7 +170,7 @@ private slots:
     {
         QFETCH(QString, level);
         QFETCH(int, number);
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}});
         SignIn().CurrentLevel = QStringLiteral("1");
         QPointer<frmUser> window = openUsers();
@@ -240,7 +226,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(QString, message);
         QFETCH(QString, focused);
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}});
         SignIn().CurrentLevel = signedIn;
         QPointer<frmUser> window = openUsers();
@@ -269,7 +255,7 @@ private slots:
     {
         QFETCH(QString, level);
         QFETCH(int, number);
-        TestFolder folder;
+        WindowTestFolder folder;
         QPointer<frmUser> window = openUsers();
         levelBox(window)->setFocus(Qt::TabFocusReason);
         levelBox(window)->setEditText(level);
@@ -286,7 +272,7 @@ private slots:
 
     void leavingTheNameBoxWithATakenName()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}, {"张三", 3}});
         QPointer<frmUser> window = openUsers();
         selectRow(window, 1);
@@ -312,7 +298,7 @@ private slots:
 
     void cancelClosesWithoutChecks()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}});
         QPointer<frmUser> window = openUsers();
         nameBox(window)->box()->setFocus(Qt::TabFocusReason);
@@ -330,7 +316,7 @@ private slots:
 
     void escapeDoesNotCloseTheWindow()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}});
         QPointer<frmUser> window = openUsers();
         nameBox(window)->setText(QStringLiteral("王五"));
@@ -343,7 +329,7 @@ private slots:
 
     void deletingWithTwoSuperAdministrators()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}, {"boss", 1}, {"张三", 3}});
         SignIn().CurrentLevel = QStringLiteral("1");
         QPointer<frmUser> window = openUsers();
@@ -374,7 +360,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(QStringList, left);
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}, {"张三", 3}});
         SignIn().CurrentLevel = QStringLiteral("1");
         QPointer<frmUser> window = openUsers();
@@ -387,7 +373,7 @@ private slots:
 
     void level2MayNotDelete()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}, {"张三", 3}});
         SignIn().CurrentLevel = QStringLiteral("2");
         QPointer<frmUser> window = openUsers();
@@ -399,7 +385,7 @@ private slots:
 
     void deleteWithoutUsersDoesNothing()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         SignIn().CurrentLevel = QStringLiteral("1");
         QPointer<frmUser> window = openUsers();
         pressAndSettle(window, "IsBDel");
@@ -409,7 +395,7 @@ private slots:
 
     void onlyThePasswordCellsAreEditable()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}});
         QPointer<frmUser> window = openUsers();
         QAbstractItemModel* model = grid(window)->model();
@@ -425,7 +411,7 @@ private slots:
 
     void aPasswordTypedIntoTheGridIsStoredHashed()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         addUsers(folder, {{"admin", 1}, {"张三", 3}});
         QPointer<frmUser> window = openUsers();
         QTableView* view = grid(window);

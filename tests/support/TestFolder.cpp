@@ -1,37 +1,15 @@
 #include "TestFolder.h"
 
 #include "ScriptedServices.h"
-#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QWidget>
-
-namespace {
-// Windows left open by an earlier test case must not reach into this one.
-void closeAllWindows()
-{
-    // Only windows without a parent: the others (a combo box's pop-up list,
-    // a dialog of a window) go with their owner.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->parentWidget())
-            windows.append(window);
-    }
-    for (const QPointer<QWidget>& window : windows)
-        delete window.data();
-    QApplication::processEvents();
-}
-}
 
 TestFolder::TestFolder(Database database)
 {
-    closeAllWindows();
     ResetCurrentDb();
     ResetSignIn();
     m_services = &ScriptedServices::installFresh();
@@ -48,7 +26,6 @@ TestFolder::TestFolder(Database database)
 
 TestFolder::~TestFolder()
 {
-    closeAllWindows();
     ResetCurrentDb();
     ResetSignIn();
     SetAppFolder(QString());

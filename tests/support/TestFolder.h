@@ -7,9 +7,11 @@ class ScriptedServices;
 
 // A fresh application folder for one test: its own Data.mdb (created with
 // the schema unless told otherwise), UserDefault.ini and Doc folder. It
-// installs scripted services, forgets any earlier connection and sign-in,
-// and undoes all that when destroyed.
-class TestFolder final
+// installs scripted services, forgets any earlier connection and sign-in
+// (the failed administrator sign-ins too), and undoes all that when
+// destroyed. Window tests use WindowTestFolder (support/windows), which also
+// deals with the windows.
+class TestFolder
 {
 public:
     enum class Database { Create, None };

@@ -1,5 +1,6 @@
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/StoredValues.h"
+#include "support/windows/WindowTestFolder.h"
 #include "ui/FieldBinding.h"
 #include "ui/GridBinding.h"
 #include "core/Recordset.h"
@@ -71,10 +72,7 @@ void clearByKeys(QWidget* box)
 
 QVariant stored(const QString& statement)
 {
-    QSqlQuery query(CurrentDb().database());
-    if (!query.exec(statement) || !query.next())
-        return QStringLiteral("<no row>");
-    return query.value(0);
+    return StoredValue(statement);
 }
 
 }
@@ -108,7 +106,7 @@ private slots:
 private:
     void bindBox(Box kind, const QString& column);
 
-    std::unique_ptr<TestFolder> m_folder;
+    std::unique_ptr<WindowTestFolder> m_folder;
     std::unique_ptr<Recordset> m_rs;
     std::unique_ptr<QWidget> m_box;
     std::unique_ptr<FieldBinding> m_binding;
@@ -116,7 +114,7 @@ private:
 
 void tst_FieldBinding::init()
 {
-    m_folder = std::make_unique<TestFolder>();
+    m_folder = std::make_unique<WindowTestFolder>();
     m_folder->exec(QStringLiteral("insert into 选择题 (题目, 答案, 难易度, 类型) values "
                                   "('第一题', 'A', '容易', '计算机'), ('第二题', null, '困难', '计算机'), "
                                   "('第三题', 'C', '一般', '数学')"));

@@ -2,7 +2,7 @@
 #include "core/DocumentNames.h"
 #include "core/modIni.h"
 #include "support/ScriptedServices.h"
-#include "support/TestFolder.h"
+#include "support/windows/WindowTestFolder.h"
 #include "ui/DesktopServices.h"
 #include "ui/MainWindowHost.h"
 #include "ui/modFrmConfig.h"
@@ -20,20 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Stands in for the main window: a plain window at a known place.
-class FakeMainWindow final : public QWidget, public MainWindowHost
-{
-public:
-    FakeMainWindow() { setGeometry(100, 100, 400, 300); }
-    ~FakeMainWindow() override { MainWindowHost::forget(this); }
-    QWidget* widget() override { return this; }
-    void ListViewLoadData() override {}
-    void setBusy(bool) override {}
-    void setProgressMaximum(int) override {}
-    void setProgress(int) override {}
-    void setProgressVisible(bool) override {}
-};
 
 QLineEdit* addBox(QWidget* window, const QString& name, const QString& text, bool required)
 {
@@ -58,14 +44,9 @@ class tst_modFrmConfig : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        MainWindowHost::setFactory([]() -> MainWindowHost* { return new FakeMainWindow; });
-    }
-
     void captionsAreMarkedOnceShownOrHidden()
     {
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         QWidget shown;
         shown.setWindowTitle(QStringLiteral("学生"));
         shown.show();
@@ -83,7 +64,7 @@ private slots:
 
     void requiredFieldsStopAtTheFirstEmptyOne()
     {
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         QWidget window;
         new QVBoxLayout(&window);
         addBox(&window, "filled", "x", true);
@@ -103,7 +84,7 @@ private slots:
 
     void requiredFieldOfSpacesPasses()
     {
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         QWidget window;
         new QVBoxLayout(&window);
         addBox(&window, "spaces", "   ", true);
@@ -114,7 +95,7 @@ private slots:
 
     void lookupValue()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060001', '张三', '物理')");
         folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060002', '李四', null)");
         folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060003', '李四', '化学')");
@@ -144,7 +125,7 @@ private slots:
     {
         QFETCH(QString, column);
         QFETCH(QString, table);
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec("insert into 学生 (考号, 名称, 类型) values ('100120060001', '张三', '物理')");
         QVERIFY_THROWS_EXCEPTION(DbError, LookupValue(column, table, "考号=?", {"100120060001"}));
     }
@@ -160,7 +141,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, confirmed);
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         folder.services().queueAnswer(answer);
         QCOMPARE(ConfirmDelete(), confirmed);
         QCOMPARE(folder.services().lastMessage(), QStringLiteral("您确认删除对应的信息?"));
@@ -169,7 +150,7 @@ private slots:
 
     void tableRecordCount()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         QCOMPARE(TableRecordCount("班级"), qint16(0));
         folder.exec("insert into 班级 (名称) values ('一班')");
         folder.exec("insert into 班级 (名称) values ('二班')");
@@ -180,7 +161,7 @@ private slots:
 
     void configureFormCentresAndFillsNamedCombos()
     {
-        TestFolder folder;
+        WindowTestFolder folder;
         folder.exec("insert into 类型 (类型名称) values ('物理')");
         folder.exec("insert into 类型 (类型名称) values ('化学')");
         folder.exec("insert into 班级 (名称) values ('一班')");
@@ -231,7 +212,7 @@ private slots:
     void aWindowOpensCentredWithItsFrame()
     {
         QFETCH(QSize, size);
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         QWidget* main = MainWindowHost::instance().widget();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -261,7 +242,7 @@ private slots:
 
     void setTopMostKeepsPlaceAndSize()
     {
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         QWidget window;
         window.setGeometry(50, 60, 300, 200);
         window.show();
@@ -326,7 +307,7 @@ private slots:
     {
         QFETCH(QString, relative);
         QFETCH(bool, opens);
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         touch(folder.file("Doc/题目1.doc"));
         touch(folder.file("secret.txt"));
         QDir(folder.path()).mkpath("Doc/sub");
@@ -377,7 +358,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, found);
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         touch(folder.file("Doc/题目1.doc"));
         touch(folder.file("secret.txt"));
         QDir(folder.path()).mkpath("Doc/sub");
@@ -394,7 +375,7 @@ private slots:
     // Doc itself may be a link to a shared folder: its documents are found there.
     void docFolderMayBeALink()
     {
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         QTemporaryDir shared;
         touch(shared.filePath("题目1.doc"));
         QVERIFY(QDir(folder.path()).rmdir("Doc"));
@@ -407,7 +388,7 @@ private slots:
 
     void openAttachmentRefusesAbsolutePathsElsewhere()
     {
-        TestFolder folder(TestFolder::Database::None);
+        WindowTestFolder folder(TestFolder::Database::None);
         touch(folder.file("secret.txt"));
         OpenAttachment(folder.file("secret.txt"));
         OpenAttachment("/etc/passwd");

@@ -1,0 +1,37 @@
+#include "WindowTestFolder.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+// Windows left open by an earlier test case must not reach into this one.
+void closeAllWindows()
+{
+    // Only windows without a parent: the others (a combo box's pop-up list,
+    // a dialog of a window) go with their owner.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->parentWidget())
+            windows.append(window);
+    }
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
+    QApplication::processEvents();
+    // The main window is one of them; a host that is no window goes too.
+    if (MainWindowHost::exists())
+        MainWindowHost::forget(&MainWindowHost::instance());
+}
+}
+
+WindowTestFolder::WindowTestFolder(Database database, MainWindowHost::Factory factory) : TestFolder(database)
+{
+    closeAllWindows();
+    MainWindowHost::setFactory(factory);
+}
+
+WindowTestFolder::~WindowTestFolder()
+{
+    closeAllWindows();
+    MainWindowHost::setFactory(nullptr);
+}

@@ -24,5 +24,5 @@ std::optional<QString> BoxText(const QWidget* box)
 bool LeavesTheBox(const QFocusEvent* event)
 {
     return event->lostFocus() && event->reason() != Qt::ActiveWindowFocusReason
-           && event->reason() != Qt::PopupFocusReason;
+        && event->reason() != Qt::PopupFocusReason;
 }

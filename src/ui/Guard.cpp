@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 
 #include <QTimer>
+
 #include <exception>
 
 namespace {

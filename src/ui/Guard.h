@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+
 #include <functional>
 #include <type_traits>
 
@@ -12,7 +13,7 @@
 // broken database: the user is told it is busy (DatabaseBusyMessage), the
 // input stays as it was and the program carries on.
 enum class OnFailure {
-    EndProgram,       // show the description and end the program
+    EndProgram, // show the description and end the program
     ReportAndCarryOn, // show the description in a plain box and carry on
 };
 
@@ -30,6 +31,23 @@ void RunGuarded(OnFailure policy, const std::function<void()>& handler, const st
 // model's edit, called by the view).
 void AnswerFailure(OnFailure policy, const DbError& failure);
 
+// The slot ConnectGuarded connects: Qt passes it as many of the signal's
+// arguments as the handler takes.
+template <typename Handler> struct GuardedHandler
+{
+    OnFailure policy;
+    Handler handler;
+    std::function<void()> recover;
+
+    template <typename... Args>
+    requires std::is_invocable_v<const Handler&, const Args&...>
+    void operator()(const Args&... args) const
+    {
+        const auto call = [&] { handler(args...); };
+        RunGuarded(policy, call, recover);
+    }
+};
+
 // Connects a signal to a handler that runs under the failure policy, so that
 // a handler cannot forget its guard and holds no try/catch of its own. The
 // handler takes the signal's arguments or none; recover as for RunGuarded.
@@ -37,12 +55,8 @@ template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* context, OnFailure policy,
                                        Handler handler, std::function<void()> recover = {})
 {
-    // Qt passes the handler as many of the signal's arguments as it takes.
     return QObject::connect(sender, signal, context,
-                            [policy, handler = std::move(handler), recover = std::move(recover)]<typename... Args>(
-                                const Args&... args) -> void
-                                requires std::is_invocable_v<const Handler&, const Args&...>
-                            { RunGuarded(policy, [&] { handler(args...); }, recover); });
+                            GuardedHandler<Handler>{policy, std::move(handler), std::move(recover)});
 }
 
 // Runs a handler under the failure policy once control is back in the event

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -77,7 +78,8 @@ private slots:
         QTest::newRow("end: other") << OnFailure::EndProgram << Failure::Other << "磁盘已满" << true;
         QTest::newRow("end: busy") << OnFailure::EndProgram << Failure::Busy << busy << false;
         QTest::newRow("end: locked") << OnFailure::EndProgram << Failure::Locked << busy << false;
-        QTest::newRow("carry on: database") << OnFailure::ReportAndCarryOn << Failure::Database << "数据库已损坏" << false;
+        QTest::newRow("carry on: database")
+            << OnFailure::ReportAndCarryOn << Failure::Database << "数据库已损坏" << false;
         QTest::newRow("carry on: other") << OnFailure::ReportAndCarryOn << Failure::Other << "磁盘已满" << false;
         QTest::newRow("carry on: busy") << OnFailure::ReportAndCarryOn << Failure::Busy << busy << false;
     }
@@ -115,8 +117,8 @@ private slots:
         QPushButton button;
         bool recovered = false;
         int runs = 0;
-        ConnectGuarded(&button, &QPushButton::clicked, &button, OnFailure::EndProgram, [&] { ++runs; },
-                       [&] { recovered = true; });
+        ConnectGuarded(
+            &button, &QPushButton::clicked, &button, OnFailure::EndProgram, [&] { ++runs; }, [&] { recovered = true; });
         button.click();
         button.click();
         QCOMPARE(runs, 2);
@@ -146,8 +148,9 @@ private slots:
     void aFailingRecoveryEndsTheProgram()
     {
         QPushButton button;
-        ConnectGuarded(&button, &QPushButton::clicked, &button, OnFailure::ReportAndCarryOn,
-                       [] { fail(Failure::Database); }, [] { fail(Failure::Other); });
+        ConnectGuarded(
+            &button, &QPushButton::clicked, &button, OnFailure::ReportAndCarryOn, [] { fail(Failure::Database); },
+            [] { fail(Failure::Other); });
         button.click();
         QCOMPARE(m_services->messages(), (QStringList{QStringLiteral("数据库已损坏"), QStringLiteral("磁盘已满")}));
         QVERIFY(m_services->programEnded());

@@ -6,6 +6,7 @@
 #include "modAnswerLog.h"
 #include "modExam.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int WindowWidthTwips = 9600;
 constexpr int WindowHeightTwips = 7200;
 constexpr int KindListWidthTwips = 1500;
@@ -42,7 +42,7 @@ frmExamLog::frmExamLog(QWidget* parent) : QWidget(parent, Qt::Window)
     m_paper = SignIn().SelectedPaper;
     setWindowTitle(QStringLiteral("考试窗体-") + m_paper);
     buildControls();
-    resize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+    resize(pxSize(WindowWidthTwips, WindowHeightTwips));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
@@ -71,7 +71,7 @@ void frmExamLog::buildControls()
 {
     m_lstTx = new QListWidget(this);
     m_lstTx->setObjectName(QStringLiteral("lstTx"));
-    m_lstTx->setFixedWidth(KindListWidthTwips / TwipsPerPixel);
+    m_lstTx->setFixedWidth(px(KindListWidthTwips));
     m_lstTm = new QListWidget(this);
     m_lstTm->setObjectName(QStringLiteral("lstTm"));
     m_txtContent = new QPlainTextEdit(this);

@@ -6,6 +6,7 @@
 #include "modAnswerLog.h"
 #include "modExam.h"
 #include "ui/Guard.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
 #include <QGuiApplication>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int WindowWidthTwips = 10800;
 constexpr int WindowHeightTwips = 8400;
 constexpr int NarrowListWidthTwips = 1800;
@@ -48,7 +48,7 @@ QListWidget* narrowList(const QString& name, QWidget* parent)
 {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
-    list->setFixedWidth(NarrowListWidthTwips / TwipsPerPixel);
+    list->setFixedWidth(px(NarrowListWidthTwips));
     return list;
 }
 
@@ -67,7 +67,7 @@ frmStudentLog::frmStudentLog(QWidget* parent) : QWidget(parent, Qt::Window)
     m_paper = SignIn().SelectedPaper;
     setWindowTitle(QStringLiteral("学生成绩查询窗体-") + m_paper);
     buildControls();
-    resize(WindowWidthTwips / TwipsPerPixel, WindowHeightTwips / TwipsPerPixel);
+    resize(pxSize(WindowWidthTwips, WindowHeightTwips));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

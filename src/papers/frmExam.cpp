@@ -7,6 +7,7 @@
 #include "editors/UsrText.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
 #include <QComboBox>
@@ -18,16 +19,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 const QString NameExistsMessage = QStringLiteral("库中,已经含有该名称试卷,请使用其他试卷名称!");
 
@@ -102,7 +93,7 @@ frmExam::frmExam(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmExam"));
     setWindowTitle(QStringLiteral("试卷设定"));
-    setFixedSize(px(7800), px(4350));
+    setFixedSize(pxSize(7800, 4350));
     buildControls();
     ConfigureForm(this);
     const QString paper = SignIn().SelectedPaper;
@@ -120,37 +111,37 @@ void frmExam::buildControls()
     m_Label1->setObjectName(QStringLiteral("Label1"));
     m_Label1->setWordWrap(true);
     m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_Label1->setGeometry(twipRect(180, 120, 7440, 960));
+    m_Label1->setGeometry(pxRect(180, 120, 7440, 960));
 
     // Created in the order of the window, which is the order of the tab
     // key and of the required-field check.
-    m_usrExamName = addBox(QStringLiteral("usrExamName"), false, twipRect(1260, 1200, 2550, 330), this);
-    addLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), twipRect(180, 1200, 1050, 330), m_usrExamName, this);
+    m_usrExamName = addBox(QStringLiteral("usrExamName"), false, pxRect(1260, 1200, 2550, 330), this);
+    addLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), pxRect(180, 1200, 1050, 330), m_usrExamName, this);
     m_comSection = new QComboBox(this);
     m_comSection->setObjectName(QStringLiteral("comSection"));
     m_comSection->setEditable(true);
     m_comSection->setInsertPolicy(QComboBox::NoInsert);
     m_comSection->addItem(QStringLiteral("全部"));
     m_comSection->setEditText(QStringLiteral("全部"));
-    m_comSection->setGeometry(twipRect(5130, 1200, 2490, 330));
-    addLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), twipRect(4050, 1200, 1050, 330), m_comSection, this);
+    m_comSection->setGeometry(pxRect(5130, 1200, 2490, 330));
+    addLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_comSection, this);
 
     int top = 1740;
     for (const KindLayout& row : KindRows) {
         const QString kind = QString::fromUtf8(row.kind);
-        UsrText* count = addBox(QString::fromLatin1(row.countName), true, twipRect(1410, top, 1200, 330), this);
+        UsrText* count = addBox(QString::fromLatin1(row.countName), true, pxRect(1410, top, 1200, 330), this);
         addLabel(kind + QStringLiteral("题数"), QStringLiteral("lbl") + QString::fromLatin1(row.countName),
-                 twipRect(180, top, 1200, 330), count, this);
-        UsrText* mark = addBox(QString::fromLatin1(row.markName), true, twipRect(3570, top, 1200, 330), this);
+                 pxRect(180, top, 1200, 330), count, this);
+        UsrText* mark = addBox(QString::fromLatin1(row.markName), true, pxRect(3570, top, 1200, 330), this);
         addLabel(QStringLiteral("分值:"), QStringLiteral("lbl") + QString::fromLatin1(row.markName),
-                 twipRect(2940, top, 600, 330), mark, this);
+                 pxRect(2940, top, 600, 330), mark, this);
         m_kinds.append({kind, count, mark});
         top += 480;
     }
 
-    m_Command1 = addButton(QStringLiteral("生成数据"), "Command1", twipRect(5700, 1740, 1800, 420), this);
-    m_cmdDel = addButton(QStringLiteral("删除数据"), "cmdDel", twipRect(5700, 2340, 1800, 420), this);
-    m_Command3 = addButton(QStringLiteral("关闭"), "Command3", twipRect(5700, 2940, 1800, 420), this);
+    m_Command1 = addButton(QStringLiteral("生成数据"), "Command1", pxRect(5700, 1740, 1800, 420), this);
+    m_cmdDel = addButton(QStringLiteral("删除数据"), "cmdDel", pxRect(5700, 2340, 1800, 420), this);
+    m_Command3 = addButton(QStringLiteral("关闭"), "Command3", pxRect(5700, 2940, 1800, 420), this);
     ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { Command1_Click(); });
     ConnectGuarded(m_cmdDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { cmdDel_Click(); });
     ConnectGuarded(m_Command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });

@@ -4,8 +4,10 @@
 #include "core/DbTransaction.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
+#include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
 #include <QButtonGroup>
@@ -20,16 +22,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 // The item key of a question: "a" followed by its ID, so that it never
 // consists of digits alone.
@@ -77,14 +69,9 @@ QPushButton* addButton(const QString& caption, const char* name, const QRect& ge
     return button;
 }
 
-// Leaving the box for another control of the window, not switching windows
-// or opening a list.
 bool isLeaving(const QEvent* event)
 {
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    return event->type() == QEvent::FocusOut && LeavesTheBox(static_cast<const QFocusEvent*>(event));
 }
 
 }
@@ -96,7 +83,7 @@ frmHand::frmHand(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmHand"));
     setWindowTitle(QStringLiteral("手动输入"));
-    setFixedSize(px(8400), px(6900));
+    setFixedSize(pxSize(8400, 6900));
     buildControls();
     FillCategoryCombo(m_comSection);
 
@@ -120,27 +107,27 @@ void frmHand::buildControls()
     m_Label2 =
         new QLabel(QStringLiteral("手动输出试卷,请先输入考试的名字,选择题型并选中对应的试题-按Ctrl进行多选"), this);
     m_Label2->setObjectName(QStringLiteral("Label2"));
-    m_Label2->setGeometry(twipRect(180, 120, 8040, 330));
+    m_Label2->setGeometry(pxRect(180, 120, 8040, 330));
 
     m_Text1 = new QLineEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
-    m_Text1->setGeometry(twipRect(2160, 600, 2850, 330));
-    addLabel(QStringLiteral("请输入试卷的名称"), "Label1", twipRect(180, 600, 1950, 330), m_Text1, this);
-    m_Command1 = addButton(QStringLiteral("完成"), "Command1", twipRect(5250, 555, 1350, 420), this);
-    m_Command2 = addButton(QStringLiteral("重新输入"), "Command2", twipRect(6750, 555, 1350, 420), this);
+    m_Text1->setGeometry(pxRect(2160, 600, 2850, 330));
+    addLabel(QStringLiteral("请输入试卷的名称"), "Label1", pxRect(180, 600, 1950, 330), m_Text1, this);
+    m_Command1 = addButton(QStringLiteral("完成"), "Command1", pxRect(5250, 555, 1350, 420), this);
+    m_Command2 = addButton(QStringLiteral("重新输入"), "Command2", pxRect(6750, 555, 1350, 420), this);
 
-    m_comSection = addCombo("comSection", {AllCategories}, AllCategories, twipRect(1410, 1140, 2400, 330), this);
-    addLabel(QStringLiteral("类型选择"), "Label3", twipRect(180, 1140, 1200, 330), m_comSection, this);
+    m_comSection = addCombo("comSection", {AllCategories}, AllCategories, pxRect(1410, 1140, 2400, 330), this);
+    addLabel(QStringLiteral("类型选择"), "Label3", pxRect(180, 1140, 1200, 330), m_comSection, this);
     m_Combo2 = addCombo("Combo2", {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
-                        QStringLiteral("一般"), twipRect(5700, 1140, 2400, 330), this);
-    addLabel(QStringLiteral("难易度选择"), "Label4", twipRect(4200, 1140, 1470, 330), m_Combo2, this);
+                        QStringLiteral("一般"), pxRect(5700, 1140, 2400, 330), this);
+    addLabel(QStringLiteral("难易度选择"), "Label4", pxRect(4200, 1140, 1470, 330), m_Combo2, this);
 
     m_optGroup = new QButtonGroup(this);
     int left = 180;
     for (int index = 0; index < int(std::size(KindCaptions)); ++index) {
         auto* option = new QRadioButton(kindAt(index), this);
         option->setObjectName(QStringLiteral("Opt_%1").arg(index));
-        option->setGeometry(twipRect(left, 1620, 1500, 330));
+        option->setGeometry(pxRect(left, 1620, 1500, 330));
         m_optGroup->addButton(option, index);
         m_Opt.append(option);
         left += 1560;
@@ -154,7 +141,7 @@ void frmHand::buildControls()
     m_lvw->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lvw->setHeaderLabels({QStringLiteral("考题题目")});
     m_lvw->header()->setStretchLastSection(true);
-    m_lvw->setGeometry(twipRect(180, 2100, 8040, 4620));
+    m_lvw->setGeometry(pxRect(180, 2100, 8040, 4620));
 }
 
 bool frmHand::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "TerminationRequests.h"
 
 #include "core/AppServices.h"
+#include "ui/Guard.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -28,7 +29,7 @@ TerminationRequests::TerminationRequests(QObject* parent) : QObject(parent)
     if (::pipe2(requestPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         qFatal("cannot create the pipe for termination requests");
     m_notifier = new QSocketNotifier(requestPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationRequests::closeProgram);
+    ConnectGuarded(m_notifier, &QSocketNotifier::activated, this, OnFailure::EndProgram, [this] { closeProgram(); });
 
     struct sigaction action = {};
     action.sa_handler = onSignal;

@@ -3,11 +3,10 @@
 
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "main/frmMain.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
 #include "support/windows/Screenshot.h"
-#include "main/MainWindowFolder.h"
+#include "support/windows/WindowTestFolder.h"
 #include "tools/DemoData.h"
 #include "ui/MainWindowHost.h"
 
@@ -26,7 +25,7 @@ private slots:
     // double click opens it.
     void randomPaperWindow()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         SignIn().SelectedPaper = QStringLiteral("基础知识练习");
         frmExam window(MainWindowHost::instance().widget());
@@ -38,7 +37,7 @@ private slots:
     // of difficulty 一般 listed and two of them chosen.
     void handMadePaperWindow()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         frmHand window(MainWindowHost::instance().widget());
         window.show();

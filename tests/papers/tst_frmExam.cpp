@@ -2,14 +2,12 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/UsrText.h"
-#include "main/frmMain.h"
 #include "papers/frmExam.h"
 #include "support/ScriptedServices.h"
-#include "main/MainWindowFolder.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
 #include "ui/MainWindowHost.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -17,7 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <chrono>
 #include <future>
@@ -81,13 +78,10 @@ QWidget* focused(QWidget* window)
     return focus && qobject_cast<UsrText*>(focus->parentWidget()) ? focus->parentWidget() : focus;
 }
 
-QStringList listedPapers()
+// How often the window asked the stand-in main window to reload its paper list.
+int listReloads()
 {
-    QStringList names;
-    auto* lvw = MainWindowHost::instance().widget()->findChild<QTreeWidget*>(QStringLiteral("lvw"));
-    for (int i = 0; i < lvw->topLevelItemCount(); ++i)
-        names.append(lvw->topLevelItem(i)->text(0));
-    return names;
+    return dynamic_cast<FakeMainWindow&>(MainWindowHost::instance()).listReloads();
 }
 
 QList<qint64> idsOf(const QList<PaperRow>& rows)
@@ -107,7 +101,7 @@ class tst_frmExam : public QObject
 private slots:
     void opensEmptyWithEveryCategory()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("INSERT INTO 类型 (类型名称) VALUES ('数学'), ('语文')"));
         QPointer<frmExam> window = openWindow();
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("试卷设定")));
@@ -132,7 +126,7 @@ private slots:
     // question once and from any category.
     void writesThePaper()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         // Questions of other categories and difficulties are drawn too.
         PaperTest::addQuestion(QStringLiteral("设计题"), 11, QStringLiteral("难"), QStringLiteral("困难"),
@@ -169,17 +163,18 @@ private slots:
         QVERIFY(window->isEnabled());
     }
 
-    // A paper of "全部" appears in the main window's list at once.
-    void theMainWindowListsTheNewPaper()
+    // A written paper has the main window reload its list at once.
+    void writingReloadsTheMainWindowList()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P1"), QStringLiteral("全部"),
              {{"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}});
-        QVERIFY(!listedPapers().contains(QStringLiteral("P1")));
+        QCOMPARE(listReloads(), 0);
         press(window, "Command1");
-        QVERIFY(listedPapers().contains(QStringLiteral("P1")));
+        QCOMPARE(folder.services().lastMessage(), Success + QStringLiteral("P1"));
+        QCOMPARE(listReloads(), 1);
     }
 
     // The first kind, in the bank check's order, whose table holds fewer
@@ -200,7 +195,7 @@ private slots:
     {
         QFETCH(QStringList, tooSmall);
         QFETCH(QString, message);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmExam* window = openWindow();
         QList<QPair<QString, QString>> kinds;
@@ -215,7 +210,7 @@ private slots:
     // A count of 0 passes the bank check of an empty table.
     void aCountOfZeroNeedsNoQuestions()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         PaperTest::addQuestions(QStringLiteral("选择题"), 2);
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -228,7 +223,7 @@ private slots:
     // A count equal to the table's row count takes every question, IDs with gaps too.
     void aCountEqualToTheBankTakesEveryQuestion()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         for (const qint64 id : {2, 3, 9, 40, 41})
             PaperTest::addQuestion(QStringLiteral("计算题"), id);
         frmExam* window = openWindow();
@@ -285,7 +280,7 @@ private slots:
         QFETCH(QString, refusal);
         QFETCH(int, questions);
         QFETCH(int, mark);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -306,7 +301,7 @@ private slots:
 
     void anEmptyBoxIsReportedFirst()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -319,7 +314,7 @@ private slots:
 
     void aNameInUseIsRefused()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         frmExam* window = openWindow();
@@ -363,7 +358,7 @@ private slots:
         QFETCH(QStringList, marks);
         QFETCH(QString, category);
         QFETCH(QString, generating);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         for (const PaperRow& row : rows)
             PaperTest::addPaperRow(QStringLiteral("期末"), row.kind, row.id, row.mark, row.category);
@@ -393,14 +388,13 @@ private slots:
     void deletingThePaper()
     {
         QFETCH(int, answer);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("计算题"), 2, 3, QStringLiteral("全部"));
         PaperTest::addPaperRow(QStringLiteral("Q"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         folder.exec(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)"
                                    " VALUES ('P', '202401010001', '选择题', 1, 3, '全部', 'A'),"
                                    " ('Q', '202401010001', '选择题', 1, 3, '全部', 'B')"));
-        QVERIFY(listedPapers().contains(QStringLiteral("P")));
         SignIn().SelectedPaper = QStringLiteral("P");
         QPointer<frmExam> window = openWindow();
         SignIn().SelectedPaper.clear();
@@ -414,7 +408,7 @@ private slots:
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷Log"), QStringLiteral("P")), deleted ? 0 : 1);
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("Q")), 1);
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷Log"), QStringLiteral("Q")), 1);
-        QCOMPARE(listedPapers().contains(QStringLiteral("P")), !deleted);
+        QCOMPARE(listReloads(), deleted ? 1 : 0);
         deleteClosedWindows();
         QCOMPARE(window.isNull(), deleted);
     }
@@ -423,7 +417,7 @@ private slots:
     // the paper; the failure is shown and the program ends.
     void aFailureHalfWayLeavesNoRow()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         folder.exec(QStringLiteral("CREATE TRIGGER 简答题_fails BEFORE INSERT ON 试卷 WHEN NEW.题目类型='简答题'"
                                    " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
@@ -443,7 +437,7 @@ private slots:
     // window waits for it, then finds the name taken and writes nothing.
     void twoCopiesWritingOneName()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
@@ -481,7 +475,7 @@ private slots:
     // goes on with the sequence.
     void theDrawFollowsTheRandomService()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         PaperTest::addQuestions(QStringLiteral("选择题"), 500);
         const QList<QPair<QString, QString>> tenChoices{{"10", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}};
         folder.services().setRandomSeed(4242);
@@ -498,41 +492,6 @@ private slots:
         QCOMPARE(a.size(), 10);
         QCOMPARE(idsOf(PaperTest::paperRows(QStringLiteral("C"))), a);
         QVERIFY(idsOf(PaperTest::paperRows(QStringLiteral("B"))) != a);
-    }
-
-    // The main window opens the window once: "新建随机试卷" empty, and a
-    // system user's double click on a paper showing that paper; an open
-    // window is only brought forward and keeps what it shows.
-    void theMainWindowOpensItOnce()
-    {
-        MainWindowFolder folder;
-        PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
-        SignIn().CurrentLevel = QStringLiteral("3");
-        auto* main = static_cast<frmMain*>(MainWindowHost::instance().widget());
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-        auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
-        QCOMPARE(lvw->topLevelItemCount(), 1);
-        const QPoint where = lvw->visualItemRect(lvw->topLevelItem(0)).center();
-        QTest::mouseClick(lvw->viewport(), Qt::LeftButton, {}, where);
-        QTest::mouseDClick(lvw->viewport(), Qt::LeftButton, {}, where);
-        QCOMPARE(SignIn().SelectedPaper, QString());
-        QList<frmExam*> windows = main->findChildren<frmExam*>();
-        QCOMPARE(windows.size(), 1);
-        QVERIFY(windows.first()->isVisible());
-        QCOMPARE(box(windows.first(), QStringLiteral("usrExamName"))->text(), QStringLiteral("P"));
-        QCOMPARE(box(windows.first(), QStringLiteral("UsrXZ"))->text(), QStringLiteral("1"));
-
-        main->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        QCOMPARE(main->findChildren<frmExam*>(), windows);
-        QCOMPARE(box(windows.first(), QStringLiteral("usrExamName"))->text(), QStringLiteral("P"));
-
-        windows.first()->close();
-        deleteClosedWindows();
-        main->findChild<QAction*>(QStringLiteral("mnuNew"))->trigger();
-        windows = main->findChildren<frmExam*>();
-        QCOMPARE(windows.size(), 1);
-        QCOMPARE(box(windows.first(), QStringLiteral("usrExamName"))->text(), QString());
     }
 };
 

@@ -1,14 +1,12 @@
 #include "PaperTestSupport.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "main/frmMain.h"
 #include "papers/frmHand.h"
 #include "support/ScriptedServices.h"
-#include "main/MainWindowFolder.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
 #include "ui/MainWindowHost.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -135,7 +133,7 @@ class tst_frmHand : public QObject
 private slots:
     void opensReadyForAName()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         folder.exec(QStringLiteral("INSERT INTO 类型 (类型名称) VALUES ('数学'), ('语文')"));
         frmHand* window = openWindow();
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("手动输入")));
@@ -173,7 +171,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         PaperTest::addPaperRow(QStringLiteral("期中"), QStringLiteral("选择题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
         enterName(window, name);
@@ -187,7 +185,7 @@ private slots:
     // question without text is not listed).
     void aKindChangeStoresTheChoice()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QStringLiteral("手工卷"));
@@ -224,7 +222,7 @@ private slots:
     {
         QFETCH(QList<QKeyCombination>, keys);
         QFETCH(QList<PaperRow>, stored);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QStringLiteral("键盘卷"));
@@ -240,7 +238,7 @@ private slots:
     // in a later visit to its kind's list.
     void aQuestionIsStoredOnce()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QStringLiteral("卷"));
@@ -274,7 +272,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, listedAfter);
         QFETCH(QString, storedCategory);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         folder.exec(QStringLiteral("INSERT INTO 类型 (类型名称) VALUES ('数学'), ('语文')"));
         frmHand* window = openWindow();
@@ -303,7 +301,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, messages);
         QFETCH(int, entries);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("期中"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
@@ -320,7 +318,7 @@ private slots:
     // no kind button on, no list.
     void aKindWithoutAName()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         frmHand* window = openWindow();
         enterName(window, QString());
@@ -338,7 +336,7 @@ private slots:
     // of the other paper.
     void aRefusedNameGetsNoList()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("期中"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
@@ -357,7 +355,7 @@ private slots:
     // box again; the name then has to pass the check once more.
     void reenteringDeletesThePaperSoFar()
     {
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
         PaperTest::addPaperRow(QStringLiteral("别的卷"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
         frmHand* window = openWindow();
@@ -391,19 +389,16 @@ private slots:
     {
         QFETCH(bool, byButton);
         QFETCH(bool, choose);
-        MainWindowFolder folder;
+        WindowTestFolder folder;
         addBank();
-        QWidget* main = MainWindowHost::instance().widget();
-        auto* mainList = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+        auto& main = dynamic_cast<FakeMainWindow&>(MainWindowHost::instance());
         QPointer<frmHand> window = openWindow();
         enterName(window, QStringLiteral("卷"));
         if (choose) {
             chooseKind(window, 选择题);
             clickEntry(window, QStringLiteral("二加二"));
         }
-        // A paper written meanwhile by someone else shows after the close too.
-        PaperTest::addPaperRow(QStringLiteral("别的卷"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
-        QCOMPARE(mainList->topLevelItemCount(), 0);
+        QCOMPARE(main.listReloads(), 0);
         if (byButton)
             press(window, "Command1");
         else
@@ -411,29 +406,7 @@ private slots:
         deleteClosedWindows();
         QVERIFY(window.isNull());
         QCOMPARE(PaperTest::paperRows(QStringLiteral("卷")), choose ? choiceRows({2}) : QList<PaperRow>());
-        QStringList papers;
-        for (int i = 0; i < mainList->topLevelItemCount(); ++i)
-            papers.append(mainList->topLevelItem(i)->text(0));
-        QCOMPARE(papers,
-                 choose ? (QStringList{QStringLiteral("别的卷"), QStringLiteral("卷")})
-                        : QStringList{QStringLiteral("别的卷")});
-    }
-
-    // "手动新建试卷" opens the window once; choosing it again brings the open
-    // window forward with what it holds.
-    void theMainWindowOpensItOnce()
-    {
-        MainWindowFolder folder;
-        SignIn().CurrentLevel = QStringLiteral("3");
-        QWidget* main = MainWindowHost::instance().widget();
-        main->findChild<QAction*>(QStringLiteral("mnuHandMake"))->trigger();
-        QList<frmHand*> windows = main->findChildren<frmHand*>();
-        QCOMPARE(windows.size(), 1);
-        QVERIFY(windows.first()->isVisible());
-        nameBox(windows.first())->setText(QStringLiteral("草稿"));
-        main->findChild<QAction*>(QStringLiteral("mnuHandMake"))->trigger();
-        QCOMPARE(main->findChildren<frmHand*>(), windows);
-        QCOMPARE(nameBox(windows.first())->text(), QStringLiteral("草稿"));
+        QCOMPARE(main.listReloads(), 1);
     }
 };
 

@@ -3,7 +3,6 @@
 #include "frmAbout.h"
 
 #include "core/AppServices.h"
-#include "core/DbTransaction.h"
 #include "ui/Guard.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
@@ -13,6 +12,7 @@
 #include "editors/BoundEditor.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
+#include "papers/modPaper.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
 #include "signin/frmUser.h"
@@ -348,6 +348,17 @@ QTreeWidgetItem* frmMain::selectedItem() const
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+std::optional<QString> frmMain::confirmSelectedPaper(const QString& before, const QString& after) const
+{
+    const QTreeWidgetItem* item = selectedItem();
+    if (!item)
+        return std::nullopt;
+    const QString paper = item->text(0);
+    if (AppMsgBox(before + paper + after, MsgBox::YesNo | MsgBox::Question) != MsgBox::Yes)
+        return std::nullopt;
+    return paper;
+}
+
 void frmMain::openSelectedPaper()
 {
     const QTreeWidgetItem* item = selectedItem();
@@ -372,36 +383,24 @@ void frmMain::openSelectedPaper()
 void frmMain::writePaperDocument()
 {
     m_lvw->setFocus();
-    const QTreeWidgetItem* item = selectedItem();
-    if (!item)
-        return;
-    const QString paper = item->text(0);
-    if (AppMsgBox(QStringLiteral("您确认要生成试卷 ") + paper + QStringLiteral("对应的试卷文档吗?"),
-                  MsgBox::YesNo | MsgBox::Question)
-        != MsgBox::Yes)
+    const std::optional<QString> paper =
+        confirmSelectedPaper(QStringLiteral("您确认要生成试卷 "), QStringLiteral("对应的试卷文档吗?"));
+    if (!paper)
         return;
     setBusy(true);
     // A failure of the writer is reported in a plain box and the program
     // carries on; the progress bar keeps the state it had then.
     BusyPanelProgress progress(*this);
-    RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocument(paper, progress); });
+    RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocument(*paper, progress); });
     setBusy(false);
 }
 
 void frmMain::deleteSelectedPaper()
 {
-    const QTreeWidgetItem* item = selectedItem();
-    if (!item)
+    const std::optional<QString> paper =
+        confirmSelectedPaper(QStringLiteral("您确认要删除试卷名为 "), QStringLiteral("对应的试卷文档吗?"));
+    if (!paper)
         return;
-    const QString paper = item->text(0);
-    if (AppMsgBox(QStringLiteral("您确认要删除试卷名为 ") + paper + QStringLiteral("对应的试卷文档吗?"),
-                  MsgBox::YesNo | MsgBox::Question)
-        != MsgBox::Yes)
-        return;
-    clsCurrentDb& db = CurrentDb();
-    DbTransaction transaction(db.database());
-    db.ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {paper});
-    db.ExeSql(QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"), {paper});
-    transaction.commit();
+    DeletePaper(CurrentDb(), *paper);
     ListViewLoadData();
 }

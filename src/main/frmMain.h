@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -49,6 +50,9 @@ private:
     // Opens the record editor of table, or brings the open one forward.
     std::function<void()> recordEditor(const QString& table);
     QTreeWidgetItem* selectedItem() const;
+    // The selected paper's name when the user answers Yes to the question
+    // before + name + after; nullopt without a selection or on No.
+    std::optional<QString> confirmSelectedPaper(const QString& before, const QString& after) const;
     // The list refilled when the window becomes active again.
     void refreshPaperList();
 

@@ -1,7 +1,8 @@
 #include "frmExam.h"
 
+#include "modPaper.h"
+
 #include "core/AppServices.h"
-#include "core/DbTransaction.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/UsrText.h"
@@ -224,8 +225,6 @@ void frmExam::Command1_Click()
     }
 }
 
-// The paper goes with its answers: answers left behind would attach
-// themselves to a later paper of the same name.
 void frmExam::cmdDel_Click()
 {
     const QString name = m_usrExamName->text();
@@ -233,11 +232,7 @@ void frmExam::cmdDel_Click()
                   MsgBox::YesNo | MsgBox::Question)
         != MsgBox::Yes)
         return;
-    clsCurrentDb& db = CurrentDb();
-    DbTransaction transaction(db.database());
-    db.ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {name});
-    db.ExeSql(QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"), {name});
-    transaction.commit();
+    DeletePaper(CurrentDb(), name);
     MainWindowHost::instance().ListViewLoadData();
     close();
 }

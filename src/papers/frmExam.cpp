@@ -6,6 +6,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/UsrText.h"
+#include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
 #include "ui/Twips.h"
@@ -35,15 +36,6 @@ constexpr KindLayout KindRows[] = {
     {"简答题", "UsrJD", "UsrJDValue"}, {"计算题", "UsrJS", "UsrJSValue"},
 };
 
-QLabel* addLabel(const QString& text, const QString& name, const QRect& geometry, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setBuddy(buddy);
-    return label;
-}
-
 // A required box; the numeric ones take digits and the point only.
 UsrText* addBox(const QString& name, bool numeric, const QRect& geometry, QWidget* parent)
 {
@@ -54,15 +46,6 @@ UsrText* addBox(const QString& name, bool numeric, const QRect& geometry, QWidge
     box->setIsNumber(numeric);
     box->setGeometry(geometry);
     return box;
-}
-
-QPushButton* addButton(const QString& caption, const char* name, const QRect& geometry, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
-    return button;
 }
 
 // The number a box's text stands for: the nearest integer, a fraction of
@@ -117,7 +100,7 @@ void frmExam::buildControls()
     // Created in the order of the window, which is the order of the tab
     // key and of the required-field check.
     m_usrExamName = addBox(QStringLiteral("usrExamName"), false, pxRect(1260, 1200, 2550, 330), this);
-    addLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), pxRect(180, 1200, 1050, 330), m_usrExamName, this);
+    AddLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), pxRect(180, 1200, 1050, 330), m_usrExamName, this);
     m_comSection = new QComboBox(this);
     m_comSection->setObjectName(QStringLiteral("comSection"));
     m_comSection->setEditable(true);
@@ -125,24 +108,24 @@ void frmExam::buildControls()
     m_comSection->addItem(QStringLiteral("全部"));
     m_comSection->setEditText(QStringLiteral("全部"));
     m_comSection->setGeometry(pxRect(5130, 1200, 2490, 330));
-    addLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_comSection, this);
+    AddLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_comSection, this);
 
     int top = 1740;
     for (const KindLayout& row : KindRows) {
         const QString kind = QString::fromUtf8(row.kind);
         UsrText* count = addBox(QString::fromLatin1(row.countName), true, pxRect(1410, top, 1200, 330), this);
-        addLabel(kind + QStringLiteral("题数"), QStringLiteral("lbl") + QString::fromLatin1(row.countName),
+        AddLabel(kind + QStringLiteral("题数"), QStringLiteral("lbl") + QString::fromLatin1(row.countName),
                  pxRect(180, top, 1200, 330), count, this);
         UsrText* mark = addBox(QString::fromLatin1(row.markName), true, pxRect(3570, top, 1200, 330), this);
-        addLabel(QStringLiteral("分值:"), QStringLiteral("lbl") + QString::fromLatin1(row.markName),
+        AddLabel(QStringLiteral("分值:"), QStringLiteral("lbl") + QString::fromLatin1(row.markName),
                  pxRect(2940, top, 600, 330), mark, this);
         m_kinds.append({kind, count, mark});
         top += 480;
     }
 
-    m_Command1 = addButton(QStringLiteral("生成数据"), "Command1", pxRect(5700, 1740, 1800, 420), this);
-    m_cmdDel = addButton(QStringLiteral("删除数据"), "cmdDel", pxRect(5700, 2340, 1800, 420), this);
-    m_Command3 = addButton(QStringLiteral("关闭"), "Command3", pxRect(5700, 2940, 1800, 420), this);
+    m_Command1 = AddButton(QStringLiteral("生成数据"), "Command1", pxRect(5700, 1740, 1800, 420), this);
+    m_cmdDel = AddButton(QStringLiteral("删除数据"), "cmdDel", pxRect(5700, 2340, 1800, 420), this);
+    m_Command3 = AddButton(QStringLiteral("关闭"), "Command3", pxRect(5700, 2940, 1800, 420), this);
     ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { Command1_Click(); });
     ConnectGuarded(m_cmdDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { cmdDel_Click(); });
     ConnectGuarded(m_Command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });

@@ -38,15 +38,6 @@ QString kindAt(int index)
     return QString::fromUtf8(KindCaptions[index]);
 }
 
-QLabel* addLabel(const QString& text, const char* name, const QRect& geometry, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QComboBox* addCombo(const char* name, const QStringList& entries, const QString& text, const QRect& geometry,
                     QWidget* parent)
 {
@@ -58,15 +49,6 @@ QComboBox* addCombo(const char* name, const QStringList& entries, const QString&
     combo->setEditText(text);
     combo->setGeometry(geometry);
     return combo;
-}
-
-QPushButton* addButton(const QString& caption, const char* name, const QRect& geometry, QWidget* parent)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
-    return button;
 }
 
 bool isLeaving(const QEvent* event)
@@ -112,15 +94,15 @@ void frmHand::buildControls()
     m_Text1 = new QLineEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
     m_Text1->setGeometry(pxRect(2160, 600, 2850, 330));
-    addLabel(QStringLiteral("请输入试卷的名称"), "Label1", pxRect(180, 600, 1950, 330), m_Text1, this);
-    m_Command1 = addButton(QStringLiteral("完成"), "Command1", pxRect(5250, 555, 1350, 420), this);
-    m_Command2 = addButton(QStringLiteral("重新输入"), "Command2", pxRect(6750, 555, 1350, 420), this);
+    AddLabel(QStringLiteral("请输入试卷的名称"), "Label1", pxRect(180, 600, 1950, 330), m_Text1, this);
+    m_Command1 = AddButton(QStringLiteral("完成"), "Command1", pxRect(5250, 555, 1350, 420), this);
+    m_Command2 = AddButton(QStringLiteral("重新输入"), "Command2", pxRect(6750, 555, 1350, 420), this);
 
     m_comSection = addCombo("comSection", {AllCategories}, AllCategories, pxRect(1410, 1140, 2400, 330), this);
-    addLabel(QStringLiteral("类型选择"), "Label3", pxRect(180, 1140, 1200, 330), m_comSection, this);
+    AddLabel(QStringLiteral("类型选择"), "Label3", pxRect(180, 1140, 1200, 330), m_comSection, this);
     m_Combo2 = addCombo("Combo2", {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
                         QStringLiteral("一般"), pxRect(5700, 1140, 2400, 330), this);
-    addLabel(QStringLiteral("难易度选择"), "Label4", pxRect(4200, 1140, 1470, 330), m_Combo2, this);
+    AddLabel(QStringLiteral("难易度选择"), "Label4", pxRect(4200, 1140, 1470, 330), m_Combo2, this);
 
     m_optGroup = new QButtonGroup(this);
     int left = 180;

@@ -38,14 +38,6 @@ qint16 levelNumber(const QString& text)
     return static_cast<qint16>(LevelTexts.indexOf(text) + 1);
 }
 
-QLabel* addLabel(const QString& text, const char* name, const QRect& geometry, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
 QLineEdit* addPasswordBox(int index, const QRect& geometry, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
@@ -60,11 +52,8 @@ QLineEdit* addPasswordBox(int index, const QRect& geometry, QWidget* parent)
 // where it is, so that pressing does not count as leaving a box.
 QPushButton* addButton(const QString& caption, const char* name, const QRect& geometry, QWidget* parent)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
+    QPushButton* button = AddButton(caption, QString::fromLatin1(name), geometry, parent);
     button->setFocusPolicy(Qt::TabFocus);
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
     return button;
 }
 
@@ -134,8 +123,8 @@ void frmUser::buildControls()
     constexpr int buttonPitch = 540;
     constexpr int gridWidth = 7320;
 
-    QLabel* label =
-        addLabel(QStringLiteral("用户名:"), "lblUserName", pxRect(labelLeft, top, labelWidth, rowHeight), this);
+    QLabel* label = AddLabel(QStringLiteral("用户名:"), "lblUserName", pxRect(labelLeft, top, labelWidth, rowHeight),
+                             nullptr, this);
     m_usrUserName = new UsrText(this);
     m_usrUserName->setObjectName(QStringLiteral("UsrUserName"));
     m_usrUserName->setTag(QStringLiteral("1"));
@@ -143,17 +132,18 @@ void frmUser::buildControls()
     m_usrUserName->setGeometry(pxRect(boxLeft, top, boxWidth, rowHeight));
     label->setBuddy(m_usrUserName);
 
-    label = addLabel(QStringLiteral("用户密码:"), "lblPws1_0", pxRect(labelLeft, top + pitch, labelWidth, rowHeight), this);
+    label = AddLabel(QStringLiteral("用户密码:"), "lblPws1_0", pxRect(labelLeft, top + pitch, labelWidth, rowHeight),
+                     nullptr, this);
     m_txtPws1_0 = addPasswordBox(0, pxRect(boxLeft, top + pitch, boxWidth, rowHeight), this);
     label->setBuddy(m_txtPws1_0);
 
-    label = addLabel(QStringLiteral("在输入一次:"), "lblPws1_1", pxRect(labelLeft, top + 2 * pitch, labelWidth, rowHeight),
-                     this);
+    label = AddLabel(QStringLiteral("在输入一次:"), "lblPws1_1",
+                     pxRect(labelLeft, top + 2 * pitch, labelWidth, rowHeight), nullptr, this);
     m_txtPws1_1 = addPasswordBox(1, pxRect(boxLeft, top + 2 * pitch, boxWidth, rowHeight), this);
     label->setBuddy(m_txtPws1_1);
 
-    label = addLabel(QStringLiteral("用户级别:"), "lblUserLevel", pxRect(labelLeft, top + 3 * pitch, labelWidth, rowHeight),
-                     this);
+    label = AddLabel(QStringLiteral("用户级别:"), "lblUserLevel",
+                     pxRect(labelLeft, top + 3 * pitch, labelWidth, rowHeight), nullptr, this);
     m_comUserLevel = new QComboBox(this);
     m_comUserLevel->setObjectName(QStringLiteral("ComUserLevel"));
     m_comUserLevel->setEditable(true);
@@ -172,11 +162,11 @@ void frmUser::buildControls()
     ConnectGuarded(m_isBDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBDel_Click(); });
     ConnectGuarded(m_isBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBCancel_Click(); });
 
-    addLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote",
-             pxRect(labelLeft, 2130, gridWidth, 300), this);
+    AddLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote",
+             pxRect(labelLeft, 2130, gridWidth, 300), nullptr, this);
 
-    QLabel* caption =
-        addLabel(QStringLiteral("系统用户信息设置"), "lblGridCaption", pxRect(labelLeft, 2520, gridWidth, 330), this);
+    QLabel* caption = AddLabel(QStringLiteral("系统用户信息设置"), "lblGridCaption",
+                               pxRect(labelLeft, 2520, gridWidth, 330), nullptr, this);
     caption->setAlignment(Qt::AlignCenter);
     caption->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_dgUser = new QTableView(this);
@@ -198,8 +188,8 @@ void frmUser::buildControls()
         QString(),
         QStringLiteral("(由于系统功能不是很多所以没加入更多的权限设定)"),
     };
-    QLabel* explain =
-        addLabel(explanation.join(QLatin1Char('\n')), "lblExplain", pxRect(labelLeft, 5220, gridWidth, 2100), this);
+    QLabel* explain = AddLabel(explanation.join(QLatin1Char('\n')), "lblExplain",
+                               pxRect(labelLeft, 5220, gridWidth, 2100), nullptr, this);
     explain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     for (QWidget* box : {static_cast<QWidget*>(m_txtPws1_0), static_cast<QWidget*>(m_txtPws1_1),

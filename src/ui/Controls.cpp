@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 std::optional<QString> BoxText(const QWidget* box)
@@ -25,4 +27,22 @@ bool LeavesTheBox(const QFocusEvent* event)
 {
     return event->lostFocus() && event->reason() != Qt::ActiveWindowFocusReason
         && event->reason() != Qt::PopupFocusReason;
+}
+
+QLabel* AddLabel(const QString& text, const QString& name, const QRect& geometry, QWidget* buddy, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton* AddButton(const QString& caption, const QString& name, const QRect& geometry, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
 }

@@ -200,8 +200,9 @@ private slots:
             window->close();
         deleteClosedWindows();
         QVERIFY(window.isNull());
-        QCOMPARE(listedPapers(), choose ? (QStringList{QStringLiteral("别的卷"), QStringLiteral("卷")})
-                                        : QStringList{QStringLiteral("别的卷")});
+        QCOMPARE(listedPapers(),
+                 choose ? (QStringList{QStringLiteral("别的卷"), QStringLiteral("卷")})
+                        : QStringList{QStringLiteral("别的卷")});
     }
 };
 

@@ -74,6 +74,16 @@ class tst_frmExamLog : public QObject
     Q_OBJECT
 
 private slots:
+    // Tab runs from the kinds through the question to the answer and the buttons.
+    void tabRunsThroughTheControls()
+    {
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        QCOMPARE(TabOrder(exam.window.get()),
+                 (QStringList{QStringLiteral("lstTx"), QStringLiteral("lstTm"), QStringLiteral("txtContent"),
+                              QStringLiteral("txtDN"), QStringLiteral("Command1"), QStringLiteral("cmdEnd")}));
+    }
+
     void opensOnTheHandedOverPaper()
     {
         WindowTestFolder folder;

@@ -89,6 +89,18 @@ class tst_frmStudentLog : public QObject
     Q_OBJECT
 
 private slots:
+    // Tab runs from the students and kinds through the question, the two
+    // answers and the mark to the buttons.
+    void tabRunsThroughTheControls()
+    {
+        WindowTestFolder folder;
+        GradingWindow grading(folder);
+        QCOMPARE(TabOrder(grading.window.get()),
+                 (QStringList{QStringLiteral("lstStudent"), QStringLiteral("lstTx"), QStringLiteral("lstTm"),
+                              QStringLiteral("txtContent"), QStringLiteral("txtV"), QStringLiteral("txtHd"),
+                              QStringLiteral("txtDN"), QStringLiteral("Command1"), QStringLiteral("cmdEnd")}));
+    }
+
     void opensOnTheHandedOverPaper()
     {
         WindowTestFolder folder;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -31,4 +32,16 @@ inline QWidget* visibleWindow(const char* className)
             return window;
     }
     return nullptr;
+}
+
+// The names of the controls that Tab visits in window, in order from the
+// first: the focus chain's visible, enabled controls that take Tab focus.
+inline QStringList TabOrder(QWidget* window)
+{
+    QStringList names;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled())
+            names.append(w->objectName());
+    }
+    return names;
 }

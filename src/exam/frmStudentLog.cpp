@@ -9,14 +9,12 @@
 #include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,13 +24,6 @@ constexpr int WindowHeightTwips = 8400;
 constexpr int NarrowListWidthTwips = 1800;
 
 const QString SumCaption = QStringLiteral("成绩为");
-
-QLabel* captionFor(QWidget* box, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(box);
-    return label;
-}
 
 QPlainTextEdit* textBox(const QString& name, const QString& accessibleName, QWidget* parent)
 {
@@ -44,14 +35,6 @@ QPlainTextEdit* textBox(const QString& name, const QString& accessibleName, QWid
     return box;
 }
 
-QListWidget* narrowList(const QString& name, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(name);
-    list->setFixedWidth(px(NarrowListWidthTwips));
-    return list;
-}
-
 // The selected entry's text, empty when nothing is selected.
 QString selectedText(const QListWidget* list)
 {
@@ -61,108 +44,59 @@ QString selectedText(const QListWidget* list)
 
 }
 
-frmStudentLog::frmStudentLog(QWidget* parent) : QWidget(parent, Qt::Window)
+frmStudentLog::frmStudentLog(QWidget* parent)
+    : PaperQuestionWindow(QStringLiteral("frmStudentLog"), QStringLiteral("学生成绩查询窗体-"), parent)
 {
-    setObjectName(QStringLiteral("frmStudentLog"));
-    m_paper = SignIn().SelectedPaper;
-    setWindowTitle(QStringLiteral("学生成绩查询窗体-") + m_paper);
     buildControls();
-    resize(pxSize(WindowWidthTwips, WindowHeightTwips));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-
-    FillQuestionTypeList(m_paper, m_lstTx);
+    finishSetUp(WindowWidthTwips, WindowHeightTwips);
     FillStudentList(m_paper, m_lstStudent);
-
     ConnectGuarded(m_lstStudent, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
                    [this] { lstStudent_Click(); });
-    ConnectGuarded(m_lstTx, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { lstTx_Click(); });
-    ConnectGuarded(m_lstTm, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { lstTm_Click(); });
-    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { Command1_Click(); });
-    ConnectGuarded(m_cmdAttament, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { cmdAttament_Click(); });
-    ConnectGuarded(m_cmdEnd, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { cmdEnd_Click(); });
 }
 
 void frmStudentLog::buildControls()
 {
-    m_lstStudent = narrowList(QStringLiteral("lstStudent"), this);
-    m_lstTx = narrowList(QStringLiteral("lstTx"), this);
-    m_lstTm = new QListWidget(this);
-    m_lstTm->setObjectName(QStringLiteral("lstTm"));
-    m_txtContent = textBox(QStringLiteral("txtContent"), QStringLiteral("题目"), this);
+    // Tab goes from the students through the question and both answers to the mark.
+    m_lstStudent = new QListWidget(this);
+    m_lstStudent->setObjectName(QStringLiteral("lstStudent"));
+    m_lstStudent->setFixedWidth(px(NarrowListWidthTwips));
+    createQuestionControls(NarrowListWidthTwips);
+    m_txtContent->setAccessibleName(QStringLiteral("题目"));
     m_txtV = textBox(QStringLiteral("txtV"), QStringLiteral("标准答案"), this);
     m_txtHd = textBox(QStringLiteral("txtHd"), QStringLiteral("学生答案"), this);
     m_Label3 = new QLabel(SumCaption, this);
     m_Label3->setObjectName(QStringLiteral("Label3"));
-    m_txtDN = new QLineEdit(QStringLiteral("0"), this);
-    m_txtDN->setObjectName(QStringLiteral("txtDN"));
-    m_Command1 = new QPushButton(QStringLiteral("提交"), this);
-    m_Command1->setObjectName(QStringLiteral("Command1"));
-    m_cmdEnd = new QPushButton(QStringLiteral("结束"), this);
-    m_cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
-    m_cmdAttament = new QPushButton(QStringLiteral("题目对应附件"), this);
-    m_cmdAttament->setObjectName(QStringLiteral("cmdAttament"));
-    m_cmdAttament->hide();
+    createAnswerControls();
+    m_txtDN->setText(QStringLiteral("0"));
 
     // Students, then kinds, down the left side.
     auto* students = new QVBoxLayout;
-    students->addWidget(captionFor(m_lstStudent, QStringLiteral("学生"), this));
+    students->addWidget(captionFor(m_lstStudent, QStringLiteral("学生")));
     students->addWidget(m_lstStudent, 1);
-    auto* kinds = new QVBoxLayout;
-    kinds->addWidget(captionFor(m_lstTx, QStringLiteral("题型"), this));
-    kinds->addWidget(m_lstTx, 1);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(captionFor(m_lstTm, QStringLiteral("题目"), this));
-    top->addStretch();
-    top->addWidget(m_cmdAttament);
-
-    auto* mark = new QHBoxLayout;
-    mark->addWidget(captionFor(m_txtDN, QStringLiteral("得分"), this));
-    mark->addWidget(m_txtDN, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_Command1);
-    buttons->addWidget(m_cmdEnd);
 
     auto* question = new QVBoxLayout;
-    question->addLayout(top);
+    question->addLayout(questionsHeader());
     question->addWidget(m_lstTm, 2);
     question->addWidget(m_txtContent, 2);
     question->addWidget(m_txtV, 2);
     question->addWidget(m_Label3);
     question->addWidget(m_txtHd, 2);
-    question->addLayout(mark);
-    question->addLayout(buttons);
+    question->addLayout(answerRow(QStringLiteral("得分")));
+    question->addLayout(buttonRow());
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(students);
-    layout->addLayout(kinds);
+    layout->addLayout(kindsColumn());
     layout->addLayout(question, 1);
 }
 
 void frmStudentLog::LoadMYExamCategory(const QString& paper, const QString& kind, const QString& entry,
                                        QPlainTextEdit* box)
 {
-    m_cmdAttament->hide();
     m_txtV->clear();
     m_txtHd->clear();
-    const QuestionView view = ComposeQuestion(paper, kind, entry);
-    box->setPlainText(view.questionText);
+    const QuestionView view = showQuestion(paper, kind, entry, box);
     m_txtV->setPlainText(view.standardAnswer);
-    if (!view.attachmentName.isEmpty()) {
-        m_attachment = view.attachmentName;
-        m_cmdAttament->show();
-    }
     showStudentAnswer(kind, entry);
 }
 
@@ -185,23 +119,6 @@ void frmStudentLog::lstStudent_Click()
     const QString entry = selectedText(m_lstTm);
     if (!kind.isEmpty() && !entry.isEmpty())
         showStudentAnswer(kind, entry);
-}
-
-void frmStudentLog::lstTx_Click()
-{
-    const QString kind = selectedText(m_lstTx);
-    m_lstTm->clear();
-    m_txtContent->clear();
-    if (!kind.isEmpty())
-        FillQuestionList(m_paper, kind, m_lstTm);
-}
-
-void frmStudentLog::lstTm_Click()
-{
-    const QString kind = selectedText(m_lstTx);
-    const QString entry = selectedText(m_lstTm);
-    if (!kind.isEmpty() && !entry.isEmpty())
-        LoadMYExamCategory(m_paper, kind, entry, m_txtContent);
 }
 
 void frmStudentLog::Command1_Click()
@@ -245,11 +162,6 @@ void frmStudentLog::showMarkSum()
     const QVariant sum = rs->Value(0);
     rs->Close();
     m_Label3->setText(SumCaption + QLatin1Char(':') + (sum.isNull() ? QString() : QString::number(sum.toDouble())));
-}
-
-void frmStudentLog::cmdAttament_Click()
-{
-    OpenAttachment(DocFolder() + m_attachment);
 }
 
 void frmStudentLog::cmdEnd_Click()

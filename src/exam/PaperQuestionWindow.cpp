@@ -95,11 +95,8 @@ QHBoxLayout* PaperQuestionWindow::buttonRow()
 void PaperQuestionWindow::finishSetUp(int widthTwips, int heightTwips)
 {
     resize(pxSize(widthTwips, heightTwips));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindowOn(this, screen->availableGeometry());
 
     FillQuestionTypeList(m_paper, m_lstTx);
 

@@ -98,10 +98,15 @@ frmLogin::frmLogin(QWidget* parent)
     SetTopMost(this);
     MarkFormCaptions();
     setFixedSize(QSize(330, 120).expandedTo(sizeHint()));
+    // Centred across the screen, a quarter of the free height down, its frame
+    // included.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move(static_cast<int>(std::lround((area.width() - width()) / 2.0)),
-             static_cast<int>(std::lround((area.height() - height()) / 4.0)));
+        PlaceWindow(this, [area](QWidget* window) {
+            const QSize frame = window->frameGeometry().size();
+            window->move(static_cast<int>(std::lround((area.width() - frame.width()) / 2.0)),
+                         static_cast<int>(std::lround((area.height() - frame.height()) / 4.0)));
+        });
     }
     // Only a missing database matters here: the connection stays as it is.
     LocateDatabase();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <functional>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -56,15 +57,16 @@ void placeCentred(QWidget* window, const QRect& area)
     window->move(area.width() / 2 + area.left() - size.width() / 2, area.height() / 2 + area.top() - size.height() / 2);
 }
 
-// Centres a window once more when its frame becomes known, after it is first
-// shown: until then its frame is only its inner size, and a window centred by
-// that sits low and right by half its frame.
-class CentreWhenFramed final : public QObject
+// Places a window once more when its frame becomes known, after it is first
+// shown: until then its frame is only its inner size, and a window placed by
+// that sits low and right by its frame.
+class PlaceWhenFramed final : public QObject
 {
 public:
-    CentreWhenFramed(QWidget* window, const QRect& area) : QObject(window), m_window(window), m_area(area)
+    PlaceWhenFramed(QWidget* window, std::function<void(QWidget*)> place)
+        : QObject(window), m_window(window), m_place(std::move(place))
     {
-        setObjectName(QStringLiteral("CentreWhenFramed"));
+        setObjectName(QStringLiteral("PlaceWhenFramed"));
         window->installEventFilter(this);
     }
 
@@ -76,7 +78,7 @@ protected:
         const bool framed = m_window->frameGeometry().size() != m_window->size();
         if (placed && framed && m_window->isVisible()) {
             m_window->removeEventFilter(this);
-            placeCentred(m_window, m_area);
+            m_place(m_window);
             deleteLater();
         }
         return false;
@@ -84,7 +86,7 @@ protected:
 
 private:
     QWidget* m_window;
-    QRect m_area;
+    std::function<void(QWidget*)> m_place;
 };
 }
 
@@ -185,13 +187,18 @@ void ConfigureForm(QWidget* window)
     }
 }
 
+void PlaceWindow(QWidget* window, const std::function<void(QWidget*)>& place)
+{
+    place(window);
+    // A placing asked for earlier gives way to this one.
+    delete window->findChild<QObject*>(QStringLiteral("PlaceWhenFramed"), Qt::FindDirectChildrenOnly);
+    if (!window->isVisible())
+        new PlaceWhenFramed(window, place);
+}
+
 void CentreWindowOn(QWidget* window, const QRect& area)
 {
-    placeCentred(window, area);
-    // A centring asked for earlier gives way to this one.
-    delete window->findChild<QObject*>(QStringLiteral("CentreWhenFramed"), Qt::FindDirectChildrenOnly);
-    if (!window->isVisible())
-        new CentreWhenFramed(window, area);
+    PlaceWindow(window, [area](QWidget* w) { placeCentred(w, area); });
 }
 
 void FillClassCombo(QComboBox* combo)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class QComboBox;
 class QRect;
@@ -34,9 +35,11 @@ void SetTopMost(QWidget* window);
 // The common set-up when a window loads: on top, centred on the main
 // window, caption marked, named combos filled.
 void ConfigureForm(QWidget* window);
+// Runs place (which moves the window by its frame geometry) now and, for a
+// window not shown yet, again once it has been shown and its frame is known.
+void PlaceWindow(QWidget* window, const std::function<void(QWidget*)>& place);
 // Puts the window's centre, its frame included, on the centre of area, sizes
-// unchanged. A window not shown yet is placed again once it has been shown
-// and its frame is known.
+// unchanged, now and once its frame is known (PlaceWindow).
 void CentreWindowOn(QWidget* window, const QRect& area);
 void FillClassCombo(QComboBox* combo);
 void FillSchoolCombo(QComboBox* combo);

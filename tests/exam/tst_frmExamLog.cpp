@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -105,6 +106,20 @@ private slots:
                 named = named || label->buddy() == exam.child<QWidget>(box);
             QVERIFY2(named, box);
         }
+    }
+
+    // The window opens centred on the screen, its frame included.
+    void opensCentredOnTheScreen()
+    {
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        QVERIFY(QTest::qWaitForWindowExposed(exam.window.get()));
+        const QRect frame = exam.window->frameGeometry();
+        QVERIFY(frame.size() != exam.window->size());
+        const QRect screen = exam.window->screen()->availableGeometry();
+        QTRY_COMPARE(exam.window->frameGeometry().topLeft(),
+                     QPoint(screen.width() / 2 + screen.left() - frame.width() / 2,
+                            screen.height() / 2 + screen.top() - frame.height() / 2));
     }
 
     void choosingAKindListsItsQuestions()

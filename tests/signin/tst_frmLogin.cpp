@@ -112,10 +112,14 @@ private slots:
                 labels.append(label->text() + QLatin1Char('>') + label->buddy()->objectName());
         }
         QCOMPARE(labels, QStringList({"用户名:>TxtUser", "密码:>txtPws"}));
-        // Centred across, a quarter of the free height from the top.
+        // Centred across, a quarter of the free height from the top, its frame included.
+        QVERIFY(QTest::qWaitForWindowExposed(login));
         const QRect screen = login->screen()->geometry();
-        QCOMPARE(login->x(), int(std::lround((screen.width() - login->width()) / 2.0)));
-        QCOMPARE(login->y(), int(std::lround((screen.height() - login->height()) / 4.0)));
+        const QSize frame = login->frameGeometry().size();
+        QVERIFY(frame != login->size());
+        QTRY_COMPARE(login->frameGeometry().topLeft(),
+                     QPoint(int(std::lround((screen.width() - frame.width()) / 2.0)),
+                            int(std::lround((screen.height() - frame.height()) / 4.0))));
         // Only the two buttons leave it.
         QVERIFY(!login->close());
         QVERIFY(login->isVisible());

@@ -104,7 +104,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     label1->setBuddy(m_lvw);
     layout->addWidget(m_lvw, 1);
     buildBusyPanel();
-    layout->addWidget(m_picture1);
+    layout->addWidget(m_Picture1);
     setCentralWidget(central);
     buildMenus();
 
@@ -142,22 +142,22 @@ void frmMain::buildList()
 
 void frmMain::buildBusyPanel()
 {
-    m_picture1 = new QFrame(this);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QHBoxLayout(m_picture1);
-    auto* waiting = new QLabel(QStringLiteral("正在处理数据,请等待..."), m_picture1);
+    m_Picture1 = new QFrame(this);
+    m_Picture1->setObjectName(QStringLiteral("Picture1"));
+    m_Picture1->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(m_Picture1);
+    auto* waiting = new QLabel(QStringLiteral("正在处理数据,请等待..."), m_Picture1);
     waiting->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(waiting);
-    m_pB = new QProgressBar(m_picture1);
+    m_pB = new QProgressBar(m_Picture1);
     m_pB->setObjectName(QStringLiteral("pB"));
     m_pB->setTextVisible(false);
     m_pB->hide();
     layout->addWidget(m_pB, 1);
-    m_lblPer = new QLabel(m_picture1);
+    m_lblPer = new QLabel(m_Picture1);
     m_lblPer->setObjectName(QStringLiteral("lblPer"));
     layout->addWidget(m_lblPer);
-    m_picture1->hide();
+    m_Picture1->hide();
 }
 
 void frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, const std::function<void()>& action)
@@ -295,7 +295,7 @@ void frmMain::refreshPaperList()
 
 void frmMain::setBusy(bool busy)
 {
-    m_picture1->setVisible(busy);
+    m_Picture1->setVisible(busy);
     QCoreApplication::processEvents();
 }
 

@@ -61,7 +61,7 @@ private:
     void openSelectedPaper();
 
     QTreeWidget* m_lvw = nullptr;
-    QFrame* m_picture1 = nullptr;
+    QFrame* m_Picture1 = nullptr;
     QProgressBar* m_pB = nullptr;
     QLabel* m_lblPer = nullptr;
     QMenu* m_mnuStart = nullptr;

@@ -90,9 +90,9 @@ frmLogin::frmLogin(QWidget* parent)
     grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 
-    ConnectGuarded(IsBOK, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signIn(); });
-    ConnectGuarded(m_txtPws, &QLineEdit::returnPressed, this, OnFailure::EndProgram, [this] { signIn(); });
-    ConnectGuarded(IsBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cancel(); });
+    ConnectGuarded(IsBOK, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBOK_Click(); });
+    ConnectGuarded(m_txtPws, &QLineEdit::returnPressed, this, OnFailure::EndProgram, [this] { IsBOK_Click(); });
+    ConnectGuarded(IsBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBCancel_Click(); });
 
     m_TxtUser->setText(ReadIniValue(QStringLiteral("UserName"), QStringLiteral("admin")));
     SetTopMost(this);
@@ -126,7 +126,7 @@ bool frmLogin::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void frmLogin::signIn()
+void frmLogin::IsBOK_Click()
 {
     const QString user = m_TxtUser->text();
     const QString typed = m_txtPws->text();
@@ -171,7 +171,7 @@ void frmLogin::refuse()
     m_txtPws->selectAll();
 }
 
-void frmLogin::cancel()
+void frmLogin::IsBCancel_Click()
 {
     leave();
     (new frmLogo)->show();

@@ -25,8 +25,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void signIn();
-    void cancel();
+    void IsBOK_Click();
+    void IsBCancel_Click();
     void refuse();
     // Closes the window from one of its buttons.
     void leave();

@@ -82,9 +82,9 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
     adminRow->addWidget(cmdAdmin);
     layout->addLayout(adminRow);
 
-    ConnectGuarded(command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signInStudent(); });
-    ConnectGuarded(command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signInTeacher(); });
-    ConnectGuarded(cmdAdmin, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { openAdministratorSignIn(); });
+    ConnectGuarded(command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { Command1_Click(); });
+    ConnectGuarded(command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { Command3_Click(); });
+    ConnectGuarded(cmdAdmin, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cmdAdmin_Click(); });
 
     setFixedWidth(340);
     adjustSize();
@@ -93,7 +93,7 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
     ConfigureForm(this);
 }
 
-void frmLogo::signInStudent()
+void frmLogo::Command1_Click()
 {
     const QString stored = LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"),
                                        {m_txtUserName->text()});
@@ -114,7 +114,7 @@ void frmLogo::signInStudent()
     enterMainWindow();
 }
 
-void frmLogo::signInTeacher()
+void frmLogo::Command3_Click()
 {
     const QString typed = m_txtCode1->text();
     clsCurrentDb& db = CurrentDb();
@@ -143,7 +143,7 @@ void frmLogo::signInTeacher()
     enterMainWindow();
 }
 
-void frmLogo::openAdministratorSignIn()
+void frmLogo::cmdAdmin_Click()
 {
     (new frmLogin)->show();
     m_handingOver = true;

@@ -20,9 +20,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void signInStudent();
-    void signInTeacher();
-    void openAdministratorSignIn();
+    void Command1_Click();
+    void Command3_Click();
+    void cmdAdmin_Click();
     // Shows the main window and closes the start screen.
     void enterMainWindow();
 

@@ -103,7 +103,7 @@ frmUser::~frmUser()
 {
     // The dialog hides itself after this destructor has run, which takes the
     // focus out of the name box: its leave check must no longer reach us.
-    m_usrUserName->disconnect(this);
+    m_UsrUserName->disconnect(this);
     if (m_model)
         m_model->setRecordset(nullptr);
 }
@@ -125,12 +125,12 @@ void frmUser::buildControls()
 
     QLabel* label = AddLabel(QStringLiteral("用户名:"), "lblUserName", pxRect(labelLeft, top, labelWidth, rowHeight),
                              nullptr, this);
-    m_usrUserName = new UsrText(this);
-    m_usrUserName->setObjectName(QStringLiteral("UsrUserName"));
-    m_usrUserName->setTag(QStringLiteral("1"));
-    m_usrUserName->setText(QString());
-    m_usrUserName->setGeometry(pxRect(boxLeft, top, boxWidth, rowHeight));
-    label->setBuddy(m_usrUserName);
+    m_UsrUserName = new UsrText(this);
+    m_UsrUserName->setObjectName(QStringLiteral("UsrUserName"));
+    m_UsrUserName->setTag(QStringLiteral("1"));
+    m_UsrUserName->setText(QString());
+    m_UsrUserName->setGeometry(pxRect(boxLeft, top, boxWidth, rowHeight));
+    label->setBuddy(m_UsrUserName);
 
     label = AddLabel(QStringLiteral("用户密码:"), "lblPws1_0", pxRect(labelLeft, top + pitch, labelWidth, rowHeight),
                      nullptr, this);
@@ -144,23 +144,23 @@ void frmUser::buildControls()
 
     label = AddLabel(QStringLiteral("用户级别:"), "lblUserLevel",
                      pxRect(labelLeft, top + 3 * pitch, labelWidth, rowHeight), nullptr, this);
-    m_comUserLevel = new QComboBox(this);
-    m_comUserLevel->setObjectName(QStringLiteral("ComUserLevel"));
-    m_comUserLevel->setEditable(true);
-    m_comUserLevel->setInsertPolicy(QComboBox::NoInsert);
-    m_comUserLevel->addItems({QStringLiteral("普通用户"), QStringLiteral("超级管理员")});
-    m_comUserLevel->setEditText(QStringLiteral("普通用户"));
-    m_comUserLevel->setGeometry(pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight));
-    label->setBuddy(m_comUserLevel);
+    m_ComUserLevel = new QComboBox(this);
+    m_ComUserLevel->setObjectName(QStringLiteral("ComUserLevel"));
+    m_ComUserLevel->setEditable(true);
+    m_ComUserLevel->setInsertPolicy(QComboBox::NoInsert);
+    m_ComUserLevel->addItems({QStringLiteral("普通用户"), QStringLiteral("超级管理员")});
+    m_ComUserLevel->setEditText(QStringLiteral("普通用户"));
+    m_ComUserLevel->setGeometry(pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight));
+    label->setBuddy(m_ComUserLevel);
 
-    m_isBAddUser = addButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight), this);
-    m_isBDel = addButton(QStringLiteral("删除"), "IsBDel", pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight),
+    m_IsBAddUser = addButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight), this);
+    m_IsBDel = addButton(QStringLiteral("删除"), "IsBDel", pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight),
                          this);
-    m_isBCancel = addButton(QStringLiteral("取消"), "IsBCancel",
+    m_IsBCancel = addButton(QStringLiteral("取消"), "IsBCancel",
                             pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this);
-    ConnectGuarded(m_isBAddUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBAddUser_Click(); });
-    ConnectGuarded(m_isBDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBDel_Click(); });
-    ConnectGuarded(m_isBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBCancel_Click(); });
+    ConnectGuarded(m_IsBAddUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBAddUser_Click(); });
+    ConnectGuarded(m_IsBDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBDel_Click(); });
+    ConnectGuarded(m_IsBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBCancel_Click(); });
 
     AddLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote",
              pxRect(labelLeft, 2130, gridWidth, 300), nullptr, this);
@@ -193,16 +193,16 @@ void frmUser::buildControls()
     explain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     for (QWidget* box : {static_cast<QWidget*>(m_txtPws1_0), static_cast<QWidget*>(m_txtPws1_1),
-                         static_cast<QWidget*>(m_comUserLevel)})
+                         static_cast<QWidget*>(m_ComUserLevel)})
         box->installEventFilter(this);
-    connect(m_usrUserName, &UsrText::LostFocus, this, [this] {
+    connect(m_UsrUserName, &UsrText::LostFocus, this, [this] {
         // Not while the window closes, nor for the focus taken by the check's own message.
         if (!m_checking && !m_closing)
             RunGuardedLater(this, OnFailure::EndProgram, [this] { checkUserName(); });
     });
-    setTabOrder(m_usrUserName, m_txtPws1_0);
+    setTabOrder(m_UsrUserName, m_txtPws1_0);
     setTabOrder(m_txtPws1_0, m_txtPws1_1);
-    setTabOrder(m_txtPws1_1, m_comUserLevel);
+    setTabOrder(m_txtPws1_1, m_ComUserLevel);
 }
 
 void frmUser::bindGrid()
@@ -235,14 +235,14 @@ void frmUser::IsBAddUser_Click()
         return;
 
     m_userRecords->AddNew();
-    m_userRecords->Collect(UserNameColumn, m_usrUserName->text());
+    m_userRecords->Collect(UserNameColumn, m_UsrUserName->text());
     m_userRecords->Collect(PasswordColumn, Passwords::Hash(m_txtPws1_0->text()));
     // userID carries the level number too, not a running number.
     m_userRecords->Collect(UserIdColumn, m_newUserLevel);
     m_userRecords->Collect(UserLevelColumn, m_newUserLevel);
     m_userRecords->Update();
 
-    m_usrUserName->setText(QString());
+    m_UsrUserName->setText(QString());
     m_txtPws1_0->clear();
     m_txtPws1_1->clear();
     bindGrid();
@@ -286,11 +286,11 @@ void frmUser::checkUserLevel()
 {
     if (m_closing)
         return;
-    m_newUserLevel = levelNumber(m_comUserLevel->currentText());
+    m_newUserLevel = levelNumber(m_ComUserLevel->currentText());
     if (m_newUserLevel == 0) {
         m_checking = true;
         AppMsgBox(QStringLiteral("请选择合法的职位!"), MsgBox::Information);
-        m_comUserLevel->setFocus(Qt::OtherFocusReason);
+        m_ComUserLevel->setFocus(Qt::OtherFocusReason);
         m_checking = false;
     }
 }
@@ -300,11 +300,11 @@ void frmUser::checkUserName()
     if (m_closing)
         return;
     m_userNameAccepted = true;
-    m_userRecords->Filter(UserNameColumn, m_usrUserName->text());
+    m_userRecords->Filter(UserNameColumn, m_UsrUserName->text());
     if (m_userRecords->RecordCount() > 0) {
         m_checking = true;
         AppMsgBox(QStringLiteral("库里已经有改用名,请输入新的用户名称!"), MsgBox::Information);
-        m_usrUserName->setFocus(Qt::OtherFocusReason);
+        m_UsrUserName->setFocus(Qt::OtherFocusReason);
         m_checking = false;
         m_userNameAccepted = false;
     }
@@ -332,7 +332,7 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
-    if (watched == m_comUserLevel && isLeaving(event) && !m_checking && !m_closing)
+    if (watched == m_ComUserLevel && isLeaving(event) && !m_checking && !m_closing)
         RunGuardedLater(this, OnFailure::EndProgram, [this] { checkUserLevel(); });
     return QDialog::eventFilter(watched, event);
 }

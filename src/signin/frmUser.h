@@ -56,13 +56,13 @@ private:
     bool m_closing = false;
     bool m_checking = false;
 
-    UsrText* m_usrUserName = nullptr;
+    UsrText* m_UsrUserName = nullptr;
     QLineEdit* m_txtPws1_0 = nullptr;
     QLineEdit* m_txtPws1_1 = nullptr;
-    QComboBox* m_comUserLevel = nullptr;
-    QPushButton* m_isBAddUser = nullptr;
-    QPushButton* m_isBDel = nullptr;
-    QPushButton* m_isBCancel = nullptr;
+    QComboBox* m_ComUserLevel = nullptr;
+    QPushButton* m_IsBAddUser = nullptr;
+    QPushButton* m_IsBDel = nullptr;
+    QPushButton* m_IsBCancel = nullptr;
     QTableView* m_dgUser = nullptr;
     RecordsetModel* m_model = nullptr;
 };

@@ -17,7 +17,8 @@ inline void fillChoiceQuestions(QSqlDatabase db, int rows = ChoiceQuestionRows)
 {
     QSqlQuery query(db);
     db.transaction();
-    query.prepare(QStringLiteral("insert into 选择题 (题目, 答案, A, B, C, D, 难易度, 类型) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(
+        QStringLiteral("insert into 选择题 (题目, 答案, A, B, C, D, 难易度, 类型) values (?, ?, ?, ?, ?, ?, ?, ?)"));
     const QStringList levels{QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")};
     for (int i = 0; i < rows; ++i) {
         const QString n = QString::number(i);

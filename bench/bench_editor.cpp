@@ -2,11 +2,11 @@
 // is painted, against opening the editor's record set alone; with the
 // resident memory each of them adds.
 #include "ChoiceQuestions.h"
-#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"
 #include "main/frmMain.h"
+#include "ui/MainWindowHost.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -46,8 +47,7 @@ void fillQuestions()
 
 // Each iteration keeps what it built alive while the memory is read, then
 // frees it and hands the freed memory back, so that iterations start alike.
-template <typename Open>
-void measure(benchmark::State& state, Open&& open)
+template <typename Open> void measure(benchmark::State& state, Open&& open)
 {
     long added = 0;
     for (auto _ : state) {

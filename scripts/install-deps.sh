@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
   libgl-dev
   xvfb xauth fonts-wqy-microhei
-  libbenchmark-dev
+  libbenchmark-dev clang-format
   libquazip1-qt6-dev
   libreoffice-writer-nogui libreoffice-math-nogui poppler-utils
   mdbtools mdbtools-dev

@@ -5,6 +5,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+
 #include <stdexcept>
 
 namespace {

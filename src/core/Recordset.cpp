@@ -8,6 +8,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
 #include <algorithm>
 #include <map>
 
@@ -171,14 +172,20 @@ void Field::SetValue(const QVariant& value) const
 }
 
 Recordset::Recordset(QSqlDatabase database, const QString& statement, const QVariantList& values, QObject* parent)
-    : QObject(parent), m_database(database), m_statement(statement), m_values(values)
+    : QObject(parent)
+    , m_database(database)
+    , m_statement(statement)
+    , m_values(values)
 {
     m_snapshot = load();
     rebuildVisible();
 }
 
 Recordset::Recordset(const Recordset& source, CloneTag)
-    : QObject(nullptr), m_database(source.m_database), m_statement(source.m_statement), m_values(source.m_values)
+    : QObject(nullptr)
+    , m_database(source.m_database)
+    , m_statement(source.m_statement)
+    , m_values(source.m_values)
 {
     const Snapshot& from = *source.m_snapshot;
     m_snapshot = std::make_unique<Snapshot>();
@@ -531,8 +538,10 @@ Recordset::Written Recordset::writeRow(int index) const
             ExecuteQuery(query, QStringLiteral("insert into %1 default values").arg(table), {});
         } else {
             const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-            ExecuteQuery(query, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
-                    values);
+            ExecuteQuery(
+                query,
+                QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
+                values);
         }
         rowid = query.lastInsertId().toLongLong();
     } else {
@@ -648,7 +657,8 @@ void Recordset::Delete()
     Snapshot& s = *m_snapshot;
     if (s.rows[index].state != Row::State::Added) {
         const auto pending = s.pending.find(index);
-        const QVariant* original = pending != s.pending.end() ? pending->second.original.constData() : s.rowCells(index);
+        const QVariant* original =
+            pending != s.pending.end() ? pending->second.original.constData() : s.rowCells(index);
         changeIfUnchanged(QStringLiteral("delete from %1").arg(QuoteIdentifier(m_database, s.table)), {},
                           s.rows[index].rowid, original, QStringLiteral("该记录已被其他用户更改,无法删除。"));
     }
@@ -709,9 +719,8 @@ void Recordset::SetBookmark(const QVariant& bookmark)
     requireOpen();
     bool ok = false;
     const qlonglong number = bookmark.toLongLong(&ok);
-    const int position = ok && number >= 1 && number <= qlonglong(m_snapshot->rows.size())
-        ? visibleIndexOf(int(number - 1))
-        : -1;
+    const int position =
+        ok && number >= 1 && number <= qlonglong(m_snapshot->rows.size()) ? visibleIndexOf(int(number - 1)) : -1;
     if (position < 0)
         throw DbError(DbError::NoCurrentRecord, QStringLiteral("书签无效,找不到该记录。"));
     savePending();

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
 #include <memory>
 #include <vector>
 
@@ -145,7 +146,8 @@ private:
     struct Pending;
     struct Written;
     struct Snapshot;
-    struct CloneTag {};
+    struct CloneTag
+    {};
 
     Recordset(const Recordset& source, CloneTag);
 

@@ -3,7 +3,9 @@
 #include "Passwords.h"
 #include "Recordset.h"
 
-RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
+RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void RecordsetModel::setRecordset(Recordset* recordset)
 {
@@ -98,8 +100,7 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex& index) const
 
 bool RecordsetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || !checkIndex(index)
-        || !(flags(index) & Qt::ItemIsEditable))
+    if (role != Qt::EditRole || !index.isValid() || !checkIndex(index) || !(flags(index) & Qt::ItemIsEditable))
         return false;
     // An editor handed back with the mask still in it changes nothing.
     const auto mask = m_masks.constFind(index.column());

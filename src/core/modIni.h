@@ -28,4 +28,3 @@ QString ReadIniValue(const QString& key, const QString& defaultValue);
 // Stores value under key, creating file and section when missing. A write
 // that cannot be done leaves the file as it was and is not reported.
 void WriteIniValue(const QString& key, const QString& value);
-

@@ -101,7 +101,7 @@ Qt::WindowFlags windowFlagsFor(const EditorDefinition& definition)
     if (definition.behaviour.sizable)
         return Qt::Window;
     return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 }
 
 // The text without leading and trailing blanks.
@@ -157,8 +157,7 @@ void runWhenPressIsDone(QObject* context, std::function<void()> step)
 constexpr OnFailure CommandFailure = OnFailure::ReportAndCarryOn;
 
 // Runs a step whose failure is ignored.
-template <typename Step>
-void ignoringFailure(Step&& step)
+template <typename Step> void ignoringFailure(Step&& step)
 {
     try {
         step();
@@ -169,7 +168,8 @@ void ignoringFailure(Step&& step)
 }
 
 BoundEditor::BoundEditor(const EditorDefinition& definition, QWidget* parent)
-    : QWidget(parent, windowFlagsFor(definition)), m_definition(definition)
+    : QWidget(parent, windowFlagsFor(definition))
+    , m_definition(definition)
 {
     setObjectName(QStringLiteral("frm") + definition.table);
     setWindowTitle(definition.caption);
@@ -216,7 +216,8 @@ void BoundEditor::buildFields()
     for (int index = 0; index < m_definition.fields.size(); ++index) {
         const EditorDefinition::Field& field = m_definition.fields.at(index);
         const bool multiLine = field.flags & EditorDefinition::MultiLine;
-        const int height = multiLine ? MultiLineRows * RowPitchTwips - (RowPitchTwips - BoxHeightTwips) : BoxHeightTwips;
+        const int height =
+            multiLine ? MultiLineRows * RowPitchTwips - (RowPitchTwips - BoxHeightTwips) : BoxHeightTwips;
 
         auto* label = new QLabel(field.caption, this);
         label->setObjectName(QStringLiteral("lblLabels_%1").arg(index));
@@ -328,8 +329,7 @@ void BoundEditor::buildButtons()
 {
     m_picButtons = new QWidget(this);
     m_picButtons->setObjectName(QStringLiteral("picButtons"));
-    const auto button = [this](const char* name, const QString& caption, int place,
-                               void (BoundEditor::*command)()) {
+    const auto button = [this](const char* name, const QString& caption, int place, void (BoundEditor::*command)()) {
         auto* b = new QPushButton(caption, m_picButtons);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(pxRect(place * ButtonWidthTwips, 0, ButtonWidthTwips, BarHeightTwips));
@@ -812,8 +812,8 @@ void BoundEditor::arrange()
     m_picStatBox->setGeometry(pxRect(0, innerHeight - BarHeightTwips, innerWidth, BarHeightTwips));
     m_picButtons->setGeometry(pxRect(0, innerHeight - 2 * BarHeightTwips, innerWidth, BarHeightTwips));
     if (m_definition.behaviour.gridStretched) {
-        m_grid->setGeometry(pxRect(0, m_gridTop, innerWidth,
-                                   innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
+        m_grid->setGeometry(
+            pxRect(0, m_gridTop, innerWidth, innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
     }
     const int outerWidth = innerWidth + FrameWidthTwips;
     const int statusWidth = outerWidth - StatusWidthLessTwips;

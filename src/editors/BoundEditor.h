@@ -3,6 +3,7 @@
 #include <QList>
 #include <QVariant>
 #include <QWidget>
+
 #include <memory>
 
 class FieldBinding;

@@ -12,11 +12,11 @@ struct EditorDefinition
     // How a box of txtFields behaves.
     enum FieldFlag {
         Plain = 0,
-        MultiLine = 1,       // several lines with a vertical scroll bar
-        Disabled = 2,        // the key column: shown, never typed
+        MultiLine = 1, // several lines with a vertical scroll bar
+        Disabled = 2, // the key column: shown, never typed
         CaptionDisabled = 4, // its caption is shown disabled too
-        Password = 8,        // never shows the stored value; what is typed is stored as its hash
-        ExamNumber = 16,     // the 考号 whose length is checked on leaving any box
+        Password = 8, // never shows the stored value; what is typed is stored as its hash
+        ExamNumber = 16, // the 考号 whose length is checked on leaving any box
     };
 
     // One box of txtFields, with its caption in lblLabels.
@@ -32,7 +32,7 @@ struct EditorDefinition
 
     // How a combo box of a row of its own below the fields reaches its column.
     enum class ComboLink {
-        Bound,  // through the record-set binding, like a text box
+        Bound, // through the record-set binding, like a text box
         ByCode, // the window moves the value between record and combo itself
     };
 
@@ -49,19 +49,19 @@ struct EditorDefinition
 
     struct Behaviour
     {
-        bool sizable;           // sizable border, else a fixed dialog border
-        QString gridName;       // GD or grdDataGrid
-        bool gridStretched;     // the grid follows the window's size
-        bool deleteAsks;        // Delete asks ConfirmDelete first
-        bool refreshDetaches;   // Refresh detaches the grid around the requery
-        bool keyboard;          // key preview navigation
-        bool pictures;          // the navigation buttons carry their pictures
-        bool setUpAgainOnAdd;   // Add runs the common set-up again
+        bool sizable; // sizable border, else a fixed dialog border
+        QString gridName; // GD or grdDataGrid
+        bool gridStretched; // the grid follows the window's size
+        bool deleteAsks; // Delete asks ConfirmDelete first
+        bool refreshDetaches; // Refresh detaches the grid around the requery
+        bool keyboard; // key preview navigation
+        bool pictures; // the navigation buttons carry their pictures
+        bool setUpAgainOnAdd; // Add runs the common set-up again
     };
 
     QString table;
     QString caption;
-    int widthTwips;  // outer size
+    int widthTwips; // outer size
     int heightTwips;
     QString query;
     QList<Field> fields;

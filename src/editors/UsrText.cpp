@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+
 #include <algorithm>
 
 namespace {
@@ -29,12 +30,12 @@ struct SystemColor
     QPalette::ColorRole role;
 };
 constexpr SystemColor SystemColors[] = {
-    {0x05, QPalette::Base},            // window background
-    {0x08, QPalette::Text},            // window text
-    {0x0D, QPalette::Highlight},       // selected item background
+    {0x05, QPalette::Base}, // window background
+    {0x08, QPalette::Text}, // window text
+    {0x0D, QPalette::Highlight}, // selected item background
     {0x0E, QPalette::HighlightedText}, // selected item text
-    {0x0F, QPalette::Button},          // button face
-    {0x12, QPalette::ButtonText},      // button text
+    {0x0F, QPalette::Button}, // button face
+    {0x12, QPalette::ButtonText}, // button text
 };
 
 // The shift state of the classic key and mouse events: 1 Shift, 2 Ctrl, 4 Alt.
@@ -53,27 +54,47 @@ int classicKeyCode(int key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return 112 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Backspace: return BackspaceCode;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace:
+        return BackspaceCode;
+    case Qt::Key_Tab:
+        return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return EnterCode;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return EscapeCode;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
+    case Qt::Key_Enter:
+        return EnterCode;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Pause:
+        return 19;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return EscapeCode;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
     }
 }
 
@@ -82,11 +103,16 @@ int typedCharacter(const QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return EnterCode;
-    case Qt::Key_Backspace: return BackspaceCode;
-    case Qt::Key_Escape: return EscapeCode;
-    case Qt::Key_Delete: return -1;
-    default: break;
+    case Qt::Key_Enter:
+        return EnterCode;
+    case Qt::Key_Backspace:
+        return BackspaceCode;
+    case Qt::Key_Escape:
+        return EscapeCode;
+    case Qt::Key_Delete:
+        return -1;
+    default:
+        break;
     }
     const QString text = event->text();
     return text.isEmpty() ? -1 : text.at(0).unicode();
@@ -189,9 +215,12 @@ void UsrText::setAppearance(qint16 appearance)
 qint16 UsrText::alignment() const
 {
     switch (m_box->alignment() & Qt::AlignHorizontal_Mask) {
-    case Qt::AlignRight: return 1;
-    case Qt::AlignHCenter: return 2;
-    default: return 0;
+    case Qt::AlignRight:
+        return 1;
+    case Qt::AlignHCenter:
+        return 2;
+    default:
+        return 0;
     }
 }
 

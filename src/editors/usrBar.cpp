@@ -1,9 +1,9 @@
 #include "usrBar.h"
 
 #include "core/AppServices.h"
+#include "core/modDeclare.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
-#include "core/modDeclare.h"
 #include "ui/modFrmConfig.h"
 
 #include <QFont>
@@ -52,7 +52,8 @@ bool usrBar::DelInfo(const QString& str1)
 {
     if (str1.isEmpty())
         return true;
-    return AppMsgBox(QStringLiteral("您确定要删除 ") + str1 + QStringLiteral(" 的信息?"), MsgBox::YesNo | MsgBox::Question)
+    return AppMsgBox(QStringLiteral("您确定要删除 ") + str1 + QStringLiteral(" 的信息?"),
+                     MsgBox::YesNo | MsgBox::Question)
         != MsgBox::No;
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
 #include <functional>
 
 // The windows the main window opens: each is non-modal and open at most
@@ -18,8 +19,7 @@ public:
     ChildWindows() = default;
 
     // Opens the window of class Window, built with the given parent.
-    template <typename Window>
-    Window* open(QWidget* parent)
+    template <typename Window> Window* open(QWidget* parent)
     {
         return static_cast<Window*>(
             open(QString::fromLatin1(Window::staticMetaObject.className()), [parent] { return new Window(parent); }));

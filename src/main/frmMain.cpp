@@ -1,22 +1,21 @@
 #include "frmMain.h"
 
-#include "frmAbout.h"
-
 #include "core/AppServices.h"
-#include "ui/Guard.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "ui/Twips.h"
-#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"
+#include "exam/frmExamLog.h"
+#include "exam/frmStudentLog.h"
+#include "frmAbout.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
 #include "papers/modPaper.h"
-#include "exam/frmExamLog.h"
-#include "exam/frmStudentLog.h"
-#include "signin/frmUser.h"
 #include "papers/modWordRpt.h"
+#include "signin/frmUser.h"
+#include "ui/Guard.h"
+#include "ui/Twips.h"
+#include "ui/modFrmConfig.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -198,10 +197,14 @@ void frmMain::buildMenus()
     QMenu* mnuProblem = bar->addMenu(QStringLiteral("试题录入"));
     mnuProblem->setObjectName(QStringLiteral("mnuProblem"));
     addItem(mnuProblem, QStringLiteral("类型录入"), QStringLiteral("mnuStep"), recordEditor(QStringLiteral("类型")));
-    addItem(mnuProblem, QStringLiteral("选择题录入"), QStringLiteral("menLoadXZ"), recordEditor(QStringLiteral("选择题")));
-    addItem(mnuProblem, QStringLiteral("填空题录入"), QStringLiteral("menLoadTK"), recordEditor(QStringLiteral("填空题")));
-    addItem(mnuProblem, QStringLiteral("计算题录入"), QStringLiteral("menLoadJS"), recordEditor(QStringLiteral("计算题")));
-    addItem(mnuProblem, QStringLiteral("简答题录入"), QStringLiteral("menLoadJD"), recordEditor(QStringLiteral("简答题")));
+    addItem(mnuProblem, QStringLiteral("选择题录入"), QStringLiteral("menLoadXZ"),
+            recordEditor(QStringLiteral("选择题")));
+    addItem(mnuProblem, QStringLiteral("填空题录入"), QStringLiteral("menLoadTK"),
+            recordEditor(QStringLiteral("填空题")));
+    addItem(mnuProblem, QStringLiteral("计算题录入"), QStringLiteral("menLoadJS"),
+            recordEditor(QStringLiteral("计算题")));
+    addItem(mnuProblem, QStringLiteral("简答题录入"), QStringLiteral("menLoadJD"),
+            recordEditor(QStringLiteral("简答题")));
     addItem(mnuProblem, QStringLiteral("设计题录入"), QStringLiteral("menLoadDesign"),
             recordEditor(QStringLiteral("设计题")));
 
@@ -218,7 +221,8 @@ void frmMain::buildMenus()
     // "关于" and "退出" are menus without items: choosing the title acts.
     QAction* mnuAbout = bar->addAction(QStringLiteral("关于"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
-    ConnectGuarded(mnuAbout, &QAction::triggered, this, OnFailure::EndProgram, [this] { m_windows.open<frmAbout>(this); });
+    ConnectGuarded(mnuAbout, &QAction::triggered, this, OnFailure::EndProgram,
+                   [this] { m_windows.open<frmAbout>(this); });
     QAction* mnuEnd = bar->addAction(QStringLiteral("退出"));
     mnuEnd->setObjectName(QStringLiteral("mnuEnd"));
     ConnectGuarded(mnuEnd, &QAction::triggered, this, OnFailure::EndProgram, [] { EndProgram(0); });

@@ -4,6 +4,7 @@
 #include "ui/MainWindowHost.h"
 
 #include <QMainWindow>
+
 #include <functional>
 #include <optional>
 

@@ -1,11 +1,10 @@
 #include "frmExam.h"
 
-#include "modPaper.h"
-
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/UsrText.h"
+#include "modPaper.h"
 #include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"

@@ -1,17 +1,16 @@
 #include "frmLogin.h"
 
-#include "frmLogo.h"
-
 #include "core/AppServices.h"
-#include "ui/Guard.h"
-#include "ui/MainWindowHost.h"
-#include "ui/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/UsrText.h"
+#include "frmLogo.h"
+#include "ui/Guard.h"
+#include "ui/MainWindowHost.h"
+#include "ui/PasswordBox.h"
+#include "ui/modFrmConfig.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -23,6 +22,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+
 #include <cmath>
 
 namespace {
@@ -49,8 +49,7 @@ QPixmap keyPicture()
 
 }
 
-frmLogin::frmLogin(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -160,8 +159,9 @@ void frmLogin::refuse()
 {
     const int count = ++SignIn().FailedAdministratorAttempts;
     if (count >= MaximumAttempts) {
-        AppMsgBox(QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"),
-                  MsgBox::Information);
+        AppMsgBox(
+            QStringLiteral("连续10没输入正确的用户名或密码,请重新开启程序运行,若在次无法成功登入,请与管理员联系!"),
+            MsgBox::Information);
         EndProgram(0);
     }
     AppMsgBox(QStringLiteral("您输入的用户或密码不正确,请重新输入!") + QLatin1Char('\n') + QStringLiteral("还有")

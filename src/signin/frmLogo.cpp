@@ -1,16 +1,15 @@
 #include "frmLogo.h"
 
-#include "frmLogin.h"
-
 #include "core/AppServices.h"
-#include "ui/Guard.h"
-#include "ui/MainWindowHost.h"
-#include "ui/PasswordBox.h"
 #include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
+#include "frmLogin.h"
+#include "ui/Guard.h"
+#include "ui/MainWindowHost.h"
+#include "ui/PasswordBox.h"
+#include "ui/modFrmConfig.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -95,8 +94,8 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void frmLogo::Command1_Click()
 {
-    const QString stored = LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"),
-                                       {m_txtUserName->text()});
+    const QString stored =
+        LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"), {m_txtUserName->text()});
     if (stored.isEmpty()) {
         AppMsgBox(QStringLiteral("考号错误"), MsgBox::Information);
         m_txtUserName->setFocus();

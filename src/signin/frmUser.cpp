@@ -1,16 +1,16 @@
 #include "frmUser.h"
 
 #include "core/AppServices.h"
-#include "ui/Controls.h"
-#include "ui/Guard.h"
-#include "ui/PasswordBox.h"
-#include "ui/Twips.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "editors/UsrText.h"
+#include "ui/Controls.h"
+#include "ui/Guard.h"
+#include "ui/PasswordBox.h"
+#include "ui/Twips.h"
+#include "ui/modFrmConfig.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -73,8 +73,9 @@ bool isLeaving(const QEvent* event)
 }
 
 frmUser::frmUser(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmUser"));
     setWindowTitle(QStringLiteral("系统用户设置"));
@@ -153,9 +154,10 @@ void frmUser::buildControls()
     m_ComUserLevel->setGeometry(pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight));
     label->setBuddy(m_ComUserLevel);
 
-    m_IsBAddUser = addButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight), this);
-    m_IsBDel = addButton(QStringLiteral("删除"), "IsBDel", pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight),
-                         this);
+    m_IsBAddUser =
+        addButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight), this);
+    m_IsBDel = addButton(QStringLiteral("删除"), "IsBDel",
+                         pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight), this);
     m_IsBCancel = addButton(QStringLiteral("取消"), "IsBCancel",
                             pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this);
     ConnectGuarded(m_IsBAddUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBAddUser_Click(); });

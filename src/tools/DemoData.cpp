@@ -5,16 +5,16 @@
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
-
 #include "papers/docx/DocxDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
-#include <stdexcept>
 #include <QList>
+#include <QSaveFile>
 #include <QVariantList>
+
+#include <stdexcept>
 
 namespace DemoData {
 
@@ -59,9 +59,18 @@ constexpr int StudentCount = 20;
 
 // Student n (0-based): the first ten learn computing, the others mathematics;
 // schools and classes are shared out in turn.
-int studentSchool(int n) { return n % 2; }
-int studentClass(int n) { return n % 3; }
-QString studentCategory(int n) { return n < StudentCount / 2 ? Computing : Mathematics; }
+int studentSchool(int n)
+{
+    return n % 2;
+}
+int studentClass(int n)
+{
+    return n % 3;
+}
+QString studentCategory(int n)
+{
+    return n < StudentCount / 2 ? Computing : Mathematics;
+}
 
 // 12 characters: year, school, class and a running number.
 QString studentNumber(int n)
@@ -103,7 +112,8 @@ void saveDocument(const QString& folder, const QString& name, DocxDocument& docu
     QSaveFile file(QDir(folder).filePath(name));
     const QByteArray data = document.toByteArray();
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString()).toStdString());
 }
 
 // A paragraph and a table for each design question, a formula for the
@@ -178,17 +188,22 @@ Question fillIn(int i)
     if (i % 2 == 0) {
         const int a = i + 2;
         if (i % 4 == 0) {
-            return {Mathematics, QStringLiteral("%1 的平方是____,立方是____。").arg(a),
+            return {Mathematics,
+                    QStringLiteral("%1 的平方是____,立方是____。").arg(a),
                     {QStringLiteral("2"), number(a * a), number(a * a * a), QString(), QString(), QString()},
                     number(a * a)};
         }
         const int b = 3 * i + 7;
-        return {Mathematics, QStringLiteral("%1 + %2 = ____。").arg(a).arg(b),
-                {QStringLiteral("1"), number(a + b), QString(), QString(), QString(), QString()}, number(a + b)};
+        return {Mathematics,
+                QStringLiteral("%1 + %2 = ____。").arg(a).arg(b),
+                {QStringLiteral("1"), number(a + b), QString(), QString(), QString(), QString()},
+                number(a + b)};
     }
     const int n = i / 2 + 1;
-    return {Computing, QStringLiteral("%1 KB 等于____字节。").arg(n),
-            {QStringLiteral("1"), number(n * 1024), QString(), QString(), QString(), QString()}, number(n * 1024)};
+    return {Computing,
+            QStringLiteral("%1 KB 等于____字节。").arg(n),
+            {QStringLiteral("1"), number(n * 1024), QString(), QString(), QString(), QString()},
+            number(n * 1024)};
 }
 
 Question shortAnswer(int i)
@@ -199,14 +214,16 @@ Question shortAnswer(int i)
         const QString answer =
             QStringLiteral("用辗转相除法:以较小数除较大数取余数,再以余数除除数,直到余数为 0;最大公约数是 %1。")
                 .arg(greatestCommonDivisor(a, b));
-        return {Mathematics, QStringLiteral("说明如何求 %1 和 %2 的最大公约数,并写出结果。").arg(a).arg(b), {answer},
+        return {Mathematics,
+                QStringLiteral("说明如何求 %1 和 %2 的最大公约数,并写出结果。").arg(a).arg(b),
+                {answer},
                 answer};
     }
     const int n = 20 * i + 15;
-    const QString answer = QStringLiteral("反复除以 16 取余数,把余数倒序排列;结果是 %1。")
-                               .arg(QString::number(n, 16).toUpper());
-    return {Computing, QStringLiteral("简述把十进制数 %1 转换为十六进制数的步骤,并写出结果。").arg(n), {answer},
-            answer};
+    const QString answer =
+        QStringLiteral("反复除以 16 取余数,把余数倒序排列;结果是 %1。").arg(QString::number(n, 16).toUpper());
+    return {
+        Computing, QStringLiteral("简述把十进制数 %1 转换为十六进制数的步骤,并写出结果。").arg(n), {answer}, answer};
 }
 
 Question design(int i)
@@ -214,16 +231,20 @@ Question design(int i)
     if (i % 2 == 0) {
         const int limit = 10 * (i + 5);
         const int step = i % 5 + 3;
-        const QString answer =
-            QStringLiteral("让 i 从 1 循环到 %1,i 除以 %2 余数为 0 时输出 i。").arg(limit).arg(step);
-        return {Mathematics, QStringLiteral("设计一个算法,输出 1 到 %1 之间所有 %2 的倍数。").arg(limit).arg(step),
-                {answer, QString(), i == 0 ? MultiplesDocument : QString()}, answer};
+        const QString answer = QStringLiteral("让 i 从 1 循环到 %1,i 除以 %2 余数为 0 时输出 i。").arg(limit).arg(step);
+        return {Mathematics,
+                QStringLiteral("设计一个算法,输出 1 到 %1 之间所有 %2 的倍数。").arg(limit).arg(step),
+                {answer, QString(), i == 0 ? MultiplesDocument : QString()},
+                answer};
     }
     const int limit = 5 * i + 10;
-    const QString answer =
-        QStringLiteral("用一个变量累加 1 到 %1 的每个数,循环结束后输出,结果是 %2。").arg(limit).arg(limit * (limit + 1) / 2);
-    return {Computing, QStringLiteral("设计一个程序,计算 1 到 %1 的和并输出。").arg(limit),
-            {answer, QString(), i == 1 ? SumDocument : QString()}, answer};
+    const QString answer = QStringLiteral("用一个变量累加 1 到 %1 的每个数,循环结束后输出,结果是 %2。")
+                               .arg(limit)
+                               .arg(limit * (limit + 1) / 2);
+    return {Computing,
+            QStringLiteral("设计一个程序,计算 1 到 %1 的和并输出。").arg(limit),
+            {answer, QString(), i == 1 ? SumDocument : QString()},
+            answer};
 }
 
 Question calculation(int i)
@@ -234,15 +255,18 @@ Question calculation(int i)
         qint64 result = 1;
         for (int k = 0; k < power; ++k)
             result *= base;
-        return {Mathematics, QStringLiteral("计算 %1 的 %2 次方。").arg(base).arg(power),
-                {number(result), i == 0 ? PowerDocument : QString()}, number(result)};
+        return {Mathematics,
+                QStringLiteral("计算 %1 的 %2 次方。").arg(base).arg(power),
+                {number(result), i == 0 ? PowerDocument : QString()},
+                number(result)};
     }
     const int gigabytes = i / 2 + 1;
     const int used = 100 * i + 50;
     const QString answer = number(gigabytes * 1024 - used);
     return {Computing,
             QStringLiteral("一个 %1 GB 的存储区已用去 %2 MB,还剩多少 MB?").arg(gigabytes).arg(used),
-            {answer, QString()}, answer};
+            {answer, QString()},
+            answer};
 }
 
 struct Kind
@@ -266,8 +290,8 @@ const QList<Kind>& kinds()
          shortAnswer, 10},
         {Schema::QuestionKinds().at(3),
          "INSERT INTO 设计题 (题目, 难易度, 类型, 答案, 答案文档名, 题目文档名) VALUES (?, ?, ?, ?, ?, ?)", design, 15},
-        {Schema::QuestionKinds().at(4), "INSERT INTO 计算题 (题目, 难易度, 类型, 答案, 公式文档名) VALUES (?, ?, ?, ?, ?)",
-         calculation, 10},
+        {Schema::QuestionKinds().at(4),
+         "INSERT INTO 计算题 (题目, 难易度, 类型, 答案, 公式文档名) VALUES (?, ?, ?, ?, ?)", calculation, 10},
     };
     return list;
 }
@@ -334,8 +358,9 @@ QList<PaperRow> addPaper(clsCurrentDb& db, const Paper& paper, const QList<Bank>
         }
     }
     for (const PaperRow& row : rows) {
-        db.ExeSql(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)"),
-                  {paper.name, row.kind, row.id, row.mark, paper.category});
+        db.ExeSql(
+            QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)"),
+            {paper.name, row.kind, row.id, row.mark, paper.category});
     }
     return rows;
 }
@@ -355,9 +380,10 @@ void addAnswers(clsCurrentDb& db, const Paper& paper, const QList<PaperRow>& row
             const bool knows = (r + s) % 3 != 0;
             const QString answer = knows ? banks.at(k).rightAnswers.value(row.id) : QStringLiteral("不会");
             const QString mark = s < Marked ? number(knows ? row.mark : 0) : QString();
-            db.ExeSql(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案, 得分)"
-                                     " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {paper.name, studentNumber(student), row.kind, row.id, row.mark, paper.category, answer, mark});
+            db.ExeSql(
+                QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案, 得分)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                {paper.name, studentNumber(student), row.kind, row.id, row.mark, paper.category, answer, mark});
         }
     }
 }

@@ -18,7 +18,6 @@
 #include "DemoData.h"
 #include "DocumentCommand.h"
 #include "ImportCommand.h"
-
 #include "core/DbError.h"
 #include "core/clsCurrentDb.h"
 
@@ -28,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTextStream>
+
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -140,13 +140,14 @@ void printSignIn(clsCurrentDb& db)
     auto rs = db.OpenRecordset(QStringLiteral("SELECT 考号, 名称, 类型 FROM 学生 ORDER BY 考号"));
     while (!rs->IsEOF()) {
         const QString number = rs->Value(QStringLiteral("考号")).toString();
-        out() << "  " << number << "  password " << number.mid(4) << "  " << rs->Value(QStringLiteral("名称")).toString()
-              << " (" << rs->Value(QStringLiteral("类型")).toString() << ")\n";
+        out() << "  " << number << "  password " << number.mid(4) << "  "
+              << rs->Value(QStringLiteral("名称")).toString() << " (" << rs->Value(QStringLiteral("类型")).toString()
+              << ")\n";
         rs->MoveNext();
     }
     rs->Close();
-    out() << "Teachers sign in on the start screen with their name: " << DemoData::TeacherNames().join(QStringLiteral(", "))
-          << "\n";
+    out() << "Teachers sign in on the start screen with their name: "
+          << DemoData::TeacherNames().join(QStringLiteral(", ")) << "\n";
     out() << "System users sign in through 超级管理 (level in brackets): "
           << DemoData::SystemUsers().join(QStringLiteral(", ")) << "\n";
     out() << "Teachers and system users share the demo password.\n";
@@ -156,9 +157,9 @@ int create(const QString& path, const QString& passwordFile)
 {
     if (refuseExisting(path))
         return 1;
-    const std::optional<QString> password =
-        passwordFile.isEmpty() ? askPassword(QStringLiteral("the super administrator \"%1\"").arg(DemoData::AdministratorName))
-                               : readPasswordFile(passwordFile);
+    const std::optional<QString> password = passwordFile.isEmpty()
+        ? askPassword(QStringLiteral("the super administrator \"%1\"").arg(DemoData::AdministratorName))
+        : readPasswordFile(passwordFile);
     if (!password) {
         if (passwordFile.isEmpty())
             err() << "No terminal to ask for the password: use --admin-password-file FILE.\n";
@@ -211,7 +212,7 @@ int main(int argc, char* argv[])
     const QString command = arguments.takeFirst();
     const QString path = arguments.takeFirst();
     const QString option = command == QLatin1String("create") ? QStringLiteral("--admin-password-file")
-                                                               : QStringLiteral("--password-file");
+                                                              : QStringLiteral("--password-file");
     QString passwordFile;
     if (arguments.size() == 2 && arguments.at(0) == option)
         passwordFile = arguments.at(1);

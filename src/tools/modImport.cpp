@@ -1,7 +1,5 @@
 #include "modImport.h"
 
-#include "core/modFiles.h"
-
 #include "AccessSource.h"
 #include "MdbFileSource.h"
 #include "core/DbError.h"
@@ -9,6 +7,7 @@
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/SqlExec.h"
+#include "core/modFiles.h"
 
 #include <QDateTime>
 #include <QDir>

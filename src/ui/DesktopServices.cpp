@@ -64,7 +64,11 @@ int DesktopServices::messageBox(const QString& prompt, int flags, const QString&
     else if (icon == 16)
         box.setIcon(QMessageBox::Critical);
 
-    struct Choice { QMessageBox::StandardButton button; int code; };
+    struct Choice
+    {
+        QMessageBox::StandardButton button;
+        int code;
+    };
     QList<Choice> choices;
     switch (flags & 0x0F) {
     case MsgBox::OkCancel:
@@ -91,7 +95,8 @@ int DesktopServices::messageBox(const QString& prompt, int flags, const QString&
     return choices.last().code;
 }
 
-std::optional<QString> DesktopServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+std::optional<QString> DesktopServices::inputBox(const QString& prompt, const QString& title,
+                                                 const QString& defaultText)
 {
     QInputDialog box(QApplication::activeWindow());
     keepAboveTheProgram(&box);

@@ -10,7 +10,10 @@
 #include <QScopedValueRollback>
 
 FieldBinding::FieldBinding(QWidget* box, Recordset* recordset, const QString& column, QObject* parent)
-    : QObject(parent), m_box(box), m_recordset(recordset), m_column(column)
+    : QObject(parent)
+    , m_box(box)
+    , m_recordset(recordset)
+    , m_column(column)
 {
     if (recordset->FieldIndex(column) < 0)
         throw DbError(DbError::UnknownField, QStringLiteral("找不到字段“%1”。").arg(column));
@@ -21,8 +24,9 @@ FieldBinding::FieldBinding(QWidget* box, Recordset* recordset, const QString& co
     if (auto* line = qobject_cast<QLineEdit*>(box)) {
         ConnectGuarded(line, &QLineEdit::textEdited, this, OnFailure::ReportAndCarryOn, write, showStored);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
-        ConnectGuarded(plain, &QPlainTextEdit::textChanged, this, OnFailure::ReportAndCarryOn,
-                       [this] { this->write(text()); }, showStored);
+        ConnectGuarded(
+            plain, &QPlainTextEdit::textChanged, this, OnFailure::ReportAndCarryOn, [this] { this->write(text()); },
+            showStored);
     } else if (auto* combo = qobject_cast<QComboBox*>(box)) {
         ConnectGuarded(combo, &QComboBox::editTextChanged, this, OnFailure::ReportAndCarryOn, write, showStored);
         ConnectGuarded(combo, &QComboBox::textActivated, this, OnFailure::ReportAndCarryOn, write, showStored);

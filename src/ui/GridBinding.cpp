@@ -9,7 +9,9 @@
 #include <QTableView>
 
 GridBinding::GridBinding(QTableView* view, RecordsetModel* model, QObject* parent)
-    : QObject(parent), m_view(view), m_model(model)
+    : QObject(parent)
+    , m_view(view)
+    , m_model(model)
 {
     if (view->model() != model)
         view->setModel(model);
@@ -17,12 +19,13 @@ GridBinding::GridBinding(QTableView* view, RecordsetModel* model, QObject* paren
     // A refused move is reported and the selection stays on the current
     // row; the view may go on to select the clicked row once the signal
     // returns, so the selection is put back after that too.
-    ConnectGuarded(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                   OnFailure::ReportAndCarryOn, [this](const QModelIndex& current) { viewRowChanged(current); },
-                   [this] {
-                       showCurrentRow();
-                       RunGuardedLater(this, OnFailure::EndProgram, [this] { showCurrentRow(); });
-                   });
+    ConnectGuarded(
+        view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, OnFailure::ReportAndCarryOn,
+        [this](const QModelIndex& current) { viewRowChanged(current); },
+        [this] {
+            showCurrentRow();
+            RunGuardedLater(this, OnFailure::EndProgram, [this] { showCurrentRow(); });
+        });
     attach();
 }
 
@@ -32,8 +35,8 @@ void GridBinding::attach()
         disconnect(m_moveConnection);
         m_recordset = m_model->recordset();
         if (m_recordset)
-            m_moveConnection = ConnectGuarded(m_recordset.data(), &Recordset::MoveComplete, this,
-                                              OnFailure::EndProgram, [this] { showCurrentRow(); });
+            m_moveConnection = ConnectGuarded(m_recordset.data(), &Recordset::MoveComplete, this, OnFailure::EndProgram,
+                                              [this] { showCurrentRow(); });
     }
     showCurrentRow();
 }

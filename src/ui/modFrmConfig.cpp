@@ -10,10 +10,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <functional>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -64,7 +65,9 @@ class PlaceWhenFramed final : public QObject
 {
 public:
     PlaceWhenFramed(QWidget* window, std::function<void(QWidget*)> place)
-        : QObject(window), m_window(window), m_place(std::move(place))
+        : QObject(window)
+        , m_window(window)
+        , m_place(std::move(place))
     {
         setObjectName(QStringLiteral("PlaceWhenFramed"));
         window->installEventFilter(this);
@@ -129,8 +132,7 @@ bool CheckRequiredFields(QWidget* window)
     return true;
 }
 
-QString LookupValue(const QString& column, const QString& table, const QString& condition,
-                    const QVariantList& values)
+QString LookupValue(const QString& column, const QString& table, const QString& condition, const QVariantList& values)
 {
     clsCurrentDb& db = CurrentDb();
     const QSqlDatabase database = db.database();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantList>
+
 #include <functional>
 
 class QComboBox;

@@ -19,10 +19,12 @@ public:
     {
         m_main = open(QStringLiteral("fixture_main"));
         m_other = open(QStringLiteral("fixture_other"));
-        exec(m_main, QStringLiteral("create table 学生表 (ID integer primary key autoincrement, 名称 text not null, "
-                                    "班级 text, 备注 text default '无')"));
-        exec(m_main, QStringLiteral("insert into 学生表 (名称, 班级, 备注) values ('张三', '一班', null), "
-                                    "('李四', '二班', '班长'), ('王五', '一班', 'x')"));
+        exec(m_main,
+             QStringLiteral("create table 学生表 (ID integer primary key autoincrement, 名称 text not null, "
+                            "班级 text, 备注 text default '无')"));
+        exec(m_main,
+             QStringLiteral("insert into 学生表 (名称, 班级, 备注) values ('张三', '一班', null), "
+                            "('李四', '二班', '班长'), ('王五', '一班', 'x')"));
     }
 
     ~SqliteFixture()

@@ -359,15 +359,33 @@ void tst_Recordset::movingOffAnEditedRowSavesIt()
     rs.MoveNext();
     rs.SetValue("备注", "已改");
     switch (move) {
-    case Move::Next: rs.MoveNext(); break;
-    case Move::Previous: rs.MovePrevious(); break;
-    case Move::First: rs.MoveFirst(); break;
-    case Move::Last: rs.MoveLast(); break;
-    case Move::To: rs.MoveTo(2); break;
-    case Move::Bookmark: rs.SetBookmark(first); break;
-    case Move::Requery: rs.Requery(); break;
-    case Move::AddNew: rs.AddNew(); break;
-    case Move::Filter: rs.Filter("班级", "一班"); break;
+    case Move::Next:
+        rs.MoveNext();
+        break;
+    case Move::Previous:
+        rs.MovePrevious();
+        break;
+    case Move::First:
+        rs.MoveFirst();
+        break;
+    case Move::Last:
+        rs.MoveLast();
+        break;
+    case Move::To:
+        rs.MoveTo(2);
+        break;
+    case Move::Bookmark:
+        rs.SetBookmark(first);
+        break;
+    case Move::Requery:
+        rs.Requery();
+        break;
+    case Move::AddNew:
+        rs.AddNew();
+        break;
+    case Move::Filter:
+        rs.Filter("班级", "一班");
+        break;
     }
     QCOMPARE(scalar("select 备注 from 学生表 where ID = 2").toString(), QStringLiteral("已改"));
 }
@@ -376,12 +394,16 @@ void tst_Recordset::deleteRow_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("position");
-    QTest::addColumn<QString>("next");     // name after MoveNext, "" = EOF
+    QTest::addColumn<QString>("next"); // name after MoveNext, "" = EOF
     QTest::addColumn<QString>("previous"); // name after MovePrevious, "" = BOF
-    QTest::newRow("middle") << "ID > 0" << 1 << "王五" << "张三";
-    QTest::newRow("last") << "ID > 0" << 2 << "" << "李四";
-    QTest::newRow("first") << "ID > 0" << 0 << "李四" << "";
-    QTest::newRow("only") << "ID = 2" << 0 << "" << "";
+    QTest::newRow("middle") << "ID > 0" << 1 << "王五"
+                            << "张三";
+    QTest::newRow("last") << "ID > 0" << 2 << ""
+                          << "李四";
+    QTest::newRow("first") << "ID > 0" << 0 << "李四"
+                           << "";
+    QTest::newRow("only") << "ID = 2" << 0 << ""
+                          << "";
 }
 
 void tst_Recordset::deleteRow()
@@ -394,7 +416,8 @@ void tst_Recordset::deleteRow()
 
     for (const bool forward : {true, false}) {
         exec("delete from 学生表");
-        exec("insert into 学生表 (ID, 名称, 班级) values (1, '张三', '一班'), (2, '李四', '二班'), (3, '王五', '一班')");
+        exec(
+            "insert into 学生表 (ID, 名称, 班级) values (1, '张三', '一班'), (2, '李四', '二班'), (3, '王五', '一班')");
         Recordset& rs = open(AllRows + " where " + where);
         const int count = rs.RecordCount();
         rs.MoveTo(position);
@@ -602,8 +625,8 @@ void tst_Recordset::writeWaitsForAnotherConnectionsLock()
             database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
             if (database.open()) {
                 QSqlQuery query(database);
-                const bool ok = query.exec("BEGIN IMMEDIATE")
-                    && query.exec("update 学生表 set 班级 = '锁着改的' where ID = 3");
+                const bool ok =
+                    query.exec("BEGIN IMMEDIATE") && query.exec("update 学生表 set 班级 = '锁着改的' where ID = 3");
                 locked = true;
                 std::this_thread::sleep_for(std::chrono::seconds(1));
                 writerOk = ok && query.exec("COMMIT");

@@ -463,12 +463,23 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         for (const QString& kind : Schema::QuestionKinds())
-            QTest::newRow(qPrintable(kind)) << kind << "ID" << "题目";
-        QTest::newRow("类型") << "类型" << "ID" << "类型名称";
-        QTest::newRow("教师") << "教师" << "教师编号" << "教师名称";
-        QTest::newRow("学生") << "学生" << "学生编号" << "名称";
-        QTest::newRow("学校") << "学校" << "编号" << "名称";
-        QTest::newRow("班级") << "班级" << "编号" << "名称";
+            QTest::newRow(qPrintable(kind)) << kind << "ID"
+                                            << "题目";
+        QTest::newRow("类型") << "类型"
+                              << "ID"
+                              << "类型名称";
+        QTest::newRow("教师") << "教师"
+                              << "教师编号"
+                              << "教师名称";
+        QTest::newRow("学生") << "学生"
+                              << "学生编号"
+                              << "名称";
+        QTest::newRow("学校") << "学校"
+                              << "编号"
+                              << "名称";
+        QTest::newRow("班级") << "班级"
+                              << "编号"
+                              << "名称";
     }
     void deletedKeysAreNeverGivenAgain()
     {
@@ -571,8 +582,8 @@ private slots:
         // Published PBKDF2-HMAC-SHA256 test vectors (RFC 7914), in the stored form.
         QTest::newRow("1 iteration") << "pbkdf2-sha256$1$c2FsdA==$VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw="
                                      << "passwd";
-        QTest::newRow("80000 iterations")
-            << "pbkdf2-sha256$80000$TmFDbA==$TdzY9guYviGDDO5e8icB+WQaRBjQTAQUrv8Ih2s0q1Y=" << "Password";
+        QTest::newRow("80000 iterations") << "pbkdf2-sha256$80000$TmFDbA==$TdzY9guYviGDDO5e8icB+WQaRBjQTAQUrv8Ih2s0q1Y="
+                                          << "Password";
         QTest::newRow("made with 7") << Passwords::Hash(QStringLiteral("Secret密码"), 7) << "Secret密码";
     }
     void storedIterationCountIsHonoured()
@@ -611,7 +622,6 @@ private slots:
         QCOMPARE(Passwords::Matches(stored, typed), matches);
         QCOMPARE(Passwords::NeedsUpgrade(stored), upgrade);
     }
-
 };
 
 int main(int argc, char* argv[])

@@ -56,9 +56,12 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("plain folder") << "/srv/exam" << "/srv/exam/";
-        QTest::newRow("folder with separator") << "/srv/exam/" << "/srv/exam/";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("plain folder") << "/srv/exam"
+                                      << "/srv/exam/";
+        QTest::newRow("folder with separator") << "/srv/exam/"
+                                               << "/srv/exam/";
     }
     void appFolderEndsInOneSeparator()
     {

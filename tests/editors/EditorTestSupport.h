@@ -5,8 +5,8 @@
 
 #include "core/Recordset.h"
 #include "editors/BoundEditor.h"
-#include "ui/Controls.h"
 #include "support/windows/WindowHelpers.h"
+#include "ui/Controls.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,15 +2,14 @@
 // status line, failures, keyboard, layout.
 
 #include "EditorTestSupport.h"
-
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "editors/EditorDefinition.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
 #include "support/windows/WindowTestFolder.h"
+#include "ui/modFrmConfig.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -68,27 +67,27 @@ private slots:
         QTest::addColumn<QSize>("outerTwips");
 
         QTest::newRow("选择题") << "选择题" << QStringList{"题目:", "答案:", "A:", "B:", "C:", "D:", "ID:"}
-                             << QList<int>{6} << "GD" << false << true << QSize(5955, 6345);
+                                << QList<int>{6} << "GD" << false << true << QSize(5955, 6345);
         QTest::newRow("计算题") << "计算题" << QStringList{"题目:", "答案:", "公式文档名:", "ID:"} << QList<int>{3}
-                             << "GD" << false << true << QSize(5835, 6510);
+                                << "GD" << false << true << QSize(5835, 6510);
         QTest::newRow("简答题") << "简答题" << QStringList{"ID:", "题目:", "答案:"} << QList<int>{0} << "GD" << false
-                             << true << QSize(6255, 6945);
+                                << true << QSize(6255, 6945);
         QTest::newRow("设计题") << "设计题" << QStringList{"ID:", "题目:", "答案:", "答案文档名:", "题目文档名:"}
-                             << QList<int>{0} << "GD" << false << true << QSize(5850, 6675);
+                                << QList<int>{0} << "GD" << false << true << QSize(5850, 6675);
         QTest::newRow("填空题") << "填空题"
-                             << QStringList{"ID:", "题目:", "实际应填空数:", "K1:", "K2:", "K3:", "K4:", "K5:"}
-                             << QList<int>{0} << "GD" << false << true << QSize(5685, 7260);
+                                << QStringList{"ID:", "题目:", "实际应填空数:", "K1:", "K2:", "K3:", "K4:", "K5:"}
+                                << QList<int>{0} << "GD" << false << true << QSize(5685, 7260);
         QTest::newRow("类型") << "类型" << QStringList{"ID:", "类型名称:"} << QList<int>{0} << "GD" << true << false
-                            << QSize(5745, 2685);
+                              << QSize(5745, 2685);
         QTest::newRow("学校") << "学校" << QStringList{"编号:", "名称:"} << QList<int>{0} << "grdDataGrid" << true
-                            << true << QSize(5745, 2685);
+                              << true << QSize(5745, 2685);
         QTest::newRow("班级") << "班级" << QStringList{"编号:", "名称:"} << QList<int>{0} << "grdDataGrid" << true
-                            << true << QSize(5745, 2685);
+                              << true << QSize(5745, 2685);
         QTest::newRow("教师") << "教师"
-                            << QStringList{"教师编号:", "教师口令:", "教师名称:", "教师年龄:", "学校:", "班级:"}
-                            << QList<int>{0} << "grdDataGrid" << true << true << QSize(5745, 3960);
+                              << QStringList{"教师编号:", "教师口令:", "教师名称:", "教师年龄:", "学校:", "班级:"}
+                              << QList<int>{0} << "grdDataGrid" << true << true << QSize(5745, 3960);
         QTest::newRow("学生") << "学生" << QStringList{"班级:", "考号:", "名称:", "年龄:", "学生编号:", "学校:"}
-                            << QList<int>{4} << "grdDataGrid" << true << true << QSize(5745, 4485);
+                              << QList<int>{4} << "grdDataGrid" << true << true << QSize(5745, 4485);
     }
 
     void windowsShowTheirFieldsAndCaptions()
@@ -122,7 +121,8 @@ private slots:
         QVERIFY(grid);
         QCOMPARE(grid->model()->columnCount(), window->adoPrimaryRS()->FieldCount());
         for (int c = 0; c < grid->model()->columnCount(); ++c)
-            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), window->adoPrimaryRS()->FieldNames().at(c));
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(),
+                     window->adoPrimaryRS()->FieldNames().at(c));
 
         QCOMPARE(window->width(), (outerTwips.width() - 120) / 15);
         QCOMPARE(window->minimumSize() == window->maximumSize(), !sizable);
@@ -325,8 +325,8 @@ private slots:
         } else {
             press(window, "cmdEdit");
             typeField(window, 1, QStringLiteral("一中本部"));
-            folder.exec(QStringLiteral("update 学校 set 名称 = ? where 名称 = ?"), {QStringLiteral("别人改的"),
-                                                                                   QStringLiteral("一中")});
+            folder.exec(QStringLiteral("update 学校 set 名称 = ? where 名称 = ?"),
+                        {QStringLiteral("别人改的"), QStringLiteral("一中")});
         }
         press(window, "cmdUpdate");
         QCOMPARE(folder.services().prompts().size(), 1);
@@ -368,8 +368,10 @@ private slots:
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("statusText");
-        QTest::newRow("middle: the next") << 2 << QStringList{"一中", "三中"} << "三中" << "Record: 2";
-        QTest::newRow("last: the new last") << 3 << QStringList{"一中", "二中"} << "二中" << "Record: 2";
+        QTest::newRow("middle: the next") << 2 << QStringList{"一中", "三中"} << "三中"
+                                          << "Record: 2";
+        QTest::newRow("last: the new last") << 3 << QStringList{"一中", "二中"} << "二中"
+                                            << "Record: 2";
     }
 
     void deleteMovesToTheNextOrTheLast()
@@ -503,8 +505,8 @@ private slots:
         const QString shown = status(window);
         QWidget* box = field(window, 1);
         box->setFocus(Qt::TabFocusReason);
-        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp,
-                            Qt::Key_PageDown})
+        for (Qt::Key key :
+             {Qt::Key_Escape, Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown})
             QTest::keyClick(box, key);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window);
@@ -554,8 +556,10 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("insert");
-        QTest::newRow("question window: requery") << "简答题" << "insert into 简答题 (题目) values ('新题')";
-        QTest::newRow("roster window: detach, requery, attach") << "学校" << "insert into 学校 (名称) values ('新校')";
+        QTest::newRow("question window: requery") << "简答题"
+                                                  << "insert into 简答题 (题目) values ('新题')";
+        QTest::newRow("roster window: detach, requery, attach") << "学校"
+                                                                << "insert into 学校 (名称) values ('新校')";
     }
 
     void refreshShowsRowsAddedElsewhere()

@@ -1,7 +1,6 @@
 // Renders the ten record editors, filled from the demonstration school, to
 // PNG files in build/screenshots/.
 
-#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/BoundEditor.h"
@@ -9,6 +8,7 @@
 #include "support/windows/Screenshot.h"
 #include "support/windows/WindowTestFolder.h"
 #include "tools/DemoData.h"
+#include "ui/MainWindowHost.h"
 
 #include <QTest>
 
@@ -20,7 +20,8 @@ private slots:
     void recordEditor_data()
     {
         QTest::addColumn<QString>("table");
-        for (const char* table : {"选择题", "计算题", "简答题", "设计题", "填空题", "类型", "学校", "班级", "教师", "学生"})
+        for (const char* table :
+             {"选择题", "计算题", "简答题", "设计题", "填空题", "类型", "学校", "班级", "教师", "学生"})
             QTest::newRow(table) << QString::fromUtf8(table);
     }
 

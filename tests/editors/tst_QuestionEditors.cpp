@@ -2,14 +2,13 @@
 // two combos and the delete question.
 
 #include "EditorTestSupport.h"
-
 #include "core/AppServices.h"
-#include "ui/MainWindowHost.h"
 #include "core/clsCurrentDb.h"
 #include "editors/EditorDefinition.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
 #include "support/windows/WindowTestFolder.h"
+#include "ui/MainWindowHost.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -47,14 +46,14 @@ private slots:
         QTest::addColumn<QStringList>("columns");
 
         QTest::newRow("选择题") << "选择题" << QStringList{"一加一等于几?", "B", "1", "2", "3", "4"}
-                             << QStringList{"题目", "答案", "A", "B", "C", "D"};
+                                << QStringList{"题目", "答案", "A", "B", "C", "D"};
         QTest::newRow("计算题") << "计算题" << QStringList{"求面积", "12", "面积.doc"}
-                             << QStringList{"题目", "答案", "公式文档名"};
+                                << QStringList{"题目", "答案", "公式文档名"};
         QTest::newRow("简答题") << "简答题" << QStringList{"", "什么是水?", "H2O"} << QStringList{"", "题目", "答案"};
         QTest::newRow("设计题") << "设计题" << QStringList{"", "设计一座桥", "见文档", "答案.doc", "题目.doc"}
-                             << QStringList{"", "题目", "答案", "答案文档名", "题目文档名"};
+                                << QStringList{"", "题目", "答案", "答案文档名", "题目文档名"};
         QTest::newRow("填空题") << "填空题" << QStringList{"", "床前__光", "1", "明月", "", "", "", ""}
-                             << QStringList{"", "题目", "实际应填空数", "K1", "K2", "K3", "K4", "K5"};
+                                << QStringList{"", "题目", "实际应填空数", "K1", "K2", "K3", "K4", "K5"};
     }
 
     void aQuestionIsAddedThroughTheWindow()

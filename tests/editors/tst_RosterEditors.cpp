@@ -95,10 +95,26 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("school");
         QTest::addColumn<QString>("klass");
-        QTest::newRow("teacher, class") << "教师" << "comClass" << "二班" << "一中" << "二班";
-        QTest::newRow("teacher, school") << "教师" << "comSchool" << "二中" << "二中" << "一班";
-        QTest::newRow("student, class") << "学生" << "comClass" << "二班" << "一中" << "二班";
-        QTest::newRow("student, school") << "学生" << "comSchool" << "二中" << "二中" << "一班";
+        QTest::newRow("teacher, class") << "教师"
+                                        << "comClass"
+                                        << "二班"
+                                        << "一中"
+                                        << "二班";
+        QTest::newRow("teacher, school") << "教师"
+                                         << "comSchool"
+                                         << "二中"
+                                         << "二中"
+                                         << "一班";
+        QTest::newRow("student, class") << "学生"
+                                        << "comClass"
+                                        << "二班"
+                                        << "一中"
+                                        << "二班";
+        QTest::newRow("student, school") << "学生"
+                                         << "comSchool"
+                                         << "二中"
+                                         << "二中"
+                                         << "一班";
     }
 
     void pickingASchoolOrClassWritesOnlyThatColumn()
@@ -140,7 +156,8 @@ private slots:
     {
         WindowTestFolder folder;
         addSchoolsAndClasses(folder);
-        folder.exec(QStringLiteral("insert into 教师 (教师名称, 学校, 班级) values ('王', '二中', '二班'), ('李', null, '一班')"));
+        folder.exec(QStringLiteral(
+            "insert into 教师 (教师名称, 学校, 班级) values ('王', '二中', '二班'), ('李', null, '一班')"));
         QPointer<BoundEditor> window = open(QStringLiteral("教师"));
         QCOMPARE(combo(window, "comSchool")->currentText(), QStringLiteral("二中"));
         QCOMPARE(combo(window, "comClass")->currentText(), QStringLiteral("二班"));
@@ -151,7 +168,8 @@ private slots:
         // Showing a record wrote nothing into it.
         press(window, "cmdFirst");
         QVERIFY(stored(QStringLiteral("select 学校 from 教师 where 教师名称 = '李'")).isNull());
-        QCOMPARE(stored(QStringLiteral("select 学校 from 教师 where 教师名称 = '王'")).toString(), QStringLiteral("二中"));
+        QCOMPARE(stored(QStringLiteral("select 学校 from 教师 where 教师名称 = '王'")).toString(),
+                 QStringLiteral("二中"));
         // The hidden boxes lie under the combos and are out of the tab order.
         QCOMPARE(field(window, 4)->geometry(), combo(window, "comSchool")->geometry());
         QCOMPARE(field(window, 4)->focusPolicy(), Qt::NoFocus);
@@ -197,8 +215,9 @@ private slots:
         // Centred on the main window again.
         const QRect main = MainWindowHost::instance().widget()->frameGeometry();
         const QRect frame = window->frameGeometry();
-        QCOMPARE(frame.topLeft(), QPoint(main.width() / 2 + main.left() - frame.width() / 2,
-                                         main.height() / 2 + main.top() - frame.height() / 2));
+        QCOMPARE(frame.topLeft(),
+                 QPoint(main.width() / 2 + main.left() - frame.width() / 2,
+                        main.height() / 2 + main.top() - frame.height() / 2));
         QCOMPARE(status(window), QStringLiteral("添加记录"));
         QVERIFY(combo(window, "comSchool")->currentText().isEmpty());
         QVERIFY(combo(window, "comClass")->currentText().isEmpty());

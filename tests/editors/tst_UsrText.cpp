@@ -1,5 +1,4 @@
 #include "editors/UsrText.h"
-
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowTestFolder.h"
 
@@ -191,10 +190,14 @@ void tst_UsrText::digitsOnlyRefusesComposedText_data()
     QTest::addColumn<bool>("numbersOnly");
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QString>("text");
-    QTest::newRow("digits only, Chinese") << true << "三" << "12";
-    QTest::newRow("digits only, digits and a letter") << true << "3a" << "12";
-    QTest::newRow("digits only, digits") << true << "3.4" << "123.4";
-    QTest::newRow("any text") << false << "三" << "12三";
+    QTest::newRow("digits only, Chinese") << true << "三"
+                                          << "12";
+    QTest::newRow("digits only, digits and a letter") << true << "3a"
+                                                      << "12";
+    QTest::newRow("digits only, digits") << true << "3.4"
+                                         << "123.4";
+    QTest::newRow("any text") << false << "三"
+                              << "12三";
 }
 
 void tst_UsrText::digitsOnlyRefusesComposedText()

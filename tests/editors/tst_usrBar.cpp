@@ -1,10 +1,9 @@
-#include "editors/usrBar.h"
-
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
+#include "editors/usrBar.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowTestFolder.h"
+#include "ui/modFrmConfig.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,12 +64,18 @@ void tst_usrBar::buttonsAtStart_data()
     QTest::addColumn<int>("leftTwips");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("新增") << "IsBAddNew" << "新增" << 0 << true;
-    QTest::newRow("编辑") << "IsBEdit" << "编辑" << 840 << true;
-    QTest::newRow("删除") << "IsBDelData" << "删除" << 1680 << true;
-    QTest::newRow("保存") << "IsBSave" << "保存" << 2520 << false;
-    QTest::newRow("取消") << "IsBCancel" << "取消" << 3360 << true;
-    QTest::newRow("关闭") << "IsBClose" << "关闭" << 4200 << true;
+    QTest::newRow("新增") << "IsBAddNew"
+                          << "新增" << 0 << true;
+    QTest::newRow("编辑") << "IsBEdit"
+                          << "编辑" << 840 << true;
+    QTest::newRow("删除") << "IsBDelData"
+                          << "删除" << 1680 << true;
+    QTest::newRow("保存") << "IsBSave"
+                          << "保存" << 2520 << false;
+    QTest::newRow("取消") << "IsBCancel"
+                          << "取消" << 3360 << true;
+    QTest::newRow("关闭") << "IsBClose"
+                          << "关闭" << 4200 << true;
 }
 
 void tst_usrBar::buttonsAtStart()
@@ -211,7 +216,9 @@ void tst_usrBar::eventsComeBeforeTheBarChanges()
     // What each handler saw of the bar: the state and the buttons.
     QStringList seen;
     auto record = [&](const char* event) {
-        return [&, event] { seen << QStringLiteral("%1 %2 %3").arg(QLatin1String(event)).arg(bar.CurrentSate()).arg(layout(bar)); };
+        return [&, event] {
+            seen << QStringLiteral("%1 %2 %3").arg(QLatin1String(event)).arg(bar.CurrentSate()).arg(layout(bar));
+        };
     };
     connect(&bar, &usrBar::AddNew, &bar, record("AddNew"));
     connect(&bar, &usrBar::Edit, &bar, record("Edit"));
@@ -224,13 +231,14 @@ void tst_usrBar::eventsComeBeforeTheBarChanges()
     button(bar, "IsBSave")->click();
     button(bar, "IsBCancel")->click();
 
-    QCOMPARE(seen, (QStringList{
-                       "AddNew 0 111011",
-                       "Cancel 1 000111",
-                       "Edit 0 111011",
-                       "Save 2 000111",
-                       "Cancel 0 000111",
-                   }));
+    QCOMPARE(seen,
+             (QStringList{
+                 "AddNew 0 111011",
+                 "Cancel 1 000111",
+                 "Edit 0 111011",
+                 "Save 2 000111",
+                 "Cancel 0 000111",
+             }));
 }
 
 void tst_usrBar::deleteRefusedBelowLevelOne_data()

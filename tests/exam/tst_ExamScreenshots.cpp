@@ -6,10 +6,10 @@
 #include "core/modDeclare.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
-#include "support/windows/Screenshot.h"
 #include "support/ScriptedServices.h"
-#include "support/windows/WindowTestFolder.h"
+#include "support/windows/Screenshot.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
 #include "tools/DemoData.h"
 
 #include <QLineEdit>

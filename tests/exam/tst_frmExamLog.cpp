@@ -5,8 +5,8 @@
 #include "core/modDeclare.h"
 #include "exam/frmExamLog.h"
 #include "support/ScriptedServices.h"
-#include "support/windows/WindowTestFolder.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 

@@ -4,8 +4,8 @@
 #include "core/modDeclare.h"
 #include "exam/frmStudentLog.h"
 #include "support/ScriptedServices.h"
-#include "support/windows/WindowTestFolder.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 

@@ -1,13 +1,13 @@
 // The main window's double click on a paper opens the examination window for
 // a student who confirms, and the grading window for a teacher.
 
+#include "MainWindowFolder.h"
 #include "core/AppServices.h"
 #include "core/modDeclare.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
-#include "MainWindowFolder.h"
 #include "ui/MainWindowHost.h"
 
 #include <QListWidget>

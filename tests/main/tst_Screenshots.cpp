@@ -1,7 +1,7 @@
 // Renders every window built so far, filled from the demonstration school,
 // to PNG files in build/screenshots/ for the README and for review.
 
-#include "ui/MainWindowHost.h"
+#include "MainWindowFolder.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "main/frmAbout.h"
@@ -11,8 +11,8 @@
 #include "signin/frmUser.h"
 #include "support/FixturePasswords.h"
 #include "support/windows/Screenshot.h"
-#include "MainWindowFolder.h"
 #include "tools/DemoData.h"
+#include "ui/MainWindowHost.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -52,9 +52,12 @@ void tst_frmAbout::versionText_data()
 {
     QTest::addColumn<QString>("applicationVersion");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("unset") << "" << "版本 1.0.0";
-    QTest::newRow("three parts") << "2.3.4" << "版本 2.3.4";
-    QTest::newRow("two parts") << "2.3" << "版本 2.3.0";
+    QTest::newRow("unset") << ""
+                           << "版本 1.0.0";
+    QTest::newRow("three parts") << "2.3.4"
+                                 << "版本 2.3.4";
+    QTest::newRow("two parts") << "2.3"
+                               << "版本 2.3.0";
 }
 
 void tst_frmAbout::versionText()

@@ -1,3 +1,4 @@
+#include "MainWindowFolder.h"
 #include "core/DbError.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
@@ -5,7 +6,6 @@
 #include "main/frmMain.h"
 #include "signin/frmLogo.h"
 #include "support/ScriptedServices.h"
-#include "MainWindowFolder.h"
 #include "support/StoredValues.h"
 #include "support/windows/WindowHelpers.h"
 #include "ui/MainWindowHost.h"
@@ -51,8 +51,9 @@ Listing listed(QWidget* main)
 
 void addPaperRow(TestFolder& folder, const QString& paper, const QString& kind, int id, const QString& category)
 {
-    folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, 5, ?)"),
-                {paper, kind, id, category});
+    folder.exec(
+        QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, 5, ?)"),
+        {paper, kind, id, category});
 }
 
 void addAnswer(TestFolder& folder, const QString& paper, const QString& student)
@@ -161,13 +162,23 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
-        const QList<std::pair<const char*, const char*>> items{
-            {"mnuAdmin", "管理员设置"},     {"mnuManageSchool", "学校管理"}, {"mnuClass", "班级管理"},
-            {"mnuManage", "教师管理"},      {"mnuManageStudent", "考生管理"}, {"mnuStep", "类型录入"},
-            {"menLoadXZ", "选择题录入"},    {"menLoadTK", "填空题录入"},     {"menLoadJS", "计算题录入"},
-            {"menLoadJD", "简答题录入"},    {"menLoadDesign", "设计题录入"}, {"mnuNew", "新建随机试卷"},
-            {"mnuHandMake", "手动新建试卷"}, {"mnuMake", "生成试卷"},         {"mnuDel", "删除选中试卷"},
-            {"mnuAbout", "关于"},           {"mnuEnd", "退出"}};
+        const QList<std::pair<const char*, const char*>> items{{"mnuAdmin", "管理员设置"},
+                                                               {"mnuManageSchool", "学校管理"},
+                                                               {"mnuClass", "班级管理"},
+                                                               {"mnuManage", "教师管理"},
+                                                               {"mnuManageStudent", "考生管理"},
+                                                               {"mnuStep", "类型录入"},
+                                                               {"menLoadXZ", "选择题录入"},
+                                                               {"menLoadTK", "填空题录入"},
+                                                               {"menLoadJS", "计算题录入"},
+                                                               {"menLoadJD", "简答题录入"},
+                                                               {"menLoadDesign", "设计题录入"},
+                                                               {"mnuNew", "新建随机试卷"},
+                                                               {"mnuHandMake", "手动新建试卷"},
+                                                               {"mnuMake", "生成试卷"},
+                                                               {"mnuDel", "删除选中试卷"},
+                                                               {"mnuAbout", "关于"},
+                                                               {"mnuEnd", "退出"}};
         for (const auto& [name, caption] : items)
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption);
     }
@@ -242,7 +253,8 @@ private slots:
         // By pinyin: 混合 (hun), 计算 (ji), 全部 (quan), 数学 (shu).
         const Listing everyone{{"P混合", "全部"}, {"P全部", "全部"}};
         QTest::newRow("nobody yet") << QString() << QString() << everyone;
-        QTest::newRow("teacher") << "-2" << "王芳" << everyone;
+        QTest::newRow("teacher") << "-2"
+                                 << "王芳" << everyone;
         QTest::newRow("level 1") << "1" << QString() << everyone;
         QTest::newRow("level 2") << "2" << QString() << everyone;
         QTest::newRow("level 3") << "3" << QString() << everyone;
@@ -254,7 +266,8 @@ private slots:
         QTest::newRow("student of 计算机基础")
             << "-1"
             << "202401010002" << Listing{{"P混合", "全部"}, {"P计算", "计算机基础"}, {"P全部", "全部"}};
-        QTest::newRow("student not in 学生") << "-1" << "209900000000" << everyone;
+        QTest::newRow("student not in 学生") << "-1"
+                                             << "209900000000" << everyone;
     }
 
     void paperListForEachRole()
@@ -463,7 +476,8 @@ private slots:
         addPapers(folder);
         addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
         // The answers cannot be deleted: the paper's rows must stay with them.
-        folder.exec(QStringLiteral("CREATE TRIGGER 答卷不删 BEFORE DELETE ON 试卷Log BEGIN SELECT RAISE(ABORT, '答卷被锁定'); END"));
+        folder.exec(QStringLiteral(
+            "CREATE TRIGGER 答卷不删 BEFORE DELETE ON 试卷Log BEGIN SELECT RAISE(ABORT, '答卷被锁定'); END"));
         frmMain* main = mainWindow();
         list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
         folder.services().queueAnswer(MsgBox::Yes);
@@ -570,8 +584,8 @@ private slots:
                                                          {"mnuClass", "frm班级"},
                                                          {"mnuManage", "frm教师"},
                                                          {"mnuManageStudent", "frm学生"}};
-        const QList<std::pair<QString, bool>> levels{{"-1", true}, {"-2", true}, {"1", false}, {"2", false},
-                                                     {"3", true}};
+        const QList<std::pair<QString, bool>> levels{
+            {"-1", true}, {"-2", true}, {"1", false}, {"2", false}, {"3", true}};
         for (const auto& [action, window] : actions) {
             for (const auto& [level, refused] : levels)
                 QTest::addRow("%s level %s", qPrintable(action), qPrintable(level))
@@ -606,11 +620,12 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("question");
         const QList<std::pair<const char*, const char*>> editors{
-            {"mnuStep", "frm类型"},   {"menLoadXZ", "frm选择题"}, {"menLoadTK", "frm填空题"},
+            {"mnuStep", "frm类型"},     {"menLoadXZ", "frm选择题"}, {"menLoadTK", "frm填空题"},
             {"menLoadJS", "frm计算题"}, {"menLoadJD", "frm简答题"}, {"menLoadDesign", "frm设计题"}};
         for (const auto& [action, window] : editors)
             QTest::newRow(action) << QString::fromLatin1(action) << QString::fromUtf8(window) << QString();
-        QTest::newRow("mnuAbout") << "mnuAbout" << "frmAbout" << QString();
+        QTest::newRow("mnuAbout") << "mnuAbout"
+                                  << "frmAbout" << QString();
         QTest::newRow("mnuMake") << "mnuMake" << QString() << "您确认要生成试卷 P全部对应的试卷文档吗?";
         QTest::newRow("mnuDel") << "mnuDel" << QString() << "您确认要删除试卷名为 P全部对应的试卷文档吗?";
     }
@@ -682,20 +697,48 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("level");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("管理员设置, level 1") << "mnuAdmin" << "frmUser" << "1" << true;
-        QTest::newRow("管理员设置, level 3") << "mnuAdmin" << "frmUser" << "3" << false;
-        QTest::newRow("学校管理, level 2") << "mnuManageSchool" << "frm学校" << "2" << true;
-        QTest::newRow("学校管理, teacher") << "mnuManageSchool" << "frm学校" << "-2" << false;
-        QTest::newRow("班级管理, level 1") << "mnuClass" << "frm班级" << "1" << true;
-        QTest::newRow("教师管理, level 2") << "mnuManage" << "frm教师" << "2" << true;
-        QTest::newRow("考生管理, level 1") << "mnuManageStudent" << "frm学生" << "1" << true;
-        QTest::newRow("考生管理, level 3") << "mnuManageStudent" << "frm学生" << "3" << false;
-        QTest::newRow("类型录入, teacher") << "mnuStep" << "frm类型" << "-2" << true;
-        QTest::newRow("选择题录入") << "menLoadXZ" << "frm选择题" << "3" << true;
-        QTest::newRow("填空题录入") << "menLoadTK" << "frm填空题" << "2" << true;
-        QTest::newRow("计算题录入") << "menLoadJS" << "frm计算题" << "1" << true;
-        QTest::newRow("简答题录入") << "menLoadJD" << "frm简答题" << "-2" << true;
-        QTest::newRow("设计题录入") << "menLoadDesign" << "frm设计题" << "3" << true;
+        QTest::newRow("管理员设置, level 1") << "mnuAdmin"
+                                             << "frmUser"
+                                             << "1" << true;
+        QTest::newRow("管理员设置, level 3") << "mnuAdmin"
+                                             << "frmUser"
+                                             << "3" << false;
+        QTest::newRow("学校管理, level 2") << "mnuManageSchool"
+                                           << "frm学校"
+                                           << "2" << true;
+        QTest::newRow("学校管理, teacher") << "mnuManageSchool"
+                                           << "frm学校"
+                                           << "-2" << false;
+        QTest::newRow("班级管理, level 1") << "mnuClass"
+                                           << "frm班级"
+                                           << "1" << true;
+        QTest::newRow("教师管理, level 2") << "mnuManage"
+                                           << "frm教师"
+                                           << "2" << true;
+        QTest::newRow("考生管理, level 1") << "mnuManageStudent"
+                                           << "frm学生"
+                                           << "1" << true;
+        QTest::newRow("考生管理, level 3") << "mnuManageStudent"
+                                           << "frm学生"
+                                           << "3" << false;
+        QTest::newRow("类型录入, teacher") << "mnuStep"
+                                           << "frm类型"
+                                           << "-2" << true;
+        QTest::newRow("选择题录入") << "menLoadXZ"
+                                    << "frm选择题"
+                                    << "3" << true;
+        QTest::newRow("填空题录入") << "menLoadTK"
+                                    << "frm填空题"
+                                    << "2" << true;
+        QTest::newRow("计算题录入") << "menLoadJS"
+                                    << "frm计算题"
+                                    << "1" << true;
+        QTest::newRow("简答题录入") << "menLoadJD"
+                                    << "frm简答题"
+                                    << "-2" << true;
+        QTest::newRow("设计题录入") << "menLoadDesign"
+                                    << "frm设计题"
+                                    << "3" << true;
     }
 
     void openedFromTheMainWindow()

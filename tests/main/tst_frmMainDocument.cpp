@@ -2,10 +2,10 @@
 // busy panel and its progress bar show the run, a failure is reported and
 // the program carries on.
 
+#include "MainWindowFolder.h"
 #include "core/clsCurrentDb.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
-#include "MainWindowFolder.h"
 #include "tools/DemoData.h"
 #include "ui/MainWindowHost.h"
 

@@ -57,12 +57,9 @@ inline PaperDocumentSettings TestSettings(TestFolder& folder)
 inline QStringList HeaderLines(const QString& paper)
 {
     const QString stars(70, QLatin1Char('*'));
-    return {stars,
-            paper + QStringLiteral("·出卷·2025/1/15"),
-            stars,
-            QStringLiteral("学校___________ 班级________  姓名___________ 得分_____"),
-            QString(),
-            QString()};
+    return {stars,     paper + QStringLiteral("·出卷·2025/1/15"),
+            stars,     QStringLiteral("学校___________ 班级________  姓名___________ 得分_____"),
+            QString(), QString()};
 }
 
 inline QStringList Empty(int n)

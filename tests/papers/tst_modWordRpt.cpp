@@ -209,8 +209,7 @@ private slots:
         QVERIFY(folder.services().messages().isEmpty());
         // The credit's default is stored in the settings, and today's date follows it.
         QCOMPARE(ReadIniValue(QStringLiteral("DocumentCredit")), DefaultDocumentCredit);
-        QCOMPARE(ReadDocx(first).paragraphs.at(1),
-                 paper + DefaultDocumentCredit + QStringLiteral("2025/3/1"));
+        QCOMPARE(ReadDocx(first).paragraphs.at(1), paper + DefaultDocumentCredit + QStringLiteral("2025/3/1"));
         // The short-answer question whose row is gone: its number and nothing else.
         QCOMPARE(ReadDocx(first).paragraphs.at(11), QStringLiteral("1. "));
     }

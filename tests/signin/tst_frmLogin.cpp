@@ -1,7 +1,5 @@
-#include "ui/MainWindowHost.h"
 #include "core/Passwords.h"
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "core/modIni.h"
 #include "editors/UsrText.h"
 #include "signin/frmLogin.h"
@@ -9,8 +7,10 @@
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
-#include "support/windows/WindowTestFolder.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
+#include "ui/MainWindowHost.h"
+#include "ui/modFrmConfig.h"
 
 #include <QFile>
 #include <QLabel>
@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
 #include <cmath>
 
 namespace {
@@ -30,7 +31,7 @@ const QString FinalMessage =
 QString remainingMessage(int chances)
 {
     return WrongMessage + QStringLiteral("\n") + QStringLiteral("还有") + QString::number(chances)
-           + QStringLiteral("机会!");
+        + QStringLiteral("机会!");
 }
 
 UsrText* userBox(QWidget* login)
@@ -245,14 +246,22 @@ private slots:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
-        QTest::newRow("unknown user") << "nobody" << "right";
-        QTest::newRow("wrong password") << "admin" << "wrong";
-        QTest::newRow("letter case of the password") << "admin" << "RIGHT";
-        QTest::newRow("letter case of the name") << "ADMIN" << "right";
-        QTest::newRow("name with a space") << "admin " << "right";
-        QTest::newRow("name occurring twice") << "twice" << "right";
-        QTest::newRow("no level") << "nolevel" << "right";
-        QTest::newRow("no password stored") << "nopassword" << "";
+        QTest::newRow("unknown user") << "nobody"
+                                      << "right";
+        QTest::newRow("wrong password") << "admin"
+                                        << "wrong";
+        QTest::newRow("letter case of the password") << "admin"
+                                                     << "RIGHT";
+        QTest::newRow("letter case of the name") << "ADMIN"
+                                                 << "right";
+        QTest::newRow("name with a space") << "admin "
+                                           << "right";
+        QTest::newRow("name occurring twice") << "twice"
+                                              << "right";
+        QTest::newRow("no level") << "nolevel"
+                                  << "right";
+        QTest::newRow("no password stored") << "nopassword"
+                                            << "";
     }
 
     void refusedSignIns()

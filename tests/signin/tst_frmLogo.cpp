@@ -1,14 +1,14 @@
-#include "ui/MainWindowHost.h"
 #include "core/Passwords.h"
 #include "core/modDeclare.h"
-#include "ui/modFrmConfig.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
-#include "support/windows/WindowTestFolder.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
+#include "ui/MainWindowHost.h"
+#include "ui/modFrmConfig.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -109,17 +109,47 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("unknown number") << "209900000000" << "00000000" << "考号错误" << "txtUserName";
-        QTest::newRow("number with a space") << "202401010001 " << "01010001" << "考号错误" << "txtUserName";
-        QTest::newRow("empty number") << "" << "" << "考号错误" << "txtUserName";
-        QTest::newRow("whole number as password") << "202401010001" << "202401010001" << "密码错误" << "txtCode";
-        QTest::newRow("empty password") << "202401010001" << "" << "密码错误" << "txtCode";
-        QTest::newRow("letter case counts") << "2024AB01cdef" << "ab01cdef" << "密码错误" << "txtCode";
-        QTest::newRow("right") << "202401010001" << "01010001" << "" << "";
-        QTest::newRow("right with letters") << "2024AB01cdef" << "AB01cdef" << "" << "";
+        QTest::newRow("unknown number") << "209900000000"
+                                        << "00000000"
+                                        << "考号错误"
+                                        << "txtUserName";
+        QTest::newRow("number with a space") << "202401010001 "
+                                             << "01010001"
+                                             << "考号错误"
+                                             << "txtUserName";
+        QTest::newRow("empty number") << ""
+                                      << ""
+                                      << "考号错误"
+                                      << "txtUserName";
+        QTest::newRow("whole number as password") << "202401010001"
+                                                  << "202401010001"
+                                                  << "密码错误"
+                                                  << "txtCode";
+        QTest::newRow("empty password") << "202401010001"
+                                        << ""
+                                        << "密码错误"
+                                        << "txtCode";
+        QTest::newRow("letter case counts") << "2024AB01cdef"
+                                            << "ab01cdef"
+                                            << "密码错误"
+                                            << "txtCode";
+        QTest::newRow("right") << "202401010001"
+                               << "01010001"
+                               << ""
+                               << "";
+        QTest::newRow("right with letters") << "2024AB01cdef"
+                                            << "AB01cdef"
+                                            << ""
+                                            << "";
         // An exam number of four characters leaves no password: it never signs in.
-        QTest::newRow("four characters") << "2024" << "" << "密码错误" << "txtCode";
-        QTest::newRow("five characters") << "20245" << "5" << "" << "";
+        QTest::newRow("four characters") << "2024"
+                                         << ""
+                                         << "密码错误"
+                                         << "txtCode";
+        QTest::newRow("five characters") << "20245"
+                                         << "5"
+                                         << ""
+                                         << "";
     }
 
     void studentSignIn()
@@ -156,13 +186,19 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("signsIn");
-        QTest::newRow("hashed password") << "王芳" << "Secret-1" << true;
+        QTest::newRow("hashed password") << "王芳"
+                                         << "Secret-1" << true;
         // Tried against both teachers of the name.
-        QTest::newRow("wrong password") << "王芳" << "Secret-2" << false;
-        QTest::newRow("second of one name") << "王芳" << "Secret-3" << true;
-        QTest::newRow("letter case counts") << "王芳" << "secret-1" << false;
-        QTest::newRow("unknown name") << "赵敏" << "Secret-1" << false;
-        QTest::newRow("empty") << "" << "" << false;
+        QTest::newRow("wrong password") << "王芳"
+                                        << "Secret-2" << false;
+        QTest::newRow("second of one name") << "王芳"
+                                            << "Secret-3" << true;
+        QTest::newRow("letter case counts") << "王芳"
+                                            << "secret-1" << false;
+        QTest::newRow("unknown name") << "赵敏"
+                                      << "Secret-1" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
     }
 
     void teacherSignIn()

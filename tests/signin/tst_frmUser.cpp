@@ -2,7 +2,6 @@
 // the password column of the grid.
 
 #include "core/AppServices.h"
-#include "ui/MainWindowHost.h"
 #include "core/Passwords.h"
 #include "core/Recordset.h"
 #include "core/clsCurrentDb.h"
@@ -12,8 +11,9 @@
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
-#include "support/windows/WindowTestFolder.h"
 #include "support/windows/WindowHelpers.h"
+#include "support/windows/WindowTestFolder.h"
+#include "ui/MainWindowHost.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -139,8 +139,9 @@ private slots:
                  QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"));
         QCOMPARE(window->findChild<QLabel*>("lblExplain")->text().split(QLatin1Char('\n')),
                  (QStringList{"简单说明:", "  为保证数据的安全性,该系统采用三种用户级别来判定级别.", "",
-                              "  超级管理员 : 添加删除用户,修改删除库中数据,查看数据!", "  管理员     : 修改删除数据,查看数据!",
-                              "  普通用户   : 查看数据!", "", "(由于系统功能不是很多所以没加入更多的权限设定)"}));
+                              "  超级管理员 : 添加删除用户,修改删除库中数据,查看数据!",
+                              "  管理员     : 修改删除数据,查看数据!", "  普通用户   : 查看数据!", "",
+                              "(由于系统功能不是很多所以没加入更多的权限设定)"}));
 
         // The grid: three visible columns under their captions, one row per user, passwords masked.
         QTableView* view = grid(window);
@@ -205,16 +206,42 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focused");
 
-        QTest::newRow("level 2 may not add") << "2" << "李四" << "a" << "a" << "普通用户" << PermissionRefused << "";
-        QTest::newRow("passwords differ, before the required check")
-            << "1" << "" << "a" << "b" << "普通用户" << "输入的密码二次不一致,请确认!"
-            << "txtPws1_0";
-        QTest::newRow("empty name") << "1" << "" << "a" << "a" << "普通用户" << "必填项,不允许为空!"
+        QTest::newRow("level 2 may not add") << "2"
+                                             << "李四"
+                                             << "a"
+                                             << "a"
+                                             << "普通用户" << PermissionRefused << "";
+        QTest::newRow("passwords differ, before the required check") << "1"
+                                                                     << ""
+                                                                     << "a"
+                                                                     << "b"
+                                                                     << "普通用户"
+                                                                     << "输入的密码二次不一致,请确认!"
+                                                                     << "txtPws1_0";
+        QTest::newRow("empty name") << "1"
+                                    << ""
+                                    << "a"
+                                    << "a"
+                                    << "普通用户"
+                                    << "必填项,不允许为空!"
                                     << "txtText1";
-        QTest::newRow("empty passwords") << "1" << "李四" << "" << "" << "普通用户" << "必填项,不允许为空!"
+        QTest::newRow("empty passwords") << "1"
+                                         << "李四"
+                                         << ""
+                                         << ""
+                                         << "普通用户"
+                                         << "必填项,不允许为空!"
                                          << "txtPws1_0";
-        QTest::newRow("invalid level") << "1" << "李四" << "a" << "a" << "经理" << LevelRefused << "ComUserLevel";
-        QTest::newRow("taken name") << "1" << "admin" << "a" << "a" << "普通用户" << NameTaken << "txtText1";
+        QTest::newRow("invalid level") << "1"
+                                       << "李四"
+                                       << "a"
+                                       << "a"
+                                       << "经理" << LevelRefused << "ComUserLevel";
+        QTest::newRow("taken name") << "1"
+                                    << "admin"
+                                    << "a"
+                                    << "a"
+                                    << "普通用户" << NameTaken << "txtText1";
     }
 
     void addingRefusals()

@@ -38,8 +38,7 @@ private slots:
         for (const QString& kind : Schema::QuestionKinds()) {
             // Table names come from the fixed list of kinds.
             QCOMPARE(column(QStringLiteral("SELECT ID FROM %1").arg(kind)).size(), 30);
-            const QStringList pairs =
-                column(QStringLiteral("SELECT DISTINCT 类型 || '/' || 难易度 FROM %1").arg(kind));
+            const QStringList pairs = column(QStringLiteral("SELECT DISTINCT 类型 || '/' || 难易度 FROM %1").arg(kind));
             QCOMPARE(pairs.size(), 6);
             QVERIFY(column(QStringLiteral("SELECT ID FROM %1 WHERE 题目 IS NULL OR 题目=''").arg(kind)).isEmpty());
         }
@@ -61,7 +60,7 @@ private slots:
         QCOMPARE(column(QStringLiteral("SELECT DISTINCT 班级 FROM 学生")).size(), 3);
 
         const QStringList passwords = column(QStringLiteral("SELECT 教师口令 FROM 教师"))
-                                      + column(QStringLiteral("SELECT Password FROM tblUser"));
+            + column(QStringLiteral("SELECT Password FROM tblUser"));
         QCOMPARE(passwords.size(), DemoData::TeacherNames().size() + DemoData::SystemUsers().size());
         for (const QString& stored : passwords) {
             QVERIFY(Passwords::IsHashed(stored));
@@ -87,8 +86,8 @@ private slots:
         // Some answers are marked, some wait for a teacher; all come from students.
         QVERIFY(!column(QStringLiteral("SELECT 得分 FROM 试卷Log WHERE 得分<>''")).isEmpty());
         QVERIFY(!column(QStringLiteral("SELECT 学生ID FROM 试卷Log WHERE 得分 IS NULL OR 得分=''")).isEmpty());
-        QVERIFY(column(QStringLiteral("SELECT 学生ID FROM 试卷Log WHERE 学生ID NOT IN (SELECT 考号 FROM 学生)"))
-                    .isEmpty());
+        QVERIFY(
+            column(QStringLiteral("SELECT 学生ID FROM 试卷Log WHERE 学生ID NOT IN (SELECT 考号 FROM 学生)")).isEmpty());
     }
 
     void newDatabaseHoldsOnlyTheAdministrator()

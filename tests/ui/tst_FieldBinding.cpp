@@ -1,11 +1,11 @@
+#include "core/Recordset.h"
+#include "core/RecordsetModel.h"
+#include "core/clsCurrentDb.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
 #include "support/windows/WindowTestFolder.h"
 #include "ui/FieldBinding.h"
 #include "ui/GridBinding.h"
-#include "core/Recordset.h"
-#include "core/RecordsetModel.h"
-#include "core/clsCurrentDb.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -307,14 +307,16 @@ void tst_FieldBinding::recordSetFollowsTheGrid()
     GridBinding binding(&view, &model);
     bindBox(Box::Line, "题目");
     QSignalSpy moves(m_rs.get(), &Recordset::MoveComplete);
-    view.selectionModel()->setCurrentIndex(model.index(2, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view.selectionModel()->setCurrentIndex(model.index(2, 1),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCOMPARE(m_rs->CurrentRow(), 2);
     QCOMPARE(boxText(m_box.get()), QStringLiteral("第三题"));
     QCOMPARE(moves.count(), 1);
 
     // An edit typed in the box is saved when the grid moves off the row.
     type(m_box.get(), QStringLiteral("改"));
-    view.selectionModel()->setCurrentIndex(model.index(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view.selectionModel()->setCurrentIndex(model.index(0, 1),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCOMPARE(m_rs->CurrentRow(), 0);
     QCOMPARE(stored("select 题目 from 选择题 where ID = 3").toString(), QStringLiteral("第三题改"));
     QCOMPARE(moves.count(), 2);
@@ -362,7 +364,8 @@ void tst_FieldBinding::gridFollowsAReplacedRecordSet()
     QCOMPARE(view.currentIndex().row(), 1);
     m_rs->MoveFirst(); // the old set no longer moves the grid
     QCOMPARE(view.currentIndex().row(), 1);
-    view.selectionModel()->setCurrentIndex(model.index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view.selectionModel()->setCurrentIndex(model.index(2, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCOMPARE(fresh->CurrentRow(), 2);
     QCOMPARE(m_rs->CurrentRow(), 0);
 }

@@ -32,15 +32,6 @@ QString docFolder()
     return AppFolder() + QStringLiteral("Doc");
 }
 
-class NoProgress final : public WriterProgress
-{
-public:
-    void start(int) override {}
-    void advance(int) override {}
-    void finish() override {}
-    void keepResponsive() override {}
-};
-
 // A small question document: a paragraph and a table of three rows.
 QByteArray smallDocument(int n)
 {

@@ -37,6 +37,16 @@ public:
     virtual void keepResponsive() = 0;
 };
 
+// The progress of a run that nobody watches (a command without windows).
+class NoProgress final : public WriterProgress
+{
+public:
+    void start(int) override {}
+    void advance(int) override {}
+    void finish() override {}
+    void keepResponsive() override {}
+};
+
 // A paper the writer cannot write (a tally or subtotal beyond the 16-bit
 // range, a mark that is not a number); the description is shown to the user.
 class PaperDocumentError : public std::runtime_error

@@ -12,20 +12,6 @@
 
 #include <exception>
 
-namespace {
-
-// Nobody watches the progress of the command.
-class NoProgress final : public WriterProgress
-{
-public:
-    void start(int) override {}
-    void advance(int) override {}
-    void finish() override {}
-    void keepResponsive() override {}
-};
-
-}
-
 int DocumentCommand(const QStringList& arguments)
 {
     QTextStream out(stdout);

@@ -24,18 +24,20 @@ private:
 };
 
 // The stand-in for programs without windows: messages are written to
-// stderr, a question gets its first answer, an input box is cancelled.
+// stderr, a question is declined, an input box is cancelled.
 class ConsoleServices final : public AppServices
 {
 public:
     int messageBox(const QString& prompt, int flags, const QString&) override
     {
         std::fprintf(stderr, "%s\n", qUtf8Printable(prompt));
+        // Nobody is there to agree: a question is declined, as Escape
+        // declines it on the desktop.
         switch (flags & 0x0F) {
         case MsgBox::OkCancel:
-            return MsgBox::Ok;
+            return MsgBox::Cancel;
         case MsgBox::YesNo:
-            return MsgBox::Yes;
+            return MsgBox::No;
         default:
             return MsgBox::Ok;
         }

@@ -21,7 +21,7 @@ public:
 // through the functions below, so that tests can install a scripted
 // replacement that answers and records. Until the program installs the
 // desktop services, a console service stands in (for the command-line tools):
-// messages go to stderr and questions get their default answer.
+// messages go to stderr and questions are declined.
 class AppServices
 {
 public:

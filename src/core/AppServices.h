@@ -28,9 +28,10 @@ public:
     virtual ~AppServices() = default;
 
     // Shows a modal message box; flags are the classic button and icon codes
-    // (0 OK, 1 OK/Cancel, 4 Yes/No, +32 question icon, +64 information icon).
+    // (0 OK, 1 OK/Cancel, 4 Yes/No, 5 Retry/Cancel, +32 question icon, +64
+    // information icon).
     // An empty title means the platform's default title. Returns the code of
-    // the button pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
+    // the button pressed: 1 OK, 2 Cancel, 4 Retry, 6 Yes, 7 No.
     virtual int messageBox(const QString& prompt, int flags, const QString& title) = 0;
 
     // Shows a modal input box; nullopt when it was cancelled.
@@ -79,10 +80,12 @@ namespace MsgBox {
 constexpr int OkOnly = 0;
 constexpr int OkCancel = 1;
 constexpr int YesNo = 4;
+constexpr int RetryCancel = 5;
 constexpr int Question = 32;
 constexpr int Information = 64;
 constexpr int Ok = 1;
 constexpr int Cancel = 2;
+constexpr int Retry = 4;
 constexpr int Yes = 6;
 constexpr int No = 7;
 }

@@ -77,6 +77,9 @@ int DesktopServices::messageBox(const QString& prompt, int flags, const QString&
     case MsgBox::YesNo:
         choices = {{QMessageBox::Yes, MsgBox::Yes}, {QMessageBox::No, MsgBox::No}};
         break;
+    case MsgBox::RetryCancel:
+        choices = {{QMessageBox::Retry, MsgBox::Retry}, {QMessageBox::Cancel, MsgBox::Cancel}};
+        break;
     default:
         choices = {{QMessageBox::Ok, MsgBox::Ok}};
         break;

@@ -50,6 +50,14 @@ void printReport(QTextStream& out, const QString& oldPath, const QString& newPat
         out << "Documents copied from " << native(report.documentFolder) << ": " << report.copiedDocuments << "\n";
     printList(out, QStringLiteral("Documents named by questions but missing from the old Doc folder"),
               report.missingDocuments);
+    if (!report.repeatedAnswers.isEmpty()) {
+        out << "Questions answered in more than one row (all rows kept; the grading window shows and marks the"
+               " first):\n";
+    }
+    for (const ImportReport::RepeatedAnswer& answer : report.repeatedAnswers) {
+        out << "  paper " << answer.paper << ", student " << answer.student << ", " << answer.kind << " "
+            << answer.question << ": " << answer.rows << " rows\n";
+    }
 }
 
 int usage(QTextStream& err)

@@ -1,12 +1,13 @@
 #include "modImport.h"
 
 #include "AccessSource.h"
-#include "MdbFileSource.h"
+#include "MdbProcessSource.h"
 #include "core/DbError.h"
 #include "core/DbTransaction.h"
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/SqlExec.h"
+#include "core/StorableText.h"
 #include "core/modFiles.h"
 
 #include <QDateTime>
@@ -135,6 +136,7 @@ QVariant toText(const QVariant& value)
 struct ColumnMapping
 {
     int sourceIndex;
+    QString oldName;
     SchemaColumn target;
     bool password;
 };
@@ -174,6 +176,14 @@ ImportReport::Table copyTable(AccessTable& oldTable, const QString& oldName, con
                 value = Passwords::Hash(value.toString());
                 ++report.hashedPasswords;
             }
+            if (value.typeId() == QMetaType::QString && !IsStorableText(value.toString())) {
+                throw importFailure(QStringLiteral("Row %1 of table %2 cannot be written: column %3 holds a character"
+                                                   " that the database cannot keep (half of a surrogate pair,"
+                                                   " U+FFFE or U+FFFF). Correct the text in Access, then import"
+                                                   " again.")
+                                        .arg(line.read)
+                                        .arg(oldName, column.oldName));
+            }
             insert.addBindValue(value);
         }
         if (!insert.exec()) {
@@ -210,6 +220,23 @@ qlonglong largestReference(QSqlDatabase database, const QString& kind)
         .toLongLong();
 }
 
+// The questions answered in more than one 试卷Log row by one student, in
+// the order of their first rows.
+QList<ImportReport::RepeatedAnswer> repeatedAnswers(QSqlDatabase database)
+{
+    QSqlQuery query(database);
+    ExecuteQuery(query,
+                 QStringLiteral("SELECT 试卷名称, 学生ID, 题目类型, 题目编号, count(*) FROM 试卷Log"
+                                " GROUP BY 试卷名称, 学生ID, 题目类型, 题目编号 HAVING count(*) > 1"
+                                " ORDER BY min(rowid)"));
+    QList<ImportReport::RepeatedAnswer> repeated;
+    while (query.next()) {
+        repeated.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                         query.value(3).toString(), query.value(4).toLongLong()});
+    }
+    return repeated;
+}
+
 }
 
 ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const ImportProgress& progress)
@@ -229,7 +256,6 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
             report.emptyTables.append(table);
             continue;
         }
-        matched.insert(oldIndex);
         const QString oldName = oldTables.at(oldIndex);
         const std::unique_ptr<AccessTable> oldTable = source.openTable(oldName);
         QStringList oldColumns;
@@ -237,13 +263,14 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
             oldColumns.append(oldColumn.name);
 
         QList<ColumnMapping> mapping;
+        QStringList emptyColumns;
         QString key;
         for (const SchemaColumn& target : schemaColumns(database, table)) {
             if (target.key)
                 key = target.name;
             const int sourceIndex = indexWithoutCase(oldColumns, target.name);
             if (sourceIndex < 0) {
-                report.emptyColumns.append(table + QLatin1Char('.') + target.name);
+                emptyColumns.append(table + QLatin1Char('.') + target.name);
                 continue;
             }
             const AccessType type = oldTable->columns().at(sourceIndex).type;
@@ -252,8 +279,15 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
                                                    " place in the new database.")
                                         .arg(oldColumns.at(sourceIndex), oldName));
             }
-            mapping.append({sourceIndex, target, isPasswordColumn(table, target.name)});
+            mapping.append({sourceIndex, oldColumns.at(sourceIndex), target, isPasswordColumn(table, target.name)});
         }
+        // A table that shares only its name with one of ours is not ours.
+        if (mapping.isEmpty()) {
+            report.emptyTables.append(table);
+            continue;
+        }
+        matched.insert(oldIndex);
+        report.emptyColumns.append(emptyColumns);
         for (int i = 0; i < oldColumns.size(); ++i) {
             if (std::none_of(mapping.begin(), mapping.end(),
                              [i](const ColumnMapping& m) { return m.sourceIndex == i; }))
@@ -268,6 +302,7 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
             report.skippedTables.append(oldTables.at(i));
     }
     report.skippedQueries = source.queryNames();
+    report.repeatedAnswers = repeatedAnswers(database);
 
     // A new key must never be an old number: the old counter may stand past
     // the last key (rows deleted at the end), and a paper may still name a
@@ -533,6 +568,6 @@ ImportReport ImportAccessFile(const QString& oldPath, const QString& newPath, co
     const QString documents = documentFolder.isEmpty()
         ? FindIgnoringCase(QFileInfo(oldPath).absolutePath(), QStringLiteral("Doc"), QDir::Dirs | QDir::Hidden)
         : documentFolder;
-    MdbFileSource source(oldPath, jet3CodePage);
+    MdbProcessSource source(oldPath, jet3CodePage);
     return ImportIntoFile(source, newPath, documents, progress);
 }

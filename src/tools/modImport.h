@@ -29,6 +29,17 @@ struct ImportReport
     QString documentFolder; // the old Doc folder copied, empty when there was none
     int copiedDocuments = 0;
     QStringList missingDocuments; // named by questions but not in the old Doc folder
+    // Questions a student has answered in more than one row of 试卷Log (the
+    // old program could store two); all rows are kept as they were.
+    struct RepeatedAnswer
+    {
+        QString paper;
+        QString student;
+        QString kind;
+        QString question;
+        qint64 rows = 0;
+    };
+    QList<RepeatedAnswer> repeatedAnswers;
 };
 
 // Called after every row: the schema table, rows done and rows announced.
@@ -36,10 +47,12 @@ using ImportProgress = std::function<void(const QString& table, qint64 done, qin
 
 // Copies every table of the schema that the old database holds into a
 // database that holds the schema and no rows, inside one transaction. Table
-// and column names match without letter case; keys keep their values and
-// every AutoNumber counter is set past the old one, past every key and
-// past every question a paper or answer refers to; plain passwords are
-// stored as hashes. A row that cannot be read or written is a DbError.
+// and column names match without letter case; an old table none of whose
+// columns the schema knows is skipped. Keys keep their values and every
+// AutoNumber counter is set past the old one, past every key and past every
+// question a paper or answer refers to; plain passwords are stored as
+// hashes. A row that cannot be read or written, or whose text holds a
+// character the database does not keep as it is, is a DbError.
 ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const ImportProgress& progress = {});
 
 // Writes a new database file at newPath, which must not exist, with the
@@ -52,7 +65,8 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
 ImportReport ImportIntoFile(AccessSource& source, const QString& newPath, const QString& documentFolder,
                             const ImportProgress& progress = {});
 
-// The whole import of an old Access file: the old Doc folder is
+// The whole import of an old Access file, read by the reader process beside
+// the running program (MdbProcessSource): the old Doc folder is
 // documentFolder, or the Doc folder beside the old file.
 ImportReport ImportAccessFile(const QString& oldPath, const QString& newPath, const QString& documentFolder,
                               const QString& jet3CodePage, const ImportProgress& progress = {});

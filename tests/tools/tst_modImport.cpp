@@ -248,6 +248,101 @@ private slots:
         QVERIFY(rows(QStringLiteral("SELECT * FROM qryStudentExamLog")).isEmpty());
     }
 
+    void tableSharingOnlyItsNameIsSkipped()
+    {
+        TestFolder folder;
+        MemorySource source = schoolSource();
+        source.addTable(QStringLiteral("学生"), {{"姓名", Type::Text}, {"电话", Type::Text}}, {{"张三", "123"}});
+        ImportReport report;
+        QVERIFY_THROWS_NO_EXCEPTION(report = ImportDatabase(source, CurrentDb().database()));
+        QCOMPARE(report.skippedTables, QStringList{"学生"});
+        QVERIFY(report.emptyTables.contains(QStringLiteral("学生")));
+        QVERIFY(!report.skippedColumns.contains(QStringLiteral("学生.姓名")));
+        QVERIFY(std::none_of(report.tables.begin(), report.tables.end(),
+                             [](const ImportReport::Table& table) { return table.name == QStringLiteral("学生"); }));
+        QVERIFY(rows(QStringLiteral("SELECT * FROM 学生")).isEmpty());
+        // The rest of the old database is copied.
+        QCOMPARE(rows(QStringLiteral("SELECT ID FROM 选择题 ORDER BY ID")), QStringList({"3", "7"}));
+    }
+
+    void repeatedAnswersAreReportedAndKept()
+    {
+        TestFolder folder;
+        MemorySource source = schoolSource();
+        const QList<AccessColumn> columns{{"试卷名称", Type::Text},    {"学生ID", Type::Text}, {"题目类型", Type::Text},
+                                          {"题目编号", Type::Integer}, {"答案", Type::Text},   {"得分", Type::Text}};
+        source.addTable(QStringLiteral("试卷Log"), columns,
+                        {{"期中", "202401010001", "简答题", qlonglong(1), "第一次", "6"},
+                         {"期中", "202401010002", "简答题", qlonglong(1), "另一个学生", "5"},
+                         {"期中", "202401010001", "选择题", qlonglong(3), "B", "5"},
+                         {"期中", "202401010001", "简答题", qlonglong(1), "第二次", "4"},
+                         {"期末", "202401010001", "简答题", qlonglong(1), "另一份试卷", ""},
+                         {"期中", "202401010001", "选择题", qlonglong(3), "C", ""},
+                         {"期中", "202401010001", "简答题", qlonglong(1), "第三次", ""}});
+        const ImportReport report = ImportDatabase(source, CurrentDb().database());
+        QCOMPARE(report.repeatedAnswers.size(), 2);
+        const ImportReport::RepeatedAnswer& first = report.repeatedAnswers.at(0);
+        QCOMPARE(QStringList({first.paper, first.student, first.kind, first.question}),
+                 QStringList({"期中", "202401010001", "简答题", "1"}));
+        QCOMPARE(first.rows, 3);
+        const ImportReport::RepeatedAnswer& second = report.repeatedAnswers.at(1);
+        QCOMPARE(QStringList({second.paper, second.student, second.kind, second.question}),
+                 QStringList({"期中", "202401010001", "选择题", "3"}));
+        QCOMPARE(second.rows, 2);
+        // Every row stays as it was, in its order.
+        QCOMPARE(rows(QStringLiteral("SELECT 答案, 得分 FROM 试卷Log ORDER BY rowid")),
+                 QStringList({"第一次|6", "另一个学生|5", "B|5", "第二次|4", "另一份试卷|", "C|", "第三次|"}));
+    }
+
+    void unstorableTextFailsTheImport_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lone high surrogate") << QStringLiteral("一中") + QChar(0xD83D) + QStringLiteral("校");
+        QTest::newRow("lone low surrogate") << QString(QChar(0xDE00)) + QStringLiteral("一中");
+        QTest::newRow("high surrogate at the end") << QStringLiteral("一中") + QChar(0xD83D);
+        QTest::newRow("U+FFFE") << QStringLiteral("一") + QChar(0xFFFE) + QStringLiteral("中");
+        QTest::newRow("U+FFFF") << QStringLiteral("一中") + QChar(0xFFFF);
+    }
+    void unstorableTextFailsTheImport()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        MemorySource source = schoolSource();
+        source.addTable(QStringLiteral("学校"), {{"编号", Type::Integer}, {"名称", Type::Text}},
+                        {{qlonglong(1), "一中"}, {qlonglong(2), text}});
+        const QString newPath = dir.filePath(QStringLiteral("Data.mdb"));
+        try {
+            ImportIntoFile(source, newPath, QString());
+            QFAIL("the import went through");
+        } catch (const DbError& error) {
+            QVERIFY2(error.description().startsWith(QStringLiteral("Row 2 of table 学校 cannot be written: column 名称"
+                                                                   " holds a character that the database cannot keep")),
+                     qPrintable(error.description()));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void wholeSurrogatePairsAreKept()
+    {
+        TestFolder folder;
+        MemorySource source;
+        const QString text = QStringLiteral("一中😀𠀀");
+        source.addTable(QStringLiteral("学校"), {{"编号", Type::Integer}, {"名称", Type::Text}},
+                        {{qlonglong(1), text}});
+        ImportDatabase(source, CurrentDb().database());
+        QCOMPARE(rows(QStringLiteral("SELECT 名称 FROM 学校")), QStringList{text});
+    }
+
+    void emptyOldTableKeepsItsCounter()
+    {
+        TestFolder folder;
+        MemorySource source;
+        source.addTable(QStringLiteral("选择题"), {{"ID", Type::Integer}, {"题目", Type::Text}}).lastAutoNumber = 9;
+        ImportDatabase(source, CurrentDb().database());
+        CurrentDb().ExeSql(QStringLiteral("INSERT INTO 选择题 (题目) VALUES (?)"), {QStringLiteral("新题")});
+        QCOMPARE(rows(QStringLiteral("SELECT ID FROM 选择题")), QStringList{"10"});
+    }
+
     void valuesTakeTheSchemaTypes_data()
     {
         QTest::addColumn<AccessType>("type");
@@ -372,6 +467,10 @@ private slots:
                                          << "exists already; the import never replaces a file";
         QTest::newRow("new file exists, empty") << "empty"
                                                 << "exists already; the import never replaces a file";
+        // The new Doc folder holds a file where a subfolder of the old one
+        // must go: the copy fails after the database has been written.
+        QTest::newRow("copying a document fails") << "copy"
+                                                  << "Cannot make the folder";
     }
     void failedImportLeavesNoNewFile()
     {
@@ -394,6 +493,10 @@ private slots:
             writeFile(newPath, "a file of the user");
         else if (failure == QLatin1String("empty"))
             writeFile(newPath, "");
+        else if (failure == QLatin1String("copy")) {
+            writeFile(oldDocs + QStringLiteral("/公式/式1.doc"), "formula");
+            writeFile(dir.filePath(QStringLiteral("new/Doc/公式")), "a file of the user");
+        }
         const QStringList before = QDir(dir.filePath(QStringLiteral("new"))).entryList(QDir::AllEntries | QDir::Hidden);
         const QByteArray newBytes = QFileInfo::exists(newPath) ? fileBytes(newPath) : QByteArray();
 
@@ -407,6 +510,11 @@ private slots:
         QCOMPARE(QDir(dir.filePath(QStringLiteral("new"))).entryList(QDir::AllEntries | QDir::Hidden), before);
         if (QFileInfo::exists(newPath))
             QCOMPARE(fileBytes(newPath), newBytes);
+        if (failure == QLatin1String("copy")) {
+            // a.doc and b.doc had been copied before the failure: they are gone again.
+            QCOMPARE(QDir(dir.filePath(QStringLiteral("new/Doc"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{"公式"});
+        }
         if (failure == QLatin1String("document")) {
             QCOMPARE(QDir(dir.filePath(QStringLiteral("new/Doc"))).entryList(QDir::Files), QStringList{"B.doc"});
             QCOMPARE(fileBytes(dir.filePath(QStringLiteral("new/Doc/B.doc"))), QByteArray("another b"));
@@ -450,6 +558,12 @@ private slots:
             << QByteArray("just text\n").repeated(400) << false << QStringList() << 1 << "is not an Access database";
         QTest::newRow("truncated") << whole.left(whole.size() / 2 + 100) << false << QStringList() << 1
                                    << "is truncated";
+        // One byte of the catalogue's definition (the row of its page map)
+        // makes libmdb read far outside its page and crash.
+        QByteArray crashing = fileBytes(accessFile(QStringLiteral("charsetGBK.mdb")));
+        crashing[2 * 2048 + 35] = '\x80';
+        QTest::newRow("catalogue that crashes libmdb")
+            << crashing << false << QStringList() << 1 << "Old.mdb cannot be read: the file is damaged";
         QTest::newRow("new file exists") << whole << true << QStringList() << 1 << "exists already";
         QTest::newRow("unknown code page")
             << whole << false << QStringList({"--codepage", "KLINGON"}) << 1 << "Unknown code page KLINGON";

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int WindowWidthTwips = 9600;
@@ -29,6 +31,7 @@ frmExamLog::frmExamLog(QWidget* parent)
 {
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);
+    m_openedAt = AppServices::instance().now();
     m_Timer1 = AppServices::instance().startRepeatingTimer(1000, [this] { Timer1_Timer(); });
 }
 
@@ -69,18 +72,33 @@ void frmExamLog::LoadMYExamCategory(const QString& paper, const QString& kind, c
 
 void frmExamLog::Timer1_Timer()
 {
-    --m_secondsLeft;
+    updateCountdown();
+}
+
+bool frmExamLog::updateCountdown()
+{
+    if (m_secondsLeft <= 0)
+        return false;
+    // The ticks only say when to look at the clock: a tick that comes late,
+    // or not at all while the database kept the window waiting, loses no
+    // time. To the nearest second, as a tick may come a little early too.
+    const qint64 elapsed = qRound64(double(m_openedAt.msecsTo(AppServices::instance().now())) / 1000.0);
+    m_secondsLeft = static_cast<qint16>(std::clamp<qint64>(ExamSeconds - elapsed, 0, ExamSeconds));
     m_lblTime->setText(QString::number(m_secondsLeft));
     if (m_secondsLeft > 0)
-        return;
+        return true;
     // Stopped before the message, so no tick comes while it is open.
     m_Timer1.reset();
     m_Command1->setEnabled(false);
     AppMsgBox(QStringLiteral("考试时间到,您只可以查看"), MsgBox::Information);
+    return false;
 }
 
 void frmExamLog::Command1_Click()
 {
+    // A press that waited behind a busy database may come after the time.
+    if (!updateCountdown())
+        return;
     const int kind = SelectedRow(m_lstTx);
     const int question = SelectedRow(m_lstTm);
     if (kind < 0 || question < 0) {

@@ -2,14 +2,17 @@
 
 #include "PaperQuestionWindow.h"
 
+#include <QDateTime>
+
 #include <memory>
 
 class RepeatingTimer;
 
 // The examination window: a signed-in student answers the paper the main
 // window handed over in SelectedPaper, question by question, under a
-// countdown of one minute. After the time is up the questions can still be
-// read but no answer submitted.
+// countdown of one minute, counted by the clock from the window's opening.
+// After the time is up the questions can still be read but no answer
+// submitted.
 class frmExamLog final : public PaperQuestionWindow
 {
     Q_OBJECT
@@ -28,10 +31,14 @@ public:
 private:
     void buildControls();
     void Timer1_Timer();
+    // Shows the seconds left by the clock; once they are gone, stops the
+    // countdown, disables 提交 and says so. False when the time is up.
+    bool updateCountdown();
     void Command1_Click() override;
     void cmdEnd_Click() override;
 
     qint16 m_secondsLeft = ExamSeconds;
+    QDateTime m_openedAt;
     std::unique_ptr<RepeatingTimer> m_Timer1;
     QLabel* m_lblTime;
 };

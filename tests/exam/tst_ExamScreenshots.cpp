@@ -39,7 +39,7 @@ private slots:
         choose(exam.findChild<QListWidget*>(QStringLiteral("lstTx")), 0);
         choose(exam.findChild<QListWidget*>(QStringLiteral("lstTm")), 0);
         exam.findChild<QLineEdit*>(QStringLiteral("txtDN"))->setText(QStringLiteral("B"));
-        folder.services().tickTimers(17);
+        PassSeconds(folder.services(), 17);
         SaveScreenshot(&exam, QStringLiteral("frmExamLog"));
     }
 

@@ -25,16 +25,23 @@ namespace {
 
 const QString TimeUp = QStringLiteral("考试时间到,您只可以查看");
 const QString AllAnswered = QStringLiteral("试卷已经答完");
+// When the scripted clock says the window opened.
+const QDateTime OpenedAt(QDate(2025, 6, 16), QTime(9, 0));
 
-// A student signed in who opened the fixture's paper from the main window.
+// A student signed in who opened the fixture's paper from the main window,
+// at OpenedAt by the scripted clock or at the real time.
 struct ExamWindow
 {
-    explicit ExamWindow(TestFolder& folder) : folder(folder)
+    enum class Clock { Scripted, Real };
+
+    explicit ExamWindow(TestFolder& folder, Clock clock = Clock::Scripted) : folder(folder)
     {
         ExamFixture::AddPaper(folder);
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = ExamFixture::FirstStudent;
         SignIn().SelectedPaper = ExamFixture::Paper;
+        if (clock == Clock::Scripted)
+            folder.services().setNow(OpenedAt);
         window = std::make_unique<frmExamLog>();
         SignIn().SelectedPaper.clear();
         window->show();
@@ -58,6 +65,7 @@ struct ExamWindow
         txtDN()->setText(answer);
         press(window.get(), "Command1");
     }
+    void passSeconds(int seconds) const { PassSeconds(folder.services(), seconds); }
 
     TestFolder& folder;
     std::unique_ptr<frmExamLog> window;
@@ -136,25 +144,36 @@ private slots:
         QCOMPARE(exam.content(), QString());
     }
 
-    // Seconds passed since the window opened → what the student sees.
+    // Seconds passed since the window opened and ticks of the timer → what
+    // the student sees. The time is the clock's: a tick that comes late, or
+    // none while the database keeps the window waiting, loses no time.
     void countdown_data()
     {
         QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("ticks");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("canSubmit");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("one second") << 1 << "59" << true << QStringList{};
-        QTest::newRow("fifty-nine seconds") << 59 << "1" << true << QStringList{};
-        QTest::newRow("sixty seconds: time up") << 60 << "0" << false << QStringList{TimeUp};
-        QTest::newRow("long after: still once") << 90 << "0" << false << QStringList{TimeUp};
+        QTest::newRow("one second") << 1 << 1 << "59" << true << QStringList{};
+        QTest::newRow("fifty-nine seconds") << 59 << 59 << "1" << true << QStringList{};
+        QTest::newRow("sixty seconds: time up") << 60 << 60 << "0" << false << QStringList{TimeUp};
+        QTest::newRow("long after: still once") << 90 << 90 << "0" << false << QStringList{TimeUp};
+        QTest::newRow("ten seconds, one late tick") << 10 << 1 << "50" << true << QStringList{};
+        QTest::newRow("ticks missed past the end") << 75 << 3 << "0" << false << QStringList{TimeUp};
     }
 
     void countdown()
     {
         QFETCH(int, seconds);
+        QFETCH(int, ticks);
         WindowTestFolder folder;
         ExamWindow exam(folder);
-        folder.services().tickTimers(seconds);
+        if (ticks == seconds) {
+            exam.passSeconds(seconds);
+        } else {
+            folder.services().setNow(OpenedAt.addSecs(seconds));
+            folder.services().tickTimers(ticks);
+        }
         QTEST(exam.timeLeft(), "shown");
         QTEST(exam.button("Command1")->isEnabled(), "canSubmit");
         QTEST(folder.services().messages(), "messages");
@@ -164,11 +183,27 @@ private slots:
         }
     }
 
+    // A press of 提交 that comes after the time, before any tick said so (it
+    // waited behind a busy database), stores nothing and ends the exam.
+    void aSubmissionAfterTheTimeBeforeTheTick()
+    {
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(0, 0);
+        folder.services().setNow(OpenedAt.addSecs(61));
+        exam.submit(QStringLiteral("B"));
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+        QCOMPARE(folder.services().messages(), QStringList{TimeUp});
+        QCOMPARE(exam.timeLeft(), QStringLiteral("0"));
+        QVERIFY(!exam.button("Command1")->isEnabled());
+        QCOMPARE(folder.services().runningTimers(), 0);
+    }
+
     void afterTheTimeTheQuestionsCanStillBeRead()
     {
         WindowTestFolder folder;
         ExamWindow exam(folder);
-        folder.services().tickTimers(60);
+        exam.passSeconds(60);
         exam.chooseQuestion(2, 0);
         QCOMPARE(exam.content(), QStringLiteral(" 题目为:  设计一个学生表\n"));
         QVERIFY(exam.button("cmdAttament")->isVisible());
@@ -300,7 +335,7 @@ private slots:
         WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(1, 0);
-        folder.services().tickTimers(10);
+        exam.passSeconds(10);
         {
             std::unique_ptr<WriteLockHolder> lock;
             if (busy) {
@@ -321,7 +356,7 @@ private slots:
         QCOMPARE(selected(exam.lstTx()), 1);
         QCOMPARE(selected(exam.lstTm()), 0);
         QCOMPARE(exam.txtDN()->text(), QStringLiteral("勾股"));
-        folder.services().tickTimers(1);
+        exam.passSeconds(1);
         QCOMPARE(exam.timeLeft(), QStringLiteral("49"));
 
         press(exam.window.get(), "Command1");
@@ -338,7 +373,7 @@ private slots:
         QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("您确认要强制退出考试吗?")});
         QCOMPARE(folder.services().prompts().first().flags, MsgBox::YesNo | MsgBox::Question);
         QVERIFY(exam.window->isVisible());
-        folder.services().tickTimers(1);
+        exam.passSeconds(1);
         QCOMPARE(exam.timeLeft(), QStringLiteral("59"));
 
         folder.services().queueAnswer(MsgBox::Yes);
@@ -352,7 +387,7 @@ private slots:
         ExamWindow exam(folder);
         exam.chooseQuestion(0, 0);
         exam.submit(QStringLiteral("B"));
-        folder.services().tickTimers(30);
+        exam.passSeconds(30);
         exam.window->close();
         exam.window.reset();
         QCOMPARE(folder.services().runningTimers(), 0);
@@ -364,12 +399,12 @@ private slots:
         QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtDN"))->text(), QString());
     }
 
-    // The countdown on the desktop's own timer: one real second shows 59.
+    // The countdown on the desktop's own timer and clock: one real second shows 59.
     void theRealTimerCountsDown()
     {
         WindowTestFolder folder;
         folder.services().useEventLoopTimers();
-        ExamWindow exam(folder);
+        ExamWindow exam(folder, ExamWindow::Clock::Real);
         QCOMPARE(exam.timeLeft(), QStringLiteral("60"));
         QTRY_COMPARE_WITH_TIMEOUT(exam.timeLeft(), QStringLiteral("59"), 3000);
         QVERIFY(exam.button("Command1")->isEnabled());

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "support/ScriptedServices.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
 
-// Small helpers for the window tests: pressing a button as the user does
-// and finding the windows the program opened or closed.
+// Small helpers for the window tests: pressing a button as the user does,
+// finding the windows the program opened or closed, letting time pass.
 
 // Presses a button as the user does: only a visible, enabled button reacts.
 inline void press(QWidget* window, const char* name)
@@ -44,4 +46,15 @@ inline QStringList TabOrder(QWidget* window)
             names.append(w->objectName());
     }
     return names;
+}
+
+// Lets seconds pass on the scripted clock, as the desktop does: the clock
+// moves on one second at a time and every running timer ticks once a second.
+inline void PassSeconds(ScriptedServices& services, int seconds)
+{
+    const QDateTime start = services.now();
+    for (int second = 1; second <= seconds; ++second) {
+        services.setNow(start.addSecs(second));
+        services.tickTimers(1);
+    }
 }

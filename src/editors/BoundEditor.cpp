@@ -1,6 +1,7 @@
 #include "BoundEditor.h"
 
 #include "EditorDefinition.h"
+#include "StorableInput.h"
 #include "core/AppServices.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
@@ -255,11 +256,13 @@ QWidget* BoundEditor::buildBox(const QString& name, int flags, int top, int heig
         auto* plain = new QPlainTextEdit(this);
         plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         plain->setTabChangesFocus(true);
+        RefuseUnstorableInput(plain);
         box = plain;
     } else {
         auto* line = new QLineEdit(this);
         if (flags & EditorDefinition::Password)
             MakePasswordBox(line);
+        RefuseUnstorableInput(line);
         box = line;
     }
     box->setObjectName(name);
@@ -275,6 +278,7 @@ QComboBox* BoundEditor::buildCombo(const QString& name, const QStringList& items
     combo->setObjectName(name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    RefuseUnstorableInput(combo->lineEdit());
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     const int innerWidth = m_definition.widthTwips - FrameWidthTwips;
@@ -293,10 +297,13 @@ void BoundEditor::buildGrid()
     // Tab goes on to the next control; Ctrl+Tab walks the cells (eventFilter).
     m_grid->setTabKeyNavigation(false);
     m_grid->installEventFilter(this);
-    // Compact rows: the smallest the style draws for the font.
+    RefuseUnstorableInput(m_grid);
+    // Compact rows: the smallest the style draws for the font. The column
+    // of row numbers is as wide as designed, and wider when the numbers
+    // need it.
     QHeaderView* rows = m_grid->verticalHeader();
     rows->setDefaultSectionSize(rows->minimumSectionSize());
-    rows->setFixedWidth(px(BoxHeightTwips));
+    rows->setMinimumWidth(px(BoxHeightTwips));
 }
 
 QSize BoundEditor::startingSize() const

@@ -3,12 +3,14 @@
 
 #include "EditorTestSupport.h"
 #include "core/AppServices.h"
+#include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/EditorDefinition.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
 #include "support/windows/WindowTestFolder.h"
+#include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
 #include <QHeaderView>
@@ -686,6 +688,87 @@ private slots:
         QCOMPARE(grid->geometry(), gridGeometry);
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    }
+
+    // Characters that the database would not give back as typed are refused
+    // in every box, combo and cell the moment they are typed: the plain
+    // message, the box keeps its text and the focus, the record its value.
+    void unstorableTextIsRefusedWhereTyped_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("text");
+        const QString loneHigh = QStringLiteral("新") + QChar(0xD800) + QStringLiteral("题");
+        const QString loneLow = QStringLiteral("新") + QChar(0xDC00) + QStringLiteral("题");
+        const QString fffe = QStringLiteral("新") + QChar(0xFFFE);
+        const QString ffff = QStringLiteral("新") + QChar(0xFFFF);
+        QTest::newRow("box, lone high surrogate") << "txtFields_0" << loneHigh;
+        QTest::newRow("box, U+FFFF") << "txtFields_0" << ffff;
+        QTest::newRow("multi-line box, lone low surrogate") << "txtFields_1" << loneLow;
+        QTest::newRow("multi-line box, U+FFFE") << "txtFields_1" << fffe;
+        QTest::newRow("combo, U+FFFE") << "comSection" << fffe;
+        QTest::newRow("grid cell, lone high surrogate") << "GD" << loneHigh;
+        QTest::newRow("grid cell, U+FFFF") << "GD" << ffff;
+    }
+
+    void unstorableTextIsRefusedWhereTyped()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, text);
+        WindowTestFolder folder;
+        folder.exec(
+            QStringLiteral("insert into 选择题 (题目, 答案, 类型, 难易度) values ('一加一', '二', '数学', '一般')"));
+        QPointer<BoundEditor> window = open(QStringLiteral("选择题"));
+        QWidget* box = nullptr;
+        QWidget* focused = nullptr;
+        QString before;
+        if (place == QLatin1String("GD")) {
+            auto* grid = window->findChild<QTableView*>(place);
+            grid->setFocus(Qt::MouseFocusReason);
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            grid->edit(grid->currentIndex());
+            box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(box && grid->isAncestorOf(box));
+            before = QStringLiteral("一加一");
+        } else if (place.startsWith(QLatin1String("com"))) {
+            box = combo(window, place)->lineEdit();
+            focused = combo(window, place);
+            before = QStringLiteral("数学");
+        } else {
+            box = window->findChild<QWidget*>(place);
+            before = BoxText(box).value_or(QString());
+        }
+        type(box, text);
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::OkOnly);
+        QCOMPARE(QApplication::focusWidget(), focused ? focused : box);
+        QCOMPARE(BoxText(box).value_or(QString()), before);
+        // What the box holds now is written with the next move: the stored values.
+        QTest::keyClick(box, Qt::Key_Tab);
+        press(window, "cmdNext");
+        QCOMPARE(StoredTexts(QStringLiteral("select 题目 || '/' || 答案 || '/' || 类型 from 选择题")),
+                 QStringList{QStringLiteral("一加一/二/数学")});
+    }
+
+    // The column of row numbers is as wide as designed for short numbers
+    // and shows every digit of a six-digit one.
+    void rowNumbersAreShownWhole()
+    {
+        WindowTestFolder folder;
+        addSchools(folder, {"一中"});
+        QPointer<BoundEditor> window = open(QStringLiteral("学校"));
+        QCOMPARE(window->findChild<QTableView*>("grdDataGrid")->verticalHeader()->width(), px(300));
+        window->close();
+        deleteClosedWindows();
+
+        folder.exec(QStringLiteral("with recursive n(i) as (select 2 union all select i + 1 from n where i < 100026)"
+                                   " insert into 学校 (名称) select '校' || i from n"));
+        window = open(QStringLiteral("学校"));
+        press(window, "cmdLast");
+        QCOMPARE(status(window), QStringLiteral("Record: 100026"));
+        QHeaderView* rows = window->findChild<QTableView*>("grdDataGrid")->verticalHeader();
+        QCOMPARE(rows->model()->headerData(100025, Qt::Vertical).toString(), QStringLiteral("100026"));
+        const int digits = rows->fontMetrics().horizontalAdvance(QStringLiteral("100026"));
+        QVERIFY2(rows->width() > digits, qPrintable(QStringLiteral("%1 px for %2 px").arg(rows->width()).arg(digits)));
     }
 
     void everyTableHasOneEditor()

@@ -1,9 +1,12 @@
 // Importing 100,000 choice questions from an old database: the mapping into
 // the schema in memory, and the whole import into a new file, against a
-// plain prepared insert of the same rows; and the cost of hashing one plain
-// password on the way.
+// plain prepared insert of the same rows; the cost of hashing one plain
+// password on the way; and reading a real Access file through libmdb in
+// this process against reading it through the reader process.
 #include "core/Passwords.h"
 #include "core/Schema.h"
+#include "tools/MdbFileSource.h"
+#include "tools/MdbProcessSource.h"
 #include "tools/MemorySource.h"
 #include "tools/modImport.h"
 
@@ -99,6 +102,41 @@ void ImportIntoNewFile(benchmark::State& state)
     }
 }
 
+// Reads every row of every table of a source.
+qint64 readEveryRow(AccessSource& source)
+{
+    qint64 rows = 0;
+    QVariantList values;
+    for (const QString& name : source.tableNames()) {
+        const std::unique_ptr<AccessTable> table = source.openTable(name);
+        while (table->next(values))
+            ++rows;
+    }
+    return rows;
+}
+
+const QString& accessFile()
+{
+    static const QString path = QStringLiteral(EXAM_TESTDATA_DIR "/access/accessLike.mdb");
+    return path;
+}
+
+void ReadAccessFileInProcess(benchmark::State& state)
+{
+    for (auto _ : state) {
+        MdbFileSource source(accessFile());
+        benchmark::DoNotOptimize(readEveryRow(source));
+    }
+}
+
+void ReadAccessFileThroughReader(benchmark::State& state)
+{
+    for (auto _ : state) {
+        MdbProcessSource source(accessFile(), MdbFileSource::DefaultCodePage, QStringLiteral(MDBREADER_PATH));
+        benchmark::DoNotOptimize(readEveryRow(source));
+    }
+}
+
 void HashOnePlainPassword(benchmark::State& state)
 {
     for (auto _ : state)
@@ -110,6 +148,8 @@ void HashOnePlainPassword(benchmark::State& state)
 BENCHMARK(PlainPreparedInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ImportDatabaseInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ImportIntoNewFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadAccessFileInProcess)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ReadAccessFileThroughReader)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(HashOnePlainPassword)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)

@@ -134,14 +134,15 @@ public:
     {
         const QDeadlineTimer deadline(m_limits.waitMs);
         for (;;) {
-            if (m_buffer.size() >= AccessFrames::HeaderSize) {
-                const quint32 length = qFromLittleEndian<quint32>(m_buffer.constData() + 1);
+            const qsizetype buffered = m_buffer.size() - m_start;
+            if (buffered >= AccessFrames::HeaderSize) {
+                const quint32 length = qFromLittleEndian<quint32>(m_buffer.constData() + m_start + 1);
                 if (length > AccessFrames::MaxPayload)
                     throw broke(QStringLiteral("its reader sent a frame of %1 bytes").arg(length));
-                if (m_buffer.size() >= AccessFrames::HeaderSize + static_cast<qsizetype>(length)) {
-                    const auto kind = static_cast<Kind>(m_buffer.at(0));
-                    payload = m_buffer.mid(AccessFrames::HeaderSize, length);
-                    m_buffer.remove(0, AccessFrames::HeaderSize + length);
+                if (buffered >= AccessFrames::HeaderSize + static_cast<qsizetype>(length)) {
+                    const auto kind = static_cast<Kind>(m_buffer.at(m_start));
+                    payload = m_buffer.mid(m_start + AccessFrames::HeaderSize, length);
+                    m_start += AccessFrames::HeaderSize + length;
                     return kind;
                 }
             }
@@ -195,6 +196,9 @@ private:
                 throw broke(QStringLiteral("its reader wrote more than %1 bytes of warnings").arg(m_diagnosticBytes));
         }
         if (watched[0].revents != 0) {
+            // Frames already handed out leave the buffer once per read.
+            m_buffer.remove(0, m_start);
+            m_start = 0;
             const qsizetype before = m_buffer.size();
             m_buffer.resize(before + static_cast<qsizetype>(ReadChunk));
             const ssize_t read = ::read(m_frames, m_buffer.data() + before, ReadChunk);
@@ -214,6 +218,7 @@ private:
     int m_frames = -1;
     int m_diagnostics = -1;
     QByteArray m_buffer;
+    qsizetype m_start = 0; // where the next frame begins in m_buffer
     qint64 m_diagnosticBytes = 0;
     qint64 m_outputBytes = 0;
 };

@@ -26,36 +26,37 @@ QHash<QString, int>& openTransactions()
 // instead of failing half-way with a lock upgrade conflict. SAVEPOINT,
 // RELEASE SAVEPOINT and ROLLBACK TO SAVEPOINT are the same on SQLite and
 // PostgreSQL.
-DbTransaction::DbTransaction(QSqlDatabase database) : m_database(database)
+DbTransaction::DbTransaction(QSqlDatabase database) : m_connectionName(database.connectionName())
 {
-    const int depth = openTransactions().value(m_database.connectionName());
+    const int depth = openTransactions().value(m_connectionName);
     if (depth > 0) {
         m_savepoint = QStringLiteral("inner_%1").arg(depth);
-        ExecuteStatement(m_database, QStringLiteral("SAVEPOINT ") + m_savepoint);
-    } else if (isSqlite(m_database)) {
-        ExecuteStatement(m_database, QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!m_database.transaction()) {
-        throw DbError::fromSql(m_database.lastError());
+        ExecuteStatement(database, QStringLiteral("SAVEPOINT ") + m_savepoint);
+    } else if (isSqlite(database)) {
+        ExecuteStatement(database, QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!database.transaction()) {
+        throw DbError::fromSql(database.lastError());
     }
-    openTransactions()[m_database.connectionName()] = depth + 1;
+    openTransactions()[m_connectionName] = depth + 1;
 }
 
 DbTransaction::~DbTransaction()
 {
     QHash<QString, int>& depths = openTransactions();
-    const QString connection = m_database.connectionName();
-    if (--depths[connection] == 0)
-        depths.remove(connection);
-    if (m_done)
+    if (--depths[m_connectionName] == 0)
+        depths.remove(m_connectionName);
+    QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+    // A closed connection has ended its transaction with it.
+    if (m_done || !database.isOpen())
         return;
     try {
         if (!m_savepoint.isEmpty()) {
-            ExecuteStatement(m_database, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
-            ExecuteStatement(m_database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-        } else if (isSqlite(m_database)) {
-            ExecuteStatement(m_database, QStringLiteral("ROLLBACK"));
+            ExecuteStatement(database, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
+            ExecuteStatement(database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+        } else if (isSqlite(database)) {
+            ExecuteStatement(database, QStringLiteral("ROLLBACK"));
         } else {
-            m_database.rollback();
+            database.rollback();
         }
     } catch (const DbError&) {
         // Leaving by an exception already: the engine ends the transaction itself.
@@ -64,11 +65,12 @@ DbTransaction::~DbTransaction()
 
 void DbTransaction::commit()
 {
+    QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
     if (!m_savepoint.isEmpty())
-        ExecuteStatement(m_database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-    else if (isSqlite(m_database))
-        ExecuteStatement(m_database, QStringLiteral("COMMIT"));
-    else if (!m_database.commit())
-        throw DbError::fromSql(m_database.lastError());
+        ExecuteStatement(database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
+    else if (isSqlite(database))
+        ExecuteStatement(database, QStringLiteral("COMMIT"));
+    else if (!database.commit())
+        throw DbError::fromSql(database.lastError());
     m_done = true;
 }

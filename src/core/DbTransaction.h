@@ -19,7 +19,9 @@ public:
     void commit();
 
 private:
-    QSqlDatabase m_database;
+    // The connection by name only, as the record set keeps it: a
+    // transaction left open never keeps the connection alive.
+    QString m_connectionName;
     // Empty for the outermost transaction.
     QString m_savepoint;
     bool m_done = false;

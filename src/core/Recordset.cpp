@@ -173,7 +173,7 @@ void Field::SetValue(const QVariant& value) const
 
 Recordset::Recordset(QSqlDatabase database, const QString& statement, const QVariantList& values, QObject* parent)
     : QObject(parent)
-    , m_database(database)
+    , m_connectionName(database.connectionName())
     , m_statement(statement)
     , m_values(values)
 {
@@ -183,7 +183,7 @@ Recordset::Recordset(QSqlDatabase database, const QString& statement, const QVar
 
 Recordset::Recordset(const Recordset& source, CloneTag)
     : QObject(nullptr)
-    , m_database(source.m_database)
+    , m_connectionName(source.m_connectionName)
     , m_statement(source.m_statement)
     , m_values(source.m_values)
 {
@@ -210,13 +210,22 @@ Recordset::Recordset(const Recordset& source, CloneTag)
 
 Recordset::~Recordset() = default;
 
+QSqlDatabase Recordset::connection() const
+{
+    QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+    if (!database.isOpen())
+        throw DbError(DbError::ObjectClosed, QStringLiteral("数据库连接已关闭,不允许此操作。"));
+    return database;
+}
+
 std::unique_ptr<Recordset::Snapshot> Recordset::load() const
 {
     auto snapshot = std::make_unique<Snapshot>();
     Snapshot& s = *snapshot;
-    QSqlQuery query(m_database);
+    const QSqlDatabase database = connection();
+    QSqlQuery query(database);
     query.setForwardOnly(true);
-    const QString keyed = keyedStatement(m_database, m_statement);
+    const QString keyed = keyedStatement(database, m_statement);
     const bool hasKey = !keyed.isEmpty() && query.prepare(keyed);
     if (!hasKey && !query.prepare(m_statement))
         throw DbError::fromSql(query.lastError());
@@ -491,7 +500,7 @@ void Recordset::UpdateBatch()
     requireOpen();
     if (m_snapshot->pending.empty())
         return;
-    DbTransaction transaction(m_database);
+    DbTransaction transaction(connection());
     const std::vector<Written> written = writePending();
     transaction.commit();
     apply(written);
@@ -522,13 +531,14 @@ Recordset::Written Recordset::writeRow(int index) const
     const Row& row = s.rows[index];
     const Pending& pending = s.pending.at(index);
     const QVariant* cells = s.rowCells(index);
-    const QString table = QuoteIdentifier(m_database, s.table);
-    QSqlQuery query(m_database);
+    const QSqlDatabase database = connection();
+    const QString table = QuoteIdentifier(database, s.table);
+    QSqlQuery query(database);
     QStringList columns;
     QVariantList values;
     for (int c = 0; c < s.columns; ++c) {
         if (pending.changed[size_t(c)]) {
-            columns << QuoteIdentifier(m_database, s.names[c]);
+            columns << QuoteIdentifier(database, s.names[c]);
             values << cells[c];
         }
     }
@@ -557,14 +567,15 @@ void Recordset::changeIfUnchanged(const QString& change, const QVariantList& val
                                   const QVariant* original, const QString& refusal) const
 {
     const Snapshot& s = *m_snapshot;
+    const QSqlDatabase database = connection();
     QStringList match{QStringLiteral("rowid = ?")};
     QVariantList bound = values;
     bound << rowid;
     for (int c = 0; c < s.columns; ++c) {
-        match << QuoteIdentifier(m_database, s.names[c]) + QStringLiteral(" is ?");
+        match << QuoteIdentifier(database, s.names[c]) + QStringLiteral(" is ?");
         bound << original[c];
     }
-    QSqlQuery query(m_database);
+    QSqlQuery query(database);
     ExecuteQuery(query, change + QStringLiteral(" where ") + match.join(QStringLiteral(" and ")), bound);
     if (query.numRowsAffected() > 0)
         return;
@@ -573,7 +584,7 @@ void Recordset::changeIfUnchanged(const QString& change, const QVariantList& val
     // decoded copy never equals the stored bytes. So the row is read again,
     // decoded the same way, under the write lock, and written by its rowid
     // when it still reads as it did.
-    DbTransaction transaction(m_database);
+    DbTransaction transaction(database);
     const QVariantList now = readRow(rowid);
     bool unchanged = now.size() == s.columns;
     for (int c = 0; unchanged && c < s.columns; ++c)
@@ -589,14 +600,15 @@ void Recordset::changeIfUnchanged(const QString& change, const QVariantList& val
 QVariantList Recordset::readRow(qint64 rowid) const
 {
     const Snapshot& s = *m_snapshot;
+    const QSqlDatabase database = connection();
     QStringList columns;
     for (const QString& name : s.names)
-        columns << QuoteIdentifier(m_database, name);
-    QSqlQuery query(m_database);
+        columns << QuoteIdentifier(database, name);
+    QSqlQuery query(database);
     query.setForwardOnly(true);
     ExecuteQuery(query,
                  QStringLiteral("select %1 from %2 where rowid = ?")
-                     .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(m_database, s.table)),
+                     .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(database, s.table)),
                  {rowid});
     QVariantList values;
     if (query.next()) {
@@ -659,7 +671,7 @@ void Recordset::Delete()
         const auto pending = s.pending.find(index);
         const QVariant* original =
             pending != s.pending.end() ? pending->second.original.constData() : s.rowCells(index);
-        changeIfUnchanged(QStringLiteral("delete from %1").arg(QuoteIdentifier(m_database, s.table)), {},
+        changeIfUnchanged(QStringLiteral("delete from %1").arg(QuoteIdentifier(connection(), s.table)), {},
                           s.rows[index].rowid, original, QStringLiteral("该记录已被其他用户更改,无法删除。"));
     }
     s.pending.erase(index);

@@ -151,6 +151,8 @@ private:
 
     Recordset(const Recordset& source, CloneTag);
 
+    // The open connection, for one operation; ObjectClosed once it has gone.
+    QSqlDatabase connection() const;
     void requireOpen() const;
     void requireCurrent() const;
     void requireUpdatable() const;
@@ -179,7 +181,10 @@ private:
     bool matchesFilter(int index) const;
     int visibleIndexOf(int index) const;
 
-    QSqlDatabase m_database;
+    // The connection by name only: a record set never keeps a connection
+    // alive, so that closing it at the end of the program needs nobody's
+    // help; an operation on the database after that is refused.
+    QString m_connectionName;
     QString m_statement;
     QVariantList m_values;
     std::unique_ptr<Snapshot> m_snapshot;

@@ -9,6 +9,7 @@
 #include "modFiles.h"
 #include "modIni.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -194,15 +195,22 @@ void clsCurrentDb::ExeSql(const QString& statement, const QVariantList& values)
 clsCurrentDb& CurrentDb()
 {
     std::unique_ptr<clsCurrentDb>& instance = currentInstance();
-    if (!instance) {
+    while (!instance) {
         try {
             instance = std::make_unique<clsCurrentDb>(LocateDatabase());
+            // Qt's register of connections and its driver are gone by the
+            // time static objects are destroyed: the connection is closed
+            // with the application object, wherever a program returns from.
+            qAddPostRoutine(ResetCurrentDb);
         } catch (const std::exception& error) {
             // Another copy holds the database locked beyond the busy
-            // timeout: nothing is wrong with it or with the settings.
+            // timeout: nothing is wrong with it or with the settings, and
+            // the user may try again once that copy has let go.
             const auto* dbError = dynamic_cast<const DbError*>(&error);
             if (dbError && dbError->isBusy()) {
-                PlainMsgBox(DatabaseBusyMessage);
+                if (AppServices::instance().messageBox(DatabaseBusyMessage, MsgBox::RetryCancel, QString())
+                    == MsgBox::Retry)
+                    continue;
                 EndProgram(1);
             }
             WriteIniValue(QStringLiteral("SqlUser"), QString());
@@ -222,5 +230,6 @@ bool CurrentDbExists()
 
 void ResetCurrentDb()
 {
+    qRemovePostRoutine(ResetCurrentDb);
     currentInstance().reset();
 }

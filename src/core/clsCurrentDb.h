@@ -47,8 +47,9 @@ private:
 // opened then. When that fails, the settings keys SqlUser, SqlPSW and
 // SqlServer are written empty, the reason goes to standard error and the
 // program ends. A database that another copy holds locked beyond the busy
-// timeout is not a failed one: the user is told it is busy, the settings
-// file is left alone and the program ends.
+// timeout is not a failed one: the user is told it is busy and may try
+// again (Retry) or end the program (Cancel); the settings file is left
+// alone. The instance is closed when the application object is destroyed.
 clsCurrentDb& CurrentDb();
 // True once CurrentDb has been created.
 bool CurrentDbExists();

@@ -1,3 +1,4 @@
+#include "core/DbTransaction.h"
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -380,8 +382,8 @@ private slots:
 
     // Another copy, really another process, is stopped half-way through a
     // commit that grows the file. Its lock is waited for, beyond the busy
-    // timeout the user is told the database is busy, the settings stay as
-    // they were; once that copy has died, its journal is rolled back and the
+    // timeout the user is told the database is busy and cancels, the
+    // program ends, the settings stay as they were; once that copy has died, its journal is rolled back and the
     // database opens as it was before the commit.
     void copyStoppedMidCommitThenKilled()
     {
@@ -399,8 +401,11 @@ private slots:
         QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
         QVERIFY(countedBytes(path) > QFileInfo(path).size());
 
+        folder.services().queueAnswer(MsgBox::Cancel);
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, CurrentDb());
         QCOMPARE(folder.services().messages(), QStringList{DatabaseBusyMessage});
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::RetryCancel);
+        QCOMPARE(folder.services().exitCode(), 1);
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("UserDefault.ini"))));
 
         copy.kill();
@@ -540,6 +545,28 @@ private slots:
         QVERIFY(writtenAfterTheRelease);
         QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("select 名称 from 学校"))->Value(0).toString(),
                  QStringLiteral("等到了"));
+    }
+
+    // A record set and a transaction still held when the program closes its
+    // connection (a window not yet deleted, a handler waiting in a box) keep
+    // nothing of it: the connection goes without a complaint, the rows read
+    // stay readable, and going back to the database is refused.
+    void closingTheConnectionLeavesNoUserBehind()
+    {
+        TestFolder folder;
+        folder.exec(QStringLiteral("insert into 学校 (名称) values ('第一中学')"));
+        auto schools = CurrentDb().OpenRecordset(QStringLiteral("select 名称 from 学校"));
+        auto transaction = std::make_unique<DbTransaction>(CurrentDb().database());
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("still in use")));
+        ResetCurrentDb();
+        transaction.reset();
+        QCOMPARE(schools->Value(0).toString(), QStringLiteral("第一中学"));
+        try {
+            schools->Requery();
+            QFAIL("a closed connection was used");
+        } catch (const DbError& error) {
+            QCOMPARE(error.number(), DbError::ObjectClosed);
+        }
     }
 
     void semicolonsAreRemovedFromRecordsetStatementsOnly()

@@ -1,6 +1,7 @@
 #include "BoundEditor.h"
 
 #include "EditorDefinition.h"
+#include "PressAwareStep.h"
 #include "StorableInput.h"
 #include "core/AppServices.h"
 #include "core/Passwords.h"
@@ -30,10 +31,8 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -115,42 +114,6 @@ QString trimSpaces(const QString& text)
     while (end > begin && text.at(end - 1) == QLatin1Char(' '))
         --end;
     return text.mid(begin, end - begin);
-}
-
-// Runs a step once the mouse button held down now is released, after the
-// release has done its work (a press on a button has clicked it).
-class AfterMouseRelease final : public QObject
-{
-public:
-    AfterMouseRelease(QObject* context, std::function<void()> step) : QObject(context), m_step(std::move(step))
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            qApp->removeEventFilter(this);
-            QTimer::singleShot(0, parent(), std::move(m_step));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_step;
-};
-
-// Runs a step once the events queued now are handled, and, while a mouse
-// button is held, not before it is released: a modal box or a focus change
-// in the middle of a press would swallow the click it was meant to be.
-void runWhenPressIsDone(QObject* context, std::function<void()> step)
-{
-    if (QGuiApplication::mouseButtons() == Qt::NoButton)
-        QTimer::singleShot(0, context, std::move(step));
-    else
-        new AfterMouseRelease(context, std::move(step));
 }
 
 // The commands behind the buttons and the navigation keys report a failure
@@ -748,7 +711,7 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
             RunGuarded(OnFailure::EndProgram, [this] { storeTypedPassword(); });
         if (LeavesTheBox(static_cast<QFocusEvent*>(event)) && !m_restoringFocus && examNumberBox()
             && m_txtFields.contains(static_cast<QWidget*>(watched)))
-            runWhenPressIsDone(this, [this] { RunGuarded(OnFailure::EndProgram, [this] { checkExamNumber(); }); });
+            RunWhenPressIsDone(this, [this] { RunGuarded(OnFailure::EndProgram, [this] { checkExamNumber(); }); });
     }
     return QWidget::eventFilter(watched, event);
 }

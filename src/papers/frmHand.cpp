@@ -4,6 +4,8 @@
 #include "core/DbTransaction.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
+#include "editors/PressAwareStep.h"
+#include "editors/StorableInput.h"
 #include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
@@ -128,24 +130,27 @@ void frmHand::buildControls()
 
 bool frmHand::eventFilter(QObject* watched, QEvent* event)
 {
-    // The check runs once the focus has moved on, not inside the focus
-    // change: its message box would swallow the click that moved it. A kind
-    // button clicked meanwhile has run the check itself.
+    // The check runs once the focus has moved on and the press that moved
+    // it is done, not inside the focus change: its message box would swallow
+    // the click. A kind button clicked meanwhile has run the check itself,
+    // and its message is the only one (a message box's own event loop runs
+    // this step while it is open).
     if (watched == m_Text1 && isLeaving(event) && !m_closing) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_closing && m_Text1->isEnabled() && !m_Text1->hasFocus())
-                    RunGuarded(OnFailure::EndProgram, [this] { Text1_LostFocus(); });
-            },
-            Qt::QueuedConnection);
+        m_leaveCheckPending = true;
+        RunWhenPressIsDone(this, [this] {
+            if (m_leaveCheckPending && !m_closing && m_Text1->isEnabled() && !m_Text1->hasFocus())
+                RunGuarded(OnFailure::EndProgram, [this] { Text1_LostFocus(); });
+        });
     }
     return QDialog::eventFilter(watched, event);
 }
 
 bool frmHand::Text1_LostFocus()
 {
+    m_leaveCheckPending = false;
     const QString name = m_Text1->text();
+    if (!CheckStorableInput(m_Text1, name))
+        return false;
     const bool taken =
         !ExecuteStatement(CurrentDb().database(), QStringLiteral("SELECT 1 FROM 试卷 WHERE 试卷名称=? LIMIT 1"), {name})
              .isNull();

@@ -50,6 +50,8 @@ private:
     // The name rows are written under, once the name check has accepted it.
     QString m_acceptedName;
     bool m_nameAccepted = false;
+    // The box was left and its name not checked since.
+    bool m_leaveCheckPending = false;
     bool m_loadingList = false;
     bool m_closing = false;
 

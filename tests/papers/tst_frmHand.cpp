@@ -1,4 +1,5 @@
 #include "PaperTestSupport.h"
+#include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "papers/frmHand.h"
@@ -114,6 +115,46 @@ QList<PaperRow> choiceRows(std::initializer_list<qint64> ids, const QString& cat
         rows.append({QStringLiteral("选择题"), id, 5, category});
     return rows;
 }
+
+// The desktop's message box runs its own event loop while it is open: what
+// is queued then runs before the box returns. Stands in front of the
+// scripted services for as long as it lives.
+class ModalBoxes final : public AppServices
+{
+public:
+    ModalBoxes() : m_scripted(AppServices::install(nullptr))
+    {
+        AppServices::install(std::unique_ptr<AppServices>(this));
+    }
+    // The scripted services go back in; this object goes with the swap.
+    static void remove()
+    {
+        AppServices::install(std::move(static_cast<ModalBoxes&>(AppServices::instance()).m_scripted));
+    }
+
+    int messageBox(const QString& prompt, int flags, const QString& title) override
+    {
+        QCoreApplication::processEvents();
+        return m_scripted->messageBox(prompt, flags, title);
+    }
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& text) override
+    {
+        return m_scripted->inputBox(prompt, title, text);
+    }
+    [[noreturn]] void endProgram(int exitCode) override { m_scripted->endProgram(exitCode); }
+    void beep() override { m_scripted->beep(); }
+    bool openDocument(const QString& path) override { return m_scripted->openDocument(path); }
+    bool startProgram(const QString& path) override { return m_scripted->startProgram(path); }
+    QDateTime now() override { return m_scripted->now(); }
+    std::unique_ptr<RepeatingTimer> startRepeatingTimer(int intervalMs, std::function<void()> tick) override
+    {
+        return m_scripted->startRepeatingTimer(intervalMs, std::move(tick));
+    }
+    quint64 randomSeed() override { return m_scripted->randomSeed(); }
+
+private:
+    std::unique_ptr<AppServices> m_scripted;
+};
 
 QList<PaperRow> sorted(QList<PaperRow> rows)
 {
@@ -312,6 +353,109 @@ private slots:
         QCOMPARE(folder.services().messages(), messages);
         QCOMPARE(list(window)->topLevelItemCount(), entries);
         QCOMPARE(nameBox(window)->isEnabled(), entries == 0);
+    }
+
+    // However the click on a kind button reaches the window after the name
+    // box, a name in use gets its message once.
+    void aUsedNameIsReportedOncePerClick_data()
+    {
+        QTest::addColumn<QString>("click");
+        QTest::newRow("press and release at once") << "click";
+        QTest::newRow("release after a pause") << "slow";
+        QTest::newRow("the message box runs the events") << "modal";
+    }
+
+    void aUsedNameIsReportedOncePerClick()
+    {
+        QFETCH(QString, click);
+        WindowTestFolder folder;
+        addBank();
+        PaperTest::addPaperRow(QStringLiteral("期中"), QStringLiteral("计算题"), 1, 5, QStringLiteral("全部"));
+        frmHand* window = openWindow();
+        nameBox(window)->setFocus();
+        QTest::sendKeyEvent(QTest::KeyAction::Click, nameBox(window), Qt::Key_unknown, QStringLiteral("期中"),
+                            Qt::NoModifier);
+        QRadioButton* kind = kindButton(window, 选择题);
+        if (click == QLatin1String("slow")) {
+            QTest::mousePress(kind, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(kind, Qt::LeftButton);
+        } else if (click == QLatin1String("modal")) {
+            new ModalBoxes;
+            QTest::mouseClick(kind, Qt::LeftButton);
+            ModalBoxes::remove();
+        } else {
+            QTest::mouseClick(kind, Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(folder.services().messages(), QStringList{NameExists});
+        QCOMPARE(list(window)->topLevelItemCount(), 0);
+        QVERIFY(!kind->isChecked());
+        QVERIFY(nameBox(window)->isEnabled());
+    }
+
+    // A name the database would not give back as typed is refused when the
+    // box is left: the plain message, the box open with the focus, and a
+    // kind button gets no list under it.
+    void anUnstorableNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lone high surrogate") << QStringLiteral("期") + QChar(0xD800) + QStringLiteral("末");
+        QTest::newRow("U+FFFE") << QStringLiteral("期末") + QChar(0xFFFE);
+    }
+
+    void anUnstorableNameIsRefused()
+    {
+        QFETCH(QString, name);
+        WindowTestFolder folder;
+        addBank();
+        frmHand* window = openWindow();
+        enterName(window, name);
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::OkOnly);
+        QVERIFY(nameBox(window)->isEnabled());
+        QCOMPARE(window->focusWidget(), nameBox(window));
+        folder.services().clearPrompts();
+        chooseKind(window, 选择题);
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(list(window)->topLevelItemCount(), 0);
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), name), 0);
+    }
+
+    // Questions of two kinds that share an ID are two questions of the paper.
+    void theSameIdOfTwoKindsIsStoredTwice()
+    {
+        WindowTestFolder folder;
+        addBank();
+        frmHand* window = openWindow();
+        enterName(window, QStringLiteral("卷"));
+        chooseKind(window, 选择题);
+        clickEntry(window, QStringLiteral("一加一"));
+        chooseKind(window, 计算题);
+        clickEntry(window, QStringLiteral("算一"));
+        chooseKind(window, 简答题);
+        QCOMPARE(PaperTest::paperRows(QStringLiteral("卷")),
+                 (QList<PaperRow>{{"选择题", 1, 5, "全部"}, {"计算题", 1, 5, "全部"}}));
+    }
+
+    // A choice is stored whole or not at all: the database refusing the
+    // third of three chosen questions leaves none of them on the paper.
+    void aRefusedQuestionStoresNoneOfTheChoice()
+    {
+        WindowTestFolder folder;
+        addBank();
+        folder.exec(QStringLiteral("CREATE TRIGGER 拒绝 BEFORE INSERT ON 试卷 WHEN NEW.题目编号 = 3"
+                                   " BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
+        frmHand* window = openWindow();
+        enterName(window, QStringLiteral("卷"));
+        chooseKind(window, 选择题);
+        clickEntry(window, QStringLiteral("一加一"));
+        clickEntry(window, QStringLiteral("二加二"), Qt::ControlModifier);
+        clickEntry(window, QStringLiteral("三加三"), Qt::ControlModifier);
+        chooseKind(window, 计算题);
+        QVERIFY(folder.services().lastMessage().contains(QStringLiteral("磁盘已满")));
+        QCOMPARE(PaperTest::paperRows(QStringLiteral("卷")), QList<PaperRow>());
     }
 
     // A kind button with no name: the message, the box open with the focus,

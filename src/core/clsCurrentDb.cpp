@@ -80,6 +80,47 @@ void refuseIncompleteFile(const QString& path)
         throw DbError(DbError::OpenFailed, QStringLiteral("数据库文件不完整"));
 }
 
+// SQLite's primary code for a write refused to a connection that cannot write.
+constexpr int SqliteReadOnly = 8;
+
+// Adds and opens a connection; options are added to the busy timeout.
+// Several copies of the program share the file: a statement waits for the
+// others for up to ten seconds instead of failing at once.
+void openConnection(const QString& name, const QString& path, const QString& options)
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    database.setDatabaseName(path);
+    database.setConnectOptions(options + QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!database.open()) {
+        const QString why = database.lastError().text();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        throw openFailure(path, why);
+    }
+    InstallBusyWait(database);
+}
+
+// Decides whether the file is ours on a connection of its own that cannot
+// write, so that a refused file keeps its bytes: closing a connection that
+// can write would copy the pages of a write-ahead log into the file. The
+// first read takes SQLite's shared lock; the read transaction keeps it until
+// all is read, so that no other copy is half-way through writing the file.
+void refuseForeignFile(const QString& path, const QString& name)
+{
+    openConnection(name, path, QStringLiteral("QSQLITE_OPEN_READONLY;"));
+    // Closed and removed however the examination ends.
+    const std::unique_ptr<const QString, void (*)(const QString*)> removal(&name, [](const QString* connection) {
+        QSqlDatabase::database(*connection, false).close();
+        QSqlDatabase::removeDatabase(*connection);
+    });
+    QSqlDatabase database = QSqlDatabase::database(name, false);
+    ExecuteStatement(database, QStringLiteral("BEGIN"));
+    ExecuteStatement(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    refuseIncompleteFile(path);
+    Schema::RefuseForeign(database);
+    ExecuteStatement(database, QStringLiteral("COMMIT"));
+}
+
 std::unique_ptr<clsCurrentDb>& currentInstance()
 {
     static std::unique_ptr<clsCurrentDb> instance;
@@ -121,31 +162,23 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
     static std::atomic<int> serial{0};
     m_connectionName = QStringLiteral("examdb-%1").arg(++serial);
     refuseNonDatabaseFile(path);
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        database.setDatabaseName(path);
-        // Several copies of the program share the file: a writer waits for
-        // the others for up to ten seconds instead of failing at once.
-        database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
-        if (!database.open()) {
-            const QString why = database.lastError().text();
-            database = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            throw openFailure(path, why);
-        }
-        InstallBusyWait(database);
-    }
+    openConnection(m_connectionName, path, QString());
     try {
         QSqlDatabase database = this->database();
-        // Everything that decides whether the file is ours is read before
-        // the first statement that could write to it. The first read takes
-        // SQLite's shared lock (rolling back what a crashed copy left in
-        // its journal); the read transaction keeps the lock until all is read.
-        ExecuteStatement(database, QStringLiteral("BEGIN"));
-        ExecuteStatement(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        refuseIncompleteFile(path);
-        Schema::RefuseForeign(database);
-        ExecuteStatement(database, QStringLiteral("COMMIT"));
+        try {
+            refuseForeignFile(path, m_connectionName + QStringLiteral("-check"));
+        } catch (const DbError& error) {
+            // A connection that cannot write cannot read a file whose journal
+            // a crashed copy left behind either: the first read of this
+            // connection rolls the journal back (a rollback-journal file
+            // only, never a write-ahead log), then the file is examined.
+            if ((error.number() & 0xff) != SqliteReadOnly)
+                throw;
+            ExecuteStatement(database, QStringLiteral("BEGIN"));
+            ExecuteStatement(database, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            ExecuteStatement(database, QStringLiteral("COMMIT"));
+            refuseForeignFile(path, m_connectionName + QStringLiteral("-check"));
+        }
         // A shared folder is no place for a write-ahead log: keep the
         // rollback journal.
         const QString mode = ExecuteStatement(database, QStringLiteral("PRAGMA journal_mode")).toString();

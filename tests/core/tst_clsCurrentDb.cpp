@@ -330,6 +330,43 @@ private slots:
         }
     }
 
+    // A newer program's file in write-ahead-log mode whose newest pages are
+    // still in its log (the program that wrote them is running): the refusal
+    // leaves both files as they were, the log is not written into the file.
+    void refusedFileKeepsItsWriteAheadLog()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        const QString writerPath = folder.file(QStringLiteral("writer.mdb"));
+        QByteArray file;
+        QByteArray log;
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            writer.setDatabaseName(writerPath);
+            QVERIFY(writer.open());
+            for (const QString& statement :
+                 {QStringLiteral("PRAGMA journal_mode = WAL"),
+                  QStringLiteral("CREATE TABLE 学校 (编号 INTEGER PRIMARY KEY, 名称 TEXT)"),
+                  QStringLiteral("INSERT INTO 学校 (名称) VALUES ('第一中学')"),
+                  QStringLiteral("PRAGMA user_version = %1").arg(Schema::CurrentVersion + 1)}) {
+                QSqlQuery query(writer);
+                QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+            }
+            file = fileBytes(writerPath);
+            log = fileBytes(writerPath + QStringLiteral("-wal"));
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QVERIFY(log.size() > 32);
+        const QString path = folder.file(QStringLiteral("Data.mdb"));
+        writeBytes(path, file);
+        writeBytes(path + QStringLiteral("-wal"), log);
+
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, CurrentDb());
+        QCOMPARE(folder.services().exitCode(), 1);
+        QCOMPARE(fileBytes(path), file);
+        QCOMPARE(fileBytes(path + QStringLiteral("-wal")), log);
+    }
+
     // The real program, not the scripted end: it runs on a demo database
     // beside it, the system asks it to close (as at log-out), its start
     // screen closes and the program ends, with the connection open until then.

@@ -80,8 +80,8 @@ struct Section
 qint16 checked16(qint64 value, const QString& what)
 {
     if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
-        throw PaperDocumentError(
-            QStringLiteral("溢出:%1为 %2,超出了 -32768 到 32767 的范围,无法生成试卷文档。").arg(what).arg(value));
+        throw PaperDocumentError(QStringLiteral("溢出:%1为 %2,超出了 -32768 到 32767 的范围,无法生成试卷文档。")
+                                     .arg(what, QString::number(value)));
     return qint16(value);
 }
 
@@ -206,11 +206,10 @@ private:
 
 QString heading(int k, const Section& section, const QString& paper)
 {
-    const qint16 subtotal = checked16(qint64(section.count) * section.mark,
-                                      QStringLiteral("试卷“%1”的%2小计(%3 × %4)")
-                                          .arg(paper, Schema::QuestionKinds().at(k))
-                                          .arg(section.count)
-                                          .arg(section.mark));
+    const qint16 subtotal = checked16(
+        qint64(section.count) * section.mark,
+        QStringLiteral("试卷“%1”的%2小计(%3 × %4)")
+            .arg(paper, Schema::QuestionKinds().at(k), QString::number(section.count), QString::number(section.mark)));
     return QString::fromUtf8(Sections[k].before) + QString::number(section.count) + QStringLiteral("小题每题")
         + QString::number(section.mark) + QStringLiteral("分, 小计") + QString::number(subtotal)
         + QString::fromUtf8(Sections[k].closing);

@@ -5,14 +5,18 @@
 
 #include "papers/docx/DocxPackage.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 struct DocxContent
 {
@@ -42,6 +46,110 @@ inline bool WriteFile(const QString& path, const QByteArray& data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Writes a zip file of the given entries (name, bytes).
+inline bool WriteZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto& [name, data] : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || file.write(data) != data.size())
+            return false;
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
+// The parts of a small .docx: its body (prefixes w, r, wp, a, pic and c),
+// the document part's relationships and any further parts.
+inline QList<std::pair<QString, QByteArray>> DocxParts(const QByteArray& body, const QByteArray& relationships = {},
+                                                       const QList<std::pair<QString, QByteArray>>& parts = {})
+{
+    QList<std::pair<QString, QByteArray>> entries{
+        {QStringLiteral("[Content_Types].xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"png\" "
+         "ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+         "<Override PartName=\"/word/charts/chart1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/></Types>"},
+        {QStringLiteral("_rels/.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"word/document.xml\"/></Relationships>"},
+        {QStringLiteral("word/document.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+         "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+         "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+         "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><w:body>"
+             + body + "</w:body></w:document>"},
+        {QStringLiteral("word/_rels/document.xml.rels"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             + relationships + "</Relationships>"}};
+    entries += parts;
+    return entries;
+}
+
+inline QByteArray ImageRelationship(const QString& id, const QString& target, bool external = false)
+{
+    return QStringLiteral("<Relationship Id=\"%1\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+                          "Target=\"%2\"%3/>")
+        .arg(id, target, external ? QStringLiteral(" TargetMode=\"External\"") : QString())
+        .toUtf8();
+}
+
+// A picture paragraph whose blip embeds and/or links by relationship id.
+inline QByteArray Picture(const QByteArray& blipAttributes)
+{
+    return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"95250\" cy=\"95250\"/><wp:docPr id=\"1\" name=\"p\"/>"
+           "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+           "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip "
+        + blipAttributes
+        + "/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+          "<a:ext cx=\"95250\" cy=\"95250\"/></a:xfrm><a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic>"
+          "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
+// A small PNG picture carrying a text of its own, so that its bytes are known.
+inline QByteArray PngWith(const QString& text, QRgb colour)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    image.setText(QStringLiteral("Comment"), text);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Every part of a package, one after another: for "these bytes are nowhere in it".
+inline QByteArray AllParts(const QString& path)
+{
+    QByteArray all;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return all;
+    QuaZipFile file(&zip);
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (file.open(QIODevice::ReadOnly)) {
+            all += file.readAll();
+            file.close();
+        }
+    }
+    return all;
 }
 
 // Parses the written package with the zip reader and a plain XML reader.

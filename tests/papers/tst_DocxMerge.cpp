@@ -46,6 +46,52 @@ QString withoutBlanks(QString text)
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
+// A minimal chart part: two bars.
+const QByteArray ChartXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><c:chartSpace "
+    "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><c:chart><c:plotArea>"
+    "<c:layout/><c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/><c:ser><c:idx val=\"0\"/>"
+    "<c:order val=\"0\"/><c:val><c:numLit><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>3</c:v></c:pt>"
+    "<c:pt idx=\"1\"><c:v>5</c:v></c:pt></c:numLit></c:val></c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/>"
+    "</c:barChart><c:catAx><c:axId val=\"1\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+    "<c:axPos val=\"b\"/><c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/><c:scaling>"
+    "<c:orientation val=\"minMax\"/></c:scaling><c:axPos val=\"l\"/><c:crossAx val=\"1\"/></c:valAx>"
+    "</c:plotArea></c:chart><c:userShapes r:id=\"rIdShapes\"/></c:chartSpace>";
+
+const QByteArray ChartParagraph =
+    "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"1828800\" cy=\"1371600\"/><wp:docPr id=\"7\" name=\"c\"/>"
+    "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
+    "r:id=\"rIdChart\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+
+// The relationships of the written package whose internal targets name no part.
+QStringList unresolvedTargets(const QString& path)
+{
+    QStringList unresolved;
+    const DocxPackage package = DocxPackage::open(path, path);
+    QuaZip zip(path);
+    zip.open(QuaZip::mdUnzip);
+    for (const QString& name : zip.getFileNameList()) {
+        if (!name.endsWith(QLatin1String(".rels")))
+            continue;
+        const QString source = QString(name).remove(QStringLiteral("_rels/")).chopped(5);
+        for (const Relationship& r : package.relationships(name == QLatin1String("_rels/.rels") ? QString() : source)) {
+            if (!r.external && !package.hasPart(r.target))
+                unresolved.append(name + QStringLiteral(": ") + r.target);
+        }
+    }
+    return unresolved;
+}
+
+QStringList runProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60'000);
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 struct Expected
 {
     const char* file;
@@ -217,6 +263,177 @@ private slots:
         QCOMPARE(content.stylesXml.count("w:styleId=\"Normal\""), 1);
     }
 
+    // Word names the pictures of every document image1.png: two documents
+    // with different pictures give two pictures, and LibreOffice prints both.
+    void differentPicturesOfTheSameNameStayDifferent()
+    {
+        TestFolder folder;
+        const QByteArray red = PngWith(QStringLiteral("red"), 0xff0000);
+        const QByteArray blue = PngWith(QStringLiteral("blue"), 0x0000ff);
+        for (const auto& [name, png] : {std::pair{QStringLiteral("红.docx"), red}, {QStringLiteral("蓝.docx"), blue}})
+            QVERIFY(WriteZip(DocFolderOf(folder) + QLatin1Char('/') + name,
+                             DocxParts(Picture("r:embed=\"rId1\""),
+                                       ImageRelationship(QStringLiteral("rId1"), QStringLiteral("media/image1.png")),
+                                       {{QStringLiteral("word/media/image1.png"), png}})));
+        AddDesignQuestion(folder, 1, QStringLiteral("红"), QStringLiteral("红.docx"));
+        AddDesignQuestion(folder, 2, QStringLiteral("蓝"), QStringLiteral("蓝.docx"));
+        AddPaperRow(folder, Paper, QStringLiteral("设计题"), 1, 5);
+        AddPaperRow(folder, Paper, QStringLiteral("设计题"), 2, 5);
+        const QString path = folder.file(QStringLiteral("p.docx"));
+        QVERIFY(WriteFile(path, build(folder)));
+
+        const DocxPackage paper = DocxPackage::open(path, path);
+        QStringList shown;
+        const QByteArray document = paper.part(QStringLiteral("word/document.xml"));
+        static const QRegularExpression embed(QStringLiteral("r:embed=\"([^\"]+)\""));
+        for (auto m = embed.globalMatch(QString::fromUtf8(document)); m.hasNext();)
+            shown.append(paper.relationships(QStringLiteral("word/document.xml")).value(m.next().captured(1)).target);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(paper.part(shown.at(0)), red);
+        QCOMPARE(paper.part(shown.at(1)), blue);
+
+        const QString out = folder.file(QStringLiteral("pdf"));
+        QVERIFY(ConvertWithLibreOffice({path}, QStringLiteral("pdf"), out));
+        // pdfimages -list: two heading lines, then one line per picture.
+        const QStringList images =
+            runProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), ConvertedPath(out, path, "pdf")});
+        QCOMPARE(images.size() - 2, 2);
+    }
+
+    // A hyperlink and a chart still work: the link keeps its address, the
+    // chart its part; the chart's own outside target stays outside, and one
+    // naming a file is left out.
+    void hyperlinksAndChartsStillWork()
+    {
+        TestFolder folder;
+        const QByteArray body =
+            "<w:p><w:hyperlink r:id=\"rIdLink\"><w:r><w:t>题目网页</w:t></w:r></w:hyperlink></w:p>" + ChartParagraph;
+        const QByteArray relationships =
+            "<Relationship Id=\"rIdLink\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+            "Target=\"https://example.org/question\" TargetMode=\"External\"/><Relationship Id=\"rIdChart\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chart\" "
+            "Target=\"charts/chart1.xml\"/>";
+        const QByteArray chartRelationships =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rIdShapes\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+            "Target=\"https://example.org/data\" TargetMode=\"External\"/><Relationship Id=\"rIdData\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/oleObject\" "
+            "Target=\"file:///C:/data/book.xlsx\" TargetMode=\"External\"/></Relationships>";
+        QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/图表.docx"),
+                         DocxParts(body, relationships,
+                                   {{QStringLiteral("word/charts/chart1.xml"), ChartXml},
+                                    {QStringLiteral("word/charts/_rels/chart1.xml.rels"), chartRelationships}})));
+        addDesignPaper(folder, QStringLiteral("图表.docx"));
+        const QString path = folder.file(QStringLiteral("p.docx"));
+        QVERIFY(WriteFile(path, build(folder)));
+
+        QCOMPARE(unresolvedTargets(path), QStringList());
+        const DocxPackage paper = DocxPackage::open(path, path);
+        QStringList outside;
+        for (const QString& part : {QStringLiteral("word/document.xml"), QStringLiteral("word/charts/merged1.xml")}) {
+            for (const Relationship& r : paper.relationships(part)) {
+                if (r.external)
+                    outside.append(r.target);
+            }
+        }
+        outside.sort();
+        QCOMPARE(outside, QStringList({"https://example.org/data", "https://example.org/question"}));
+        QVERIFY(!AllParts(path).contains("book.xlsx"));
+
+        const QString read = folder.file(QStringLiteral("read"));
+        QVERIFY(ConvertWithLibreOffice({path}, QStringLiteral("fodt"), read));
+        const QByteArray theirs = ReadFile(ConvertedPath(read, path, QStringLiteral("fodt")));
+        QVERIFY(theirs.contains("xlink:href=\"https://example.org/question\""));
+        QVERIFY(theirs.contains("<chart:chart"));
+    }
+
+    // Footnotes inserted twice get ids of their own, from 1; the separator
+    // notes keep -1 and 0.
+    void footnoteIdsAreUnique()
+    {
+        TestFolder folder;
+        QVERIFY(copyTestFile(QStringLiteral("footnotes.docx"), DocFolderOf(folder) + "/footnotes.docx"));
+        AddDesignQuestion(folder, 1, QStringLiteral("设A"), QStringLiteral("footnotes.docx"));
+        AddCalculationQuestion(folder, 1, QStringLiteral("算A"), QStringLiteral("footnotes.docx"));
+        AddPaperRow(folder, Paper, QStringLiteral("设计题"), 1, 5);
+        AddPaperRow(folder, Paper, QStringLiteral("计算题"), 1, 5);
+        const QString path = folder.file(QStringLiteral("p.docx"));
+        QVERIFY(WriteFile(path, build(folder)));
+        const DocxContent content = ReadDocx(path);
+        static const QRegularExpression note(QStringLiteral("<w:footnote (w:type=\"(\\w+)\" )?w:id=\"(-?\\d+)\""));
+        QStringList separators;
+        QList<int> notes;
+        for (auto m = note.globalMatch(QString::fromUtf8(content.footnotesXml)); m.hasNext();) {
+            const QRegularExpressionMatch found = m.next();
+            if (found.captured(2).isEmpty())
+                notes.append(found.captured(3).toInt());
+            else
+                separators.append(found.captured(2) + QLatin1Char(' ') + found.captured(3));
+        }
+        QCOMPARE(separators, QStringList({"separator -1", "continuationSeparator 0"}));
+        QCOMPARE(notes, QList<int>({1, 2, 3, 4}));
+        static const QRegularExpression reference(QStringLiteral("<w:footnoteReference w:id=\"(-?\\d+)\""));
+        QList<int> referenced;
+        for (auto m = reference.globalMatch(QString::fromUtf8(content.documentXml)); m.hasNext();)
+            referenced.append(m.next().captured(1).toInt());
+        QCOMPARE(referenced, notes);
+    }
+
+    // A document that begins with a table: the question's line comes first,
+    // then the table.
+    void aDocumentBeginningWithATableFollowsItsQuestion()
+    {
+        TestFolder folder;
+        QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/表.docx"),
+                         DocxParts("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>格一</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+                                   "<w:p><w:r><w:t>表后</w:t></w:r></w:p>")));
+        addDesignPaper(folder, QStringLiteral("表.docx"));
+        const QString path = folder.file(QStringLiteral("p.docx"));
+        QVERIFY(WriteFile(path, build(folder)));
+        const QStringList paragraphs = ReadDocx(path).paragraphs;
+        const qsizetype question = paragraphs.indexOf(QStringLiteral("1. 设计题"));
+        QVERIFY2(question >= 0, qPrintable(paragraphs.join(QLatin1Char('|'))));
+        QCOMPARE(paragraphs.mid(question, 3), QStringList({"1. 设计题", "格一", "表后"}));
+        const QString out = folder.file(QStringLiteral("txt"));
+        QVERIFY(ConvertWithLibreOffice({path}, QStringLiteral("txt:Text (encoded):UTF8"), out));
+        const QStringList text = TextLines(ConvertedPath(out, path, QStringLiteral("txt")));
+        QVERIFY(text.indexOf(QStringLiteral("1. 设计题")) >= 0);
+        QVERIFY(text.indexOf(QStringLiteral("1. 设计题")) < text.indexOf(QStringLiteral("格一")));
+    }
+
+    // The source's default styles (Chinese Word calls the normal style "a")
+    // come along as plain styles: the paper keeps one default per type.
+    void theSourcesDefaultStylesStayPlain()
+    {
+        TestFolder folder;
+        const QByteArray styles =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:styles "
+            "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+            "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"a\"><w:name w:val=\"Normal\"/></w:style>"
+            "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"a0\"><w:name w:val=\"Default Paragraph "
+            "Font\"/></w:style><w:style w:type=\"paragraph\" w:styleId=\"1\"><w:name w:val=\"heading 1\"/>"
+            "<w:basedOn w:val=\"a\"/><w:link w:val=\"10\"/></w:style><w:style w:type=\"character\" w:styleId=\"10\">"
+            "<w:name w:val=\"标题 1 字符\"/><w:basedOn w:val=\"a0\"/></w:style></w:styles>";
+        QVERIFY(
+            WriteZip(DocFolderOf(folder) + QStringLiteral("/样式.docx"),
+                     DocxParts("<w:p><w:pPr><w:pStyle w:val=\"1\"/></w:pPr><w:r><w:t>标题</w:t></w:r></w:p>",
+                               "<Relationship Id=\"rIdS\" "
+                               "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                               "Target=\"styles.xml\"/>",
+                               {{QStringLiteral("word/styles.xml"), styles}})));
+        addDesignPaper(folder, QStringLiteral("样式.docx"));
+        const QString path = folder.file(QStringLiteral("p.docx"));
+        QVERIFY(WriteFile(path, build(folder)));
+        const QByteArray written = ReadDocx(path).stylesXml;
+        for (const char* id : {"a", "a0", "1", "10"})
+            QVERIFY2(written.contains("w:styleId=\"" + QByteArray(id) + '"'), id);
+        for (const char* type : {"paragraph", "character", "table", "numbering"})
+            QVERIFY2(written.count("w:type=\"" + QByteArray(type) + "\" w:default=\"1\"") == 1, type);
+        QCOMPARE(written.count("w:default=\"1\""), 4);
+    }
+
     void unreadableDocumentsFailTheRunNamingTheFile_data()
     {
         QTest::addColumn<QString>("name");
@@ -326,11 +543,11 @@ private slots:
         const QString bin = folder.file(QStringLiteral("bin"));
         const QString log = folder.file(QStringLiteral("soffice.log"));
         QDir().mkpath(bin);
+        // LibreOffice runs inside the sandbox, which is started once per conversion run.
         QVERIFY(WriteFile(
-            bin + "/soffice",
-            QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexec /usr/bin/soffice \"$@\"\n").arg(log).toUtf8()));
-        QFile(bin + "/soffice")
-            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            bin + "/bwrap",
+            QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\nexec /usr/bin/bwrap \"$@\"\n").arg(log).toUtf8()));
+        QFile(bin + "/bwrap").setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(copyTestFile(QStringLiteral("test03.doc"), DocFolderOf(folder) + "/表格.doc"));
         QVERIFY(copyTestFile(QStringLiteral("test11.doc"), DocFolderOf(folder) + "/中文.doc"));
         AddDesignQuestion(folder, 1, QStringLiteral("设A"), QStringLiteral("表格.doc"));
@@ -351,7 +568,8 @@ private slots:
         const QByteArray third = build(folder);
         qputenv("PATH", path);
 
-        const QStringList runs = QString::fromUtf8(ReadFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList runs = QString::fromUtf8(ReadFile(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        runs.removeIf([](const QString& run) { return !run.contains(QStringLiteral("--convert-to")); });
         QCOMPARE(runs.size(), 2);
         QCOMPARE(runs.at(0).count(QStringLiteral(".doc")), 2);
         QCOMPARE(runs.at(1).count(QStringLiteral(".doc")), 1);

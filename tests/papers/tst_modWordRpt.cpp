@@ -15,7 +15,7 @@ namespace {
 const QString Paper = QStringLiteral("期末测验");
 
 // A paper of every kind: a choice question whose row is gone, two marks for
-// one kind (the last counts), an empty kind, design questions without a
+// one kind (the last counts), a short-answer question, design questions without a
 // document and with a missing one, a row of an unknown kind and a row of
 // another paper.
 void addPaperOfEveryKind(TestFolder& folder)
@@ -23,6 +23,7 @@ void addPaperOfEveryKind(TestFolder& folder)
     folder.exec(QStringLiteral(
         "INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (1, '选1', 'A', 'a1', 'b1', 'c1', 'd1')"));
     folder.exec(QStringLiteral("INSERT INTO 填空题 (ID, 题目, 实际应填空数, K1) VALUES (1, '填1', '1', '不出现')"));
+    folder.exec(QStringLiteral("INSERT INTO 简答题 (ID, 题目, 答案) VALUES (1, '简1', '不出现')"));
     AddDesignQuestion(folder, 1, QStringLiteral("设1"), QString());
     AddDesignQuestion(folder, 2, QStringLiteral("设2"), QStringLiteral("missing.docx"));
     AddCalculationQuestion(folder, 1, QStringLiteral("算1"), QString());
@@ -32,6 +33,7 @@ void addPaperOfEveryKind(TestFolder& folder)
     AddPaperRow(folder, Paper, QStringLiteral("设计题"), 1, 10);
     AddPaperRow(folder, Paper, QStringLiteral("选择题"), 99, 4);
     AddPaperRow(folder, Paper, QStringLiteral("填空题"), 1, 3);
+    AddPaperRow(folder, Paper, QStringLiteral("简答题"), 1, 8);
     AddPaperRow(folder, Paper, QStringLiteral("设计题"), 2, 10);
     AddPaperRow(folder, QStringLiteral("另一份"), QStringLiteral("简答题"), 1, 10);
 }
@@ -45,7 +47,8 @@ QStringList expectedLinesOfEveryKind()
           << QStringLiteral(" B. ") << QStringLiteral(" C. ") << QStringLiteral(" D. ") << QString() << QString();
     lines << QStringLiteral("二、填空题( 共1小题每题3分, 小计3分 )") << QStringLiteral("1. 填1") << QString()
           << QString();
-    lines << QStringLiteral("三.简答题(共0小题每题0分, 小计0分)") << QString();
+    // A short-answer question: its line, then five empty lines of room for the answer.
+    lines << QStringLiteral("三.简答题(共1小题每题8分, 小计8分)") << QStringLiteral("1. 简1") << Empty(5) << QString();
     lines << QStringLiteral("四.设计题(共2小题每题10分, 小计20分)") << QStringLiteral("1. 设1") << Empty(5)
           << QStringLiteral("2. 设2") << Empty(5) << QString();
     lines << QStringLiteral("五.计算题(共1小题每题6分, 小计6分)") << QStringLiteral("1. 算1") << Empty(6);
@@ -82,8 +85,8 @@ private slots:
         QVERIFY(!content.documentXml.contains("不出现"));
         QVERIFY(!content.documentXml.contains("<w:rPr>"));
         QCOMPARE(progress.events,
-                 QStringList({"start 6", "advance 1", "advance 2", "advance 3", "advance 4", "advance 5", "advance 6",
-                              "finish"}));
+                 QStringList({"start 7", "advance 1", "advance 2", "advance 3", "advance 4", "advance 5", "advance 6",
+                              "advance 7", "finish"}));
     }
 
     void aPaperWithoutRowsHasItsHeaderAndFiveEmptySections()
@@ -129,6 +132,9 @@ private slots:
                               << "三.简答题(共1小题每题-2分, 小计-2分)";
         QTest::newRow("32767") << "32767"
                                << "三.简答题(共1小题每题32767分, 小计32767分)";
+        // The lowest 16-bit number is still one.
+        QTest::newRow("-32768") << "-32768"
+                                << "三.简答题(共1小题每题-32768分, 小计-32768分)";
     }
 
     void marksRoundToTheEvenNeighbour()
@@ -147,24 +153,35 @@ private slots:
 
     void sixteenBitFaultsFailTheRun_data()
     {
+        QTest::addColumn<QString>("paper");
         QTest::addColumn<int>("count");
         QTest::addColumn<QVariant>("mark");
         QTest::addColumn<QString>("message");
         QTest::newRow("subtotal above 32767")
-            << 2 << QVariant(20000)
+            << Paper << 2 << QVariant(20000)
             << "溢出:试卷“期末测验”的简答题小计(2 × 20000)为 40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
         QTest::newRow("subtotal below -32768")
-            << 2 << QVariant(-20000)
+            << Paper << 2 << QVariant(-20000)
             << "溢出:试卷“期末测验”的简答题小计(2 × -20000)为 -40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
         QTest::newRow("mark above 32767")
-            << 1 << QVariant(40000)
+            << Paper << 1 << QVariant(40000)
             << "溢出:试卷“期末测验”中简答题的分值为 40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
-        QTest::newRow("mark not a number") << 1 << QVariant(QStringLiteral("十分"))
+        QTest::newRow("subtotal -32769") << Paper << 3 << QVariant(-10923)
+                                         << "溢出:试卷“期末测验”的简答题小计(3 × -10923)为 -32769,超出了 -32768 到 "
+                                            "32767 的范围,无法生成试卷文档。";
+        QTest::newRow("32768 questions") << Paper << 32768 << QVariant(1)
+                                         << "溢出:试卷“期末测验”的简答题题数为 32768,超出了 -32768 到 32767 "
+                                            "的范围,无法生成试卷文档。";
+        QTest::newRow("a paper name holding %1")
+            << "期%1末%2" << 2 << QVariant(20000)
+            << "溢出:试卷“期%1末%2”的简答题小计(2 × 20000)为 40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
+        QTest::newRow("mark not a number") << Paper << 1 << QVariant(QStringLiteral("十分"))
                                            << "试卷“期末测验”中一道简答题的分值“十分”不是数字,无法生成试卷文档。";
     }
 
     void sixteenBitFaultsFailTheRun()
     {
+        QFETCH(QString, paper);
         QFETCH(int, count);
         QFETCH(QVariant, mark);
         QFETCH(QString, message);
@@ -173,11 +190,13 @@ private slots:
         QDir().mkpath(temporary);
         qputenv("TMPDIR", temporary.toUtf8());
         folder.exec(QStringLiteral("INSERT INTO 简答题 (ID, 题目) VALUES (1, '简')"));
-        for (int i = 0; i < count; ++i)
-            AddPaperRow(folder, Paper, QStringLiteral("简答题"), 1, mark);
+        folder.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                   "INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) "
+                                   "SELECT ?, '简答题', 1, ?, '全部' FROM n"),
+                    {count, paper, mark});
         RecordingProgress progress;
         try {
-            WritePaperDocument(Paper, progress);
+            WritePaperDocument(paper, progress);
             QFAIL("the run did not fail");
         } catch (const PaperDocumentError& error) {
             QCOMPARE(error.description(), message);

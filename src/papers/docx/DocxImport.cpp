@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -51,6 +52,108 @@ QString relativeTarget(const QString& fromPart, const QString& toPart)
     return QDir(QLatin1Char('/') + QFileInfo(fromPart).path()).relativeFilePath(QLatin1Char('/') + toPart);
 }
 
+// The fields that read a file when a word processor updates them.
+bool includesFile(const QString& instruction)
+{
+    static const QSet<QString> fields{QStringLiteral("INCLUDEPICTURE"), QStringLiteral("INCLUDETEXT"),
+                                      QStringLiteral("INCLUDE"),        QStringLiteral("IMPORT"),
+                                      QStringLiteral("LINK"),           QStringLiteral("DDE"),
+                                      QStringLiteral("DDEAUTO")};
+    return fields.contains(instruction.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper());
+}
+
+bool isFileField(const XmlNode& node)
+{
+    return node.is(Ns::W, QStringLiteral("fldSimple")) && includesFile(node.attribute(Ns::W, QStringLiteral("instr")));
+}
+
+QString textOf(const XmlNode& node)
+{
+    QString text;
+    for (const XmlNode& c : node.children)
+        text += c.text;
+    return text;
+}
+
+// The runs that make up the fields of root that include a file, written as
+// a start, an instruction, a separator, what the field shows and an end in
+// runs of their own: every run but those of what it shows. The tree is
+// walked in document order without recursion.
+QSet<const XmlNode*> fileFieldRuns(const XmlNode& root)
+{
+    struct Field
+    {
+        const XmlNode* startRun;
+        bool decided = false;
+        bool includesFile = false;
+        bool inInstruction = true;
+    };
+    std::vector<Field> fields;
+    QSet<const XmlNode*> runs;
+    std::vector<std::pair<const XmlNode*, size_t>> path{{&root, 0}};
+    const auto enclosingRun = [&]() -> const XmlNode* {
+        for (auto p = path.rbegin(); p != path.rend(); ++p) {
+            if (p->first->is(Ns::W, QStringLiteral("r")))
+                return p->first;
+        }
+        return nullptr;
+    };
+    while (!path.empty()) {
+        auto& [parent, next] = path.back();
+        if (next == parent->children.size()) {
+            path.pop_back();
+            continue;
+        }
+        const XmlNode& node = parent->children[next++];
+        if (!node.isElement())
+            continue;
+        if (node.is(Ns::W, QStringLiteral("r"))) {
+            // Inside the instruction of a field that includes a file, every run goes.
+            if (std::any_of(fields.cbegin(), fields.cend(),
+                            [](const Field& f) { return f.includesFile && f.inInstruction; }))
+                runs.insert(&node);
+        } else if (node.is(Ns::W, QStringLiteral("fldChar"))) {
+            const QString type = node.attribute(Ns::W, QStringLiteral("fldCharType"));
+            if (type == QLatin1String("begin")) {
+                fields.push_back({enclosingRun()});
+            } else if (!fields.empty() && type == QLatin1String("separate")) {
+                fields.back().inInstruction = false;
+            } else if (!fields.empty() && type == QLatin1String("end")) {
+                if (fields.back().includesFile)
+                    runs.insert(enclosingRun());
+                fields.pop_back();
+            }
+        } else if (node.is(Ns::W, QStringLiteral("instrText")) && !fields.empty() && !fields.back().decided) {
+            Field& field = fields.back();
+            const QString instruction = textOf(node);
+            if (!instruction.trimmed().isEmpty()) {
+                field.decided = true;
+                field.includesFile = includesFile(instruction);
+                if (field.includesFile) {
+                    runs.insert(field.startRun);
+                    runs.insert(enclosingRun());
+                }
+            }
+        }
+        path.emplace_back(&node, 0);
+    }
+    runs.remove(nullptr);
+    return runs;
+}
+
+// Whether an outside target is left out: one that names a file (file:, a
+// path, a share) rather than an address, and any linked picture, which a
+// word processor would fetch to show the document.
+bool isLeftOut(const Relationship& relationship)
+{
+    if (!relationship.external)
+        return false;
+    const QString scheme = QUrl(relationship.target.trimmed()).scheme();
+    // A one-letter scheme is a drive letter.
+    return scheme.size() < 2 || scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0
+        || relationship.type.endsWith(QLatin1String("/image"));
+}
+
 QString safeNamePiece(const QString& piece, const QString& fallback)
 {
     static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
@@ -75,6 +178,7 @@ void DocxImport::run()
     const XmlNode& document = m_source.xml(m_source.mainPart());
     markIgnorable(document);
     const XmlNode* body = document.child(Ns::W, QStringLiteral("body"));
+    m_fileFieldRuns += fileFieldRuns(*body);
     const Context context{m_source.mainPart(), &m_target.m_documentRelationships};
     // The paragraph the insertion splits: both halves keep its properties.
     const QByteArray splitProperties = m_target.m_paragraphProperties;
@@ -112,7 +216,7 @@ std::optional<XmlNode> DocxImport::transform(const XmlNode& node, const Context&
 {
     if (!node.isElement())
         return node;
-    if (isLeftBehind(node))
+    if (isLeftBehind(node) || m_fileFieldRuns.contains(&node))
         return std::nullopt;
     XmlNode copy;
     copy.ns = node.ns;
@@ -122,9 +226,10 @@ std::optional<XmlNode> DocxImport::transform(const XmlNode& node, const Context&
         // Paragraph ids must be unique in a document; readers make new ones.
         if (a.ns == W14 && (a.name == QLatin1String("paraId") || a.name == QLatin1String("textId")))
             continue;
-        if (a.ns == Ns::R || (a.ns == Ns::O && a.name == QLatin1String("relid")))
-            copy.attributes.append({a.ns, a.name, relationship(a.value, context)});
-        else
+        if (a.ns == Ns::R || (a.ns == Ns::O && a.name == QLatin1String("relid"))) {
+            if (const std::optional<QString> id = relationship(a.value, context))
+                copy.attributes.append({a.ns, a.name, *id});
+        } else
             copy.attributes.append(a);
     }
 
@@ -146,20 +251,30 @@ std::optional<XmlNode> DocxImport::transform(const XmlNode& node, const Context&
     }
 
     copy.children.reserve(node.children.size());
-    for (const XmlNode& child : node.children) {
-        if (std::optional<XmlNode> c = transform(child, context))
-            copy.children.push_back(std::move(*c));
-    }
+    for (const XmlNode& child : node.children)
+        appendCopy(copy.children, child, context);
     return copy;
 }
 
-QString DocxImport::relationship(const QString& id, const Context& context)
+void DocxImport::appendCopy(std::vector<XmlNode>& children, const XmlNode& child, const Context& context)
+{
+    if (isFileField(child)) {
+        for (const XmlNode& shown : child.children)
+            appendCopy(children, shown, context);
+    } else if (std::optional<XmlNode> c = transform(child, context)) {
+        children.push_back(std::move(*c));
+    }
+}
+
+std::optional<QString> DocxImport::relationship(const QString& id, const Context& context)
 {
     const QHash<QString, Relationship>& relationships = m_source.relationships(context.sourcePart);
     const auto found = relationships.constFind(id);
     if (found == relationships.constEnd() || !context.relationships)
         m_source.fail(QStringLiteral("%1 引用了不存在的关系 %2").arg(context.sourcePart, id));
     const Relationship& r = found.value();
+    if (isLeftOut(r))
+        return std::nullopt;
     if (r.external)
         return context.relationships->add(r.type, r.target, true);
     if (!m_source.hasPart(r.target))
@@ -187,8 +302,10 @@ QString DocxImport::copyPart(const QString& name)
     if (!relationships.isEmpty()) {
         PartRelationships own;
         for (auto r = relationships.constBegin(); r != relationships.constEnd(); ++r) {
+            if (isLeftOut(*r))
+                continue;
             if (r->external || !m_source.hasPart(r->target))
-                own.addFixed(r.key(), r->type, r->target);
+                own.addFixed(r.key(), r->type, r->target, r->external);
             else
                 own.addFixed(r.key(), r->type, relativeTarget(newName, copyPart(r->target)));
         }
@@ -280,6 +397,7 @@ QString DocxImport::note(bool footnote, const QString& id)
     for (const XmlNode& n : notes.children) {
         if (!n.is(Ns::W, kind) || n.attribute(Ns::W, QStringLiteral("id")) != id)
             continue;
+        m_fileFieldRuns += fileFieldRuns(n);
         std::optional<XmlNode> copy = transform(n, {notesPart, &target.relationships});
         const QString newId = QString::number(target.nextId++);
         copy->setAttribute(Ns::W, QStringLiteral("id"), newId);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -16,7 +17,9 @@ class PartRelationships;
 // body is copied with every reference renumbered for its new home
 // (relationships and the parts they name, numbering, notes, drawings,
 // bookmarks), and the styles it names are added where the document lacks
-// them.
+// them. Nothing that makes a word processor read a file comes along: fields
+// that include a file keep only what they show, and outside targets that
+// name files, and linked pictures, are left out.
 class DocxImport final
 {
 public:
@@ -32,7 +35,11 @@ private:
     };
 
     std::optional<XmlNode> transform(const XmlNode& node, const Context& context);
-    QString relationship(const QString& id, const Context& context);
+    // Appends the copy of child to children; a field that includes a file
+    // gives what it shows.
+    void appendCopy(std::vector<XmlNode>& children, const XmlNode& child, const Context& context);
+    // The id of the relationship in its new part, nothing when it is left out.
+    std::optional<QString> relationship(const QString& id, const Context& context);
     // The name of the copy of a part of the source (with the parts it names).
     QString copyPart(const QString& name);
     void ensureStyle(const QString& styleId);
@@ -45,4 +52,6 @@ private:
     QHash<QString, QString> m_numIds;
     QHash<QString, QString> m_abstractNumIds;
     QHash<QString, QString> m_bookmarkIds;
+    // The runs of the source's fields that include a file.
+    QSet<const XmlNode*> m_fileFieldRuns;
 };

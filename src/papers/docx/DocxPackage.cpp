@@ -11,10 +11,6 @@
 
 namespace {
 
-// The package stays small: a question document of more than this is refused
-// rather than read into memory.
-constexpr qint64 MaximumPartSize = 256LL * 1024 * 1024;
-
 // The relationship part of a part: word/document.xml -> word/_rels/document.xml.rels.
 QString relationshipPartOf(const QString& name)
 {
@@ -34,45 +30,57 @@ QString resolveTarget(const QString& source, const QString& target)
     return path.mid(1);
 }
 
+QString mebibytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024));
 }
 
-DocxPackage DocxPackage::open(const QString& path, const QString& displayName)
+}
+
+// The file in memory (the zip reader reads in small pieces, which memory
+// serves far faster than the file system), its directory, and what has been
+// taken from it so far.
+struct DocxPackage::Archive
+{
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    QuaZip zip{&buffer};
+    // Part name -> the entry's name in the zip and its stated size.
+    QHash<QString, std::pair<QString, qint64>> entries;
+    qint64 spent = 0;
+};
+
+DocxPackage DocxPackage::open(const QString& path, const QString& displayName, const DocxLimits& limits)
 {
     DocxPackage package;
     package.m_displayName = displayName;
-    // Read whole first: the zip reader reads in small pieces, which a file
-    // in memory serves far faster than the file system.
+    package.m_limits = limits;
+    package.m_archive = std::make_shared<Archive>();
+    Archive& archive = *package.m_archive;
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly) || input.size() > MaximumPartSize)
+    if (!input.open(QIODevice::ReadOnly))
         package.fail(QStringLiteral("无法读取这个文件"));
-    QByteArray bytes = input.readAll();
+    if (input.size() > limits.partBytes)
+        package.fail(QStringLiteral("文件大于 %1 MiB").arg(mebibytes(limits.partBytes)));
+    package.spend(input.size());
+    archive.bytes = input.readAll();
     input.close();
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
+    if (!archive.zip.open(QuaZip::mdUnzip))
         package.fail(QStringLiteral("它不是 .docx 文档(无法作为 zip 包打开)"));
-    QuaZipFile file(&zip);
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+    for (bool more = archive.zip.goToFirstFile(); more; more = archive.zip.goToNextFile()) {
         QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
+        if (!archive.zip.getCurrentFileInfo(&info))
             package.fail(QStringLiteral("zip 包的目录已损坏"));
         if (info.name.endsWith(QLatin1Char('/')))
             continue;
-        if (info.uncompressedSize > MaximumPartSize)
-            package.fail(QStringLiteral("部件 %1 太大").arg(info.name));
-        if (!file.open(QIODevice::ReadOnly))
-            package.fail(QStringLiteral("无法解压部件 %1").arg(info.name));
-        const QByteArray data = file.readAll();
-        const bool intact = file.getZipError() == UNZ_OK && qint64(data.size()) == qint64(info.uncompressedSize);
-        file.close();
-        if (!intact || file.getZipError() != UNZ_OK)
-            package.fail(QStringLiteral("部件 %1 已损坏").arg(info.name));
-        package.m_parts.insert(info.name.startsWith(QLatin1Char('/')) ? info.name.mid(1) : info.name, data);
+        const QString name = info.name.startsWith(QLatin1Char('/')) ? info.name.mid(1) : info.name;
+        archive.entries.insert(name, {info.name, qint64(info.uncompressedSize)});
+        package.spend(qint64(sizeof(QuaZipFileInfo64)) + 4 * info.name.size());
     }
-    if (zip.getZipError() != UNZ_OK)
+    if (archive.zip.getZipError() != UNZ_OK)
         package.fail(QStringLiteral("zip 包已损坏"));
 
-    if (!package.m_parts.contains(QStringLiteral("[Content_Types].xml")))
+    if (!package.hasPart(QStringLiteral("[Content_Types].xml")))
         package.fail(QStringLiteral("缺少 [Content_Types].xml"));
     const XmlNode& types = package.xml(QStringLiteral("[Content_Types].xml"));
     for (const XmlNode& entry : types.children) {
@@ -93,12 +101,38 @@ DocxPackage DocxPackage::open(const QString& path, const QString& displayName)
     return package;
 }
 
+void DocxPackage::spend(qint64 bytes) const
+{
+    m_archive->spent += bytes;
+    if (m_archive->spent > m_limits.packageBytes)
+        fail(QStringLiteral("读入它需要超过 %1 MiB 的内存").arg(mebibytes(m_limits.packageBytes)));
+}
+
+bool DocxPackage::hasPart(const QString& name) const
+{
+    return m_archive->entries.contains(name);
+}
+
 QByteArray DocxPackage::part(const QString& name) const
 {
-    const auto found = m_parts.constFind(name);
-    if (found == m_parts.constEnd())
+    const auto entry = m_archive->entries.constFind(name);
+    if (entry == m_archive->entries.constEnd())
         fail(QStringLiteral("缺少部件 %1").arg(name));
-    return found.value();
+    const auto& [zipName, statedSize] = entry.value();
+    if (statedSize > m_limits.partBytes)
+        fail(QStringLiteral("部件 %1 大于 %2 MiB").arg(name, mebibytes(m_limits.partBytes)));
+    spend(statedSize);
+    QuaZip& zip = m_archive->zip;
+    QuaZipFile file(&zip);
+    if (!zip.setCurrentFile(zipName) || !file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("无法解压部件 %1").arg(name));
+    // The stated size may lie: never more than it is inflated.
+    const QByteArray data = file.read(statedSize + 1);
+    const bool intact = file.getZipError() == UNZ_OK && qint64(data.size()) == statedSize;
+    file.close();
+    if (!intact || file.getZipError() != UNZ_OK)
+        fail(QStringLiteral("部件 %1 已损坏").arg(name));
+    return data;
 }
 
 QString DocxPackage::contentType(const QString& name) const
@@ -118,7 +152,7 @@ const QHash<QString, Relationship>& DocxPackage::relationships(const QString& na
     QHash<QString, Relationship> relationships;
     // The package's own relationships belong to the empty part name.
     const QString relsPart = name.isEmpty() ? QStringLiteral("_rels/.rels") : relationshipPartOf(name);
-    if (m_parts.contains(relsPart)) {
+    if (hasPart(relsPart)) {
         for (const XmlNode& r : xml(relsPart).children) {
             if (!r.is(Ns::PackageRelationships, QStringLiteral("Relationship")))
                 continue;
@@ -147,8 +181,12 @@ const XmlNode& DocxPackage::xml(const QString& name) const
     const auto cached = m_trees.find(name);
     if (cached != m_trees.end())
         return cached->second;
+    const QByteArray data = part(name);
+    XmlBudget budget{m_limits.elementDepth, m_limits.packageBytes - m_archive->spent};
     try {
-        return m_trees.emplace(name, ParseXml(part(name), name)).first->second;
+        XmlNode tree = ParseXml(data, name, budget);
+        spend(m_limits.packageBytes - m_archive->spent - budget.bytes);
+        return m_trees.emplace(name, std::move(tree)).first->second;
     } catch (const DocxError& error) {
         fail(error.description());
     }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 
 // One relationship of a part: where its target lies (a part name inside
 // the package, or an outside address for an external target).
@@ -17,19 +18,35 @@ struct Relationship
     bool external = false;
 };
 
+// How much reading one document may take. A document needs more only when
+// it is damaged or made to exhaust the memory, and is refused then.
+struct DocxLimits
+{
+    // The .docx file itself, and each part inflated from it.
+    qint64 partBytes = 256LL * 1024 * 1024;
+    // Everything held for the document: the file, the parts it reaches and
+    // their element trees.
+    qint64 packageBytes = 512LL * 1024 * 1024;
+    // How deeply the elements of a part may nest.
+    int elementDepth = 512;
+};
+
 // A word-processing document read from a .docx file: its parts, their
-// content types and relationships. The whole file is read and checked when
-// it is opened; every failure names the file.
+// content types and relationships. Opening reads the zip directory, the
+// content types and the main document part; any other part is inflated
+// when it is first asked for, so that parts nothing refers to cost nothing.
+// Every failure names the file.
 class DocxPackage final
 {
 public:
     // Reads the file; displayName names it in failures.
-    static DocxPackage open(const QString& path, const QString& displayName);
+    static DocxPackage open(const QString& path, const QString& displayName, const DocxLimits& limits = {});
 
     const QString& displayName() const { return m_displayName; }
     // The main document part, e.g. "word/document.xml".
     const QString& mainPart() const { return m_mainPart; }
-    bool hasPart(const QString& name) const { return m_parts.contains(name); }
+    bool hasPart(const QString& name) const;
+    // The part's bytes, inflated now; counted against the package's limit.
     QByteArray part(const QString& name) const;
     QString contentType(const QString& name) const;
     // The relationships of a part by id (none when it has no relationship part).
@@ -43,11 +60,17 @@ public:
     [[noreturn]] void fail(const QString& reason) const;
 
 private:
+    struct Archive;
+
     DocxPackage() = default;
+    // Counts bytes held for the document against its limit.
+    void spend(qint64 bytes) const;
 
     QString m_displayName;
     QString m_mainPart;
-    QHash<QString, QByteArray> m_parts;
+    DocxLimits m_limits;
+    // The zip file, shared by the copies of the package.
+    std::shared_ptr<Archive> m_archive;
     QHash<QString, QString> m_defaultTypes;
     QHash<QString, QString> m_overrideTypes;
     mutable QHash<QString, QHash<QString, Relationship>> m_relationships;

@@ -10,10 +10,17 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
-// A conversion that takes longer than this is given up.
-constexpr int ConversionTimeoutMs = 180'000;
+// Where the sandbox shows LibreOffice the copies of the documents, the
+// folder for what it writes, and its fresh profile (all in a /tmp that is
+// its own and gone with it).
+const QString SandboxInput = QStringLiteral("/tmp/in");
+const QString SandboxOutput = QStringLiteral("/tmp/out");
+const QString SandboxProfile = QStringLiteral("/tmp/profile");
 
 QString findLibreOffice()
 {
@@ -30,6 +37,55 @@ QString findLibreOffice()
     throw DocxError(QStringLiteral("无法读取文档“%1”:%2。").arg(displayName, reason));
 }
 
+// The sandbox's arguments before the command: LibreOffice's own files read
+// only (the system's programs and libraries, fonts, its settings), a private
+// /tmp as home and profile, the documents' copies read only and the output
+// folder; no network, no other process, no terminal, and it ends when we do.
+QStringList sandboxArguments(const QString& program, const QString& input, const QString& output)
+{
+    QStringList arguments{QStringLiteral("--unshare-all"), QStringLiteral("--die-with-parent"),
+                          QStringLiteral("--new-session"), QStringLiteral("--clearenv"),
+                          QStringLiteral("--ro-bind"),     QStringLiteral("/usr"),
+                          QStringLiteral("/usr")};
+    for (const char* top : {"bin", "sbin", "lib", "lib32", "lib64", "libx32"}) {
+        const QFileInfo folder(QLatin1Char('/') + QLatin1String(top));
+        if (folder.isSymLink())
+            arguments << QStringLiteral("--symlink") << folder.symLinkTarget() << folder.filePath();
+        else if (folder.isDir())
+            arguments << QStringLiteral("--ro-bind") << folder.filePath() << folder.filePath();
+    }
+    for (const char* shown : {"/etc/fonts", "/etc/libreoffice", "/var/cache/fontconfig"})
+        arguments << QStringLiteral("--ro-bind-try") << QLatin1String(shown) << QLatin1String(shown);
+    arguments << QStringLiteral("--proc") << QStringLiteral("/proc") << QStringLiteral("--dev")
+              << QStringLiteral("/dev") << QStringLiteral("--tmpfs") << QStringLiteral("/tmp");
+    const QString programFolder = QFileInfo(QFileInfo(program).canonicalFilePath()).absolutePath();
+    if (!programFolder.startsWith(QLatin1String("/usr/")))
+        arguments << QStringLiteral("--ro-bind") << programFolder << programFolder;
+    if (!input.isEmpty())
+        arguments << QStringLiteral("--ro-bind") << input << SandboxInput << QStringLiteral("--bind") << output
+                  << SandboxOutput;
+    const QString language = qEnvironmentVariable("LANG", QStringLiteral("C.UTF-8"));
+    arguments << QStringLiteral("--setenv") << QStringLiteral("HOME") << QStringLiteral("/tmp")
+              << QStringLiteral("--setenv") << QStringLiteral("PATH") << QStringLiteral("/usr/bin:/bin")
+              << QStringLiteral("--setenv") << QStringLiteral("LANG") << language << QStringLiteral("--chdir")
+              << QStringLiteral("/tmp") << QStringLiteral("--");
+    return arguments;
+}
+
+// Whether the sandbox can be set up here: bubblewrap is installed and the
+// system lets it make its namespaces.
+bool sandboxWorks(const QString& bubblewrap, const QString& program)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(bubblewrap, sandboxArguments(program, {}, {}) << QStringLiteral("/usr/bin/true"));
+    return probe.waitForFinished(30'000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+}
+
+OfficeConverter::OfficeConverter(int timeoutMs) : m_timeoutMs(timeoutMs)
+{
 }
 
 OfficeConverter& OfficeConverter::shared()
@@ -48,9 +104,8 @@ QString OfficeConverter::keyOf(const QString& path)
 {
     const QFileInfo info(path);
     return QStringLiteral("%1\n%2\n%3")
-        .arg(info.absoluteFilePath())
-        .arg(info.size())
-        .arg(info.lastModified().toMSecsSinceEpoch());
+        .arg(info.absoluteFilePath(), QString::number(info.size()),
+             QString::number(info.lastModified().toMSecsSinceEpoch()));
 }
 
 QString OfficeConverter::converted(const QString& path) const
@@ -78,41 +133,47 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     if (!m_folder.isValid())
         throw DocxError(QStringLiteral("无法建立转换文档用的临时文件夹。"));
 
+    const QString bubblewrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
+    if (bubblewrap.isEmpty() || !sandboxWorks(bubblewrap, soffice)) {
+        throw DocxError(
+            QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx 才能插入试卷,"
+                           "但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,为安全起见不作转换。"
+                           "请安装 bubblewrap 并允许普通用户使用它,或把文档另存为 .docx。")
+                .arg(pending.first().displayName));
+    }
+
     // Each file goes in under a name of its own, so that a.doc and a.rtf do
     // not both become a.docx, and no file name reaches the command line.
     const QDir run(m_folder.filePath(QStringLiteral("run%1").arg(++m_runs)));
     run.mkpath(QStringLiteral("in"));
     run.mkpath(QStringLiteral("out"));
-    QStringList arguments{QStringLiteral("--headless"),
-                          QStringLiteral("--norestore"),
-                          QStringLiteral("--nologo"),
-                          QStringLiteral("--nodefault"),
-                          QStringLiteral("--nolockcheck"),
-                          QStringLiteral("-env:UserInstallation=")
-                              + QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("profile"))).toString(),
-                          QStringLiteral("--convert-to"),
-                          QStringLiteral("docx"),
-                          QStringLiteral("--outdir"),
-                          run.filePath(QStringLiteral("out"))};
+    QStringList arguments =
+        sandboxArguments(soffice, run.filePath(QStringLiteral("in")), run.filePath(QStringLiteral("out")));
+    arguments << QFileInfo(soffice).canonicalFilePath() << QStringLiteral("--headless") << QStringLiteral("--norestore") << QStringLiteral("--nologo")
+              << QStringLiteral("--nodefault") << QStringLiteral("--nolockcheck")
+              << QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(SandboxProfile).toString()
+              << QStringLiteral("--convert-to") << QStringLiteral("docx") << QStringLiteral("--outdir")
+              << SandboxOutput;
     for (qsizetype i = 0; i < pending.size(); ++i) {
-        const QString staged =
-            run.filePath(QStringLiteral("in/%1.%2").arg(i).arg(QFileInfo(pending.at(i).path).suffix().toLower()));
-        if (!QFile::copy(pending.at(i).path, staged))
+        const QString name = QStringLiteral("%1.%2").arg(i).arg(QFileInfo(pending.at(i).path).suffix().toLower());
+        if (!QFile::copy(pending.at(i).path, run.filePath(QStringLiteral("in/") + name)))
             unreadable(pending.at(i).displayName, QStringLiteral("无法复制它以便转换"));
-        arguments.append(staged);
+        arguments.append(SandboxInput + QLatin1Char('/') + name);
     }
 
     QProcess libreOffice;
     libreOffice.setProcessChannelMode(QProcess::MergedChannels);
-    libreOffice.start(soffice, arguments);
+    // A process group of its own, so that everything it starts can be ended with it.
+    libreOffice.setChildProcessModifier([] { ::setsid(); });
+    libreOffice.start(bubblewrap, arguments);
     if (!libreOffice.waitForStarted())
         unreadable(pending.first().displayName, QStringLiteral("无法启动 LibreOffice 来转换它"));
-    const QDeadlineTimer deadline(ConversionTimeoutMs);
+    const QDeadlineTimer deadline(m_timeoutMs);
     while (!libreOffice.waitForFinished(100)) {
         if (libreOffice.state() == QProcess::NotRunning)
             break;
         if (deadline.hasExpired()) {
-            libreOffice.kill();
+            ::kill(-pid_t(libreOffice.processId()), SIGKILL);
             libreOffice.waitForFinished();
             unreadable(pending.first().displayName, QStringLiteral("LibreOffice 转换它的时间过长"));
         }

@@ -4,22 +4,33 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <functional>
 
 // Turns .doc, .rtf and .odt documents into .docx with LibreOffice running
-// headless, in a private profile so that a LibreOffice the user has open is
-// not disturbed. Conversions are kept while the program runs, keyed by the
-// file's path, size and modification time: a document is converted once.
+// headless. LibreOffice runs in a sandbox (bubblewrap) that shows it its own
+// files, copies of the documents and a folder for what it writes, with a
+// fresh profile and no network: a document that names other files (a linked
+// picture, an included text) cannot bring them in. Without a working
+// sandbox nothing is converted. Conversions are kept while the program runs,
+// keyed by the file's path, size and modification time: a document is
+// converted once.
 class OfficeConverter final
 {
 public:
+    // How long one LibreOffice run may take before it is ended.
+    static constexpr int DefaultTimeoutMs = 180'000;
+
     struct Source
     {
         QString path;
         // How the file is named in failures.
         QString displayName;
     };
+
+    explicit OfficeConverter(int timeoutMs = DefaultTimeoutMs);
+    Q_DISABLE_COPY(OfficeConverter)
 
     // The converter the program shares.
     static OfficeConverter& shared();
@@ -34,9 +45,9 @@ public:
     QString converted(const QString& path) const;
 
 private:
-    OfficeConverter() = default;
     static QString keyOf(const QString& path);
 
+    int m_timeoutMs;
     QTemporaryDir m_folder;
     QHash<QString, QString> m_converted;
     int m_runs = 0;

@@ -14,9 +14,9 @@ QString PartRelationships::add(const QString& type, const QString& target, bool 
     return id;
 }
 
-void PartRelationships::addFixed(const QString& id, const QString& type, const QString& target)
+void PartRelationships::addFixed(const QString& id, const QString& type, const QString& target, bool external)
 {
-    m_entries.append({id, type, target, false});
+    m_entries.append({id, type, target, external});
 }
 
 QByteArray PartRelationships::xml() const

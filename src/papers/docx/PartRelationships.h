@@ -13,8 +13,9 @@ public:
     // The id of the relationship to target (relative to the part's folder,
     // or an outside address), added when new.
     QString add(const QString& type, const QString& target, bool external = false);
-    // A relationship under a fixed id (the document's own parts).
-    void addFixed(const QString& id, const QString& type, const QString& target);
+    // A relationship under a fixed id (the document's own parts, the
+    // relationships of a copied part).
+    void addFixed(const QString& id, const QString& type, const QString& target, bool external = false);
     bool isEmpty() const { return m_entries.isEmpty(); }
     // The relationship part's XML.
     QByteArray xml() const;

@@ -106,7 +106,27 @@ QString resolvePrefixList(const QString& value, const Scopes& scopes)
 
 }
 
-XmlNode ParseXml(const QByteArray& data, const QString& partName)
+namespace {
+
+void spend(XmlBudget& budget, qint64 bytes, const QString& partName)
+{
+    budget.bytes -= bytes;
+    if (budget.bytes < 0)
+        throw DocxError(QStringLiteral("%1 太大,读入它需要的内存超出了限度").arg(partName));
+}
+
+// What a node costs in memory, roughly: the node and its strings.
+qint64 estimatedSize(const XmlNode& node)
+{
+    qint64 size = qint64(sizeof(XmlNode)) + 2 * (node.ns.size() + node.name.size() + node.text.size());
+    for (const XmlAttribute& a : node.attributes)
+        size += qint64(sizeof(XmlAttribute)) + 2 * (a.ns.size() + a.name.size() + a.value.size());
+    return size;
+}
+
+}
+
+XmlNode ParseXml(const QByteArray& data, const QString& partName, XmlBudget& budget)
 {
     QXmlStreamReader reader(data);
     Scopes scopes;
@@ -128,12 +148,16 @@ XmlNode ParseXml(const QByteArray& data, const QString& partName)
                     const QString resolved = resolvePrefixList(attribute.value, scopes);
                     if (resolved.isEmpty() && !attribute.value.trimmed().isEmpty())
                         throw DocxError(QStringLiteral("%1 的 %2 属性列出了没有声明的命名空间前缀(第 %3 行)")
-                                            .arg(partName, attribute.name)
-                                            .arg(reader.lineNumber()));
+                                            .arg(partName, attribute.name, QString::number(reader.lineNumber())));
                     attribute.value = resolved;
                 }
                 node.attributes.append(std::move(attribute));
             }
+            if (int(open.size()) >= budget.maximumDepth)
+                throw DocxError(
+                    QStringLiteral("%1 的元素嵌套超过 %2 层(第 %3 行)")
+                        .arg(partName, QString::number(budget.maximumDepth), QString::number(reader.lineNumber())));
+            spend(budget, estimatedSize(node), partName);
             open.push_back(std::move(node));
             break;
         }
@@ -151,6 +175,7 @@ XmlNode ParseXml(const QByteArray& data, const QString& partName)
         }
         case QXmlStreamReader::Characters:
             if (!open.empty()) {
+                spend(budget, qint64(sizeof(XmlNode)) + 2 * reader.text().size(), partName);
                 std::vector<XmlNode>& siblings = open.back().children;
                 if (!siblings.empty() && !siblings.back().isElement())
                     siblings.back().text += reader.text();
@@ -164,9 +189,7 @@ XmlNode ParseXml(const QByteArray& data, const QString& partName)
     }
     if (reader.hasError() || !haveRoot) {
         throw DocxError(QStringLiteral("%1 不是格式正确的 XML(第 %2 行:%3)")
-                            .arg(partName)
-                            .arg(reader.lineNumber())
-                            .arg(reader.errorString()));
+                            .arg(partName, QString::number(reader.lineNumber()), reader.errorString()));
     }
     return root;
 }

@@ -39,11 +39,21 @@ struct XmlNode
     const XmlNode* child(const QString& childNs, const QString& childName) const;
 };
 
+// What parsing a part may take: how deeply its elements may nest (the tree
+// is walked recursively, so a deeper one is refused), and the memory left
+// for its tree, an estimate counted down as the tree grows.
+struct XmlBudget
+{
+    int maximumDepth;
+    qint64 bytes;
+};
+
 // Parses an XML part; partName names it in the failure. The attributes of
 // markup compatibility that list namespace prefixes (Ignorable, Requires...)
 // come back with each prefix replaced by "{namespace}", since the prefixes
-// of the written document differ.
-XmlNode ParseXml(const QByteArray& data, const QString& partName);
+// of the written document differ. A part nested deeper or needing more
+// memory than the budget allows is refused as soon as that shows.
+XmlNode ParseXml(const QByteArray& data, const QString& partName, XmlBudget& budget);
 
 // Well-known namespaces.
 namespace Ns {

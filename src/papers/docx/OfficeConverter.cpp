@@ -149,8 +149,8 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     run.mkpath(QStringLiteral("out"));
     QStringList arguments =
         sandboxArguments(soffice, run.filePath(QStringLiteral("in")), run.filePath(QStringLiteral("out")));
-    arguments << QFileInfo(soffice).canonicalFilePath() << QStringLiteral("--headless") << QStringLiteral("--norestore") << QStringLiteral("--nologo")
-              << QStringLiteral("--nodefault") << QStringLiteral("--nolockcheck")
+    arguments << QFileInfo(soffice).canonicalFilePath() << QStringLiteral("--headless") << QStringLiteral("--norestore")
+              << QStringLiteral("--nologo") << QStringLiteral("--nodefault") << QStringLiteral("--nolockcheck")
               << QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(SandboxProfile).toString()
               << QStringLiteral("--convert-to") << QStringLiteral("docx") << QStringLiteral("--outdir")
               << SandboxOutput;

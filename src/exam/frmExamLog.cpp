@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "editors/StorableInput.h"
 #include "modAnswerLog.h"
 #include "modExam.h"
 #include "ui/modFrmConfig.h"
@@ -105,6 +106,8 @@ void frmExamLog::Command1_Click()
         PlainMsgBox(ChooseQuestionFirst);
         return;
     }
+    if (!CheckStorableInput(m_txtDN, m_txtDN->text()))
+        return;
     // A refused write leaves the window as it was: the selection, the typed
     // answer and the countdown stay, and "提交" can be pressed again.
     SubmitAnswer(CurrentDb(),

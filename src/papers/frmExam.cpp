@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "editors/StorableInput.h"
 #include "editors/UsrText.h"
 #include "modPaper.h"
 #include "ui/Controls.h"
@@ -130,13 +131,14 @@ void frmExam::buildControls()
     ConnectGuarded(m_Command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
 }
 
-// The paper's rows in the order the database returns them: the last row of
-// a kind decides the mark shown, the last row of all the category shown.
+// The paper's rows in the order they were written, the order the document
+// writer reads them in: the last row of a kind decides the mark shown, the
+// last row of all the category shown.
 void frmExam::loadPaper(const QString& paper)
 {
     QHash<QString, int> tallies;
-    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT 题目类型, 题目分值, 类型 FROM 试卷 WHERE 试卷名称=?"),
-                                        {paper});
+    auto rs = CurrentDb().OpenRecordset(
+        QStringLiteral("SELECT 题目类型, 题目分值, 类型 FROM 试卷 WHERE 试卷名称=? ORDER BY rowid"), {paper});
     while (!rs->IsEOF() && !rs->IsBOF()) {
         const QString kind = rs->Value(QStringLiteral("题目类型")).toString();
         for (const KindBoxes& boxes : std::as_const(m_kinds)) {
@@ -177,7 +179,7 @@ std::optional<QHash<QString, RandomPaper::KindSetting>> frmExam::readSettings()
 
 void frmExam::Command1_Click()
 {
-    if (!CheckRequiredFields(this))
+    if (!CheckRequiredFields(this) || !CheckStorableInput(m_usrExamName, m_usrExamName->text()))
         return;
     const std::optional<QHash<QString, RandomPaper::KindSetting>> settings = readSettings();
     if (!settings)

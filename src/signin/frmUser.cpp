@@ -5,6 +5,7 @@
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "editors/StorableInput.h"
 #include "editors/UsrText.h"
 #include "ui/Controls.h"
 #include "ui/Guard.h"
@@ -95,6 +96,7 @@ frmUser::frmUser(QWidget* parent)
     m_model->setHeaderCaption(password, QStringLiteral("密码"));
     m_model->setHeaderCaption(rs->FieldIndex(UserLevelColumn), QStringLiteral("用户级别"));
     m_dgUser->setModel(m_model);
+    RefuseUnstorableInput(m_dgUser);
     ConnectGuarded(m_dgUser->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, OnFailure::EndProgram,
                    [this] { storeGridEdit(); });
     bindGrid();
@@ -222,6 +224,10 @@ void frmUser::IsBAddUser_Click()
         AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
         return;
     }
+    if (!CheckStorableInput(m_UsrUserName, m_UsrUserName->text())
+        || !CheckStorableInput(m_txtPws1_0, m_txtPws1_0->text())
+        || !CheckStorableInput(m_txtPws1_1, m_txtPws1_1->text()))
+        return;
     if (m_txtPws1_0->text() != m_txtPws1_1->text()) {
         AppMsgBox(QStringLiteral("输入的密码二次不一致,请确认!"), MsgBox::Information);
         m_txtPws1_0->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,7 @@
 #include "ExamFixture.h"
 #include "ExamWindowHelpers.h"
 #include "core/AppServices.h"
+#include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "exam/frmExamLog.h"
@@ -295,6 +296,32 @@ private slots:
         QVERIFY(attachment->isHidden());
         exam.chooseQuestion(2, 1);
         QVERIFY(attachment->isHidden());
+    }
+
+    // An answer the database would not give back as typed is refused: the
+    // plain message, the focus in the answer box, nothing stored, the
+    // question still selected.
+    void anUnstorableAnswerIsRefused_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("lone high surrogate") << QStringLiteral("答") + QChar(0xDBFF) + QStringLiteral("案");
+        QTest::newRow("U+FFFE") << QStringLiteral("答案") + QChar(0xFFFE);
+    }
+
+    void anUnstorableAnswerIsRefused()
+    {
+        QFETCH(QString, answer);
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(0, 0);
+        exam.txtDN()->setFocus(Qt::TabFocusReason);
+        QTest::sendKeyEvent(QTest::Click, exam.txtDN(), Qt::Key_unknown, answer, Qt::NoModifier);
+        press(exam.window.get(), "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::OkOnly);
+        QCOMPARE(exam.window->focusWidget(), exam.txtDN());
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+        QCOMPARE(selected(exam.lstTm()), 0);
     }
 
     void submitWithoutAQuestionStoresNothing_data()

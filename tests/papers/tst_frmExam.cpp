@@ -1,4 +1,5 @@
 #include "PaperTestSupport.h"
+#include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/UsrText.h"
@@ -312,6 +313,30 @@ private slots:
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("P")), 0);
     }
 
+    // A name the database would not give back as typed: the plain message,
+    // the focus in the name box, nothing written.
+    void anUnstorableNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lone low surrogate") << QStringLiteral("期末") + QChar(0xDC01);
+        QTest::newRow("U+FFFF") << QStringLiteral("期") + QChar(0xFFFF) + QStringLiteral("末");
+    }
+
+    void anUnstorableNameIsRefused()
+    {
+        QFETCH(QString, name);
+        WindowTestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        fill(window, name, QStringLiteral("全部"), {{"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}});
+        press(window, "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(folder.services().prompts().first().flags, MsgBox::OkOnly);
+        QCOMPARE(focused(window), box(window, QStringLiteral("usrExamName")));
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), name), 0);
+        QCOMPARE(listReloads(), 0);
+    }
+
     void aNameInUseIsRefused()
     {
         WindowTestFolder folder;
@@ -349,6 +374,12 @@ private slots:
                                                        {"选择题", 1, 5, "数学"}}
                                     << QStringList{"1", "1", "1", "1", "1"} << QStringList{"5", "1", "2", "3", "4"}
                                     << QStringLiteral("数学") << NameExists;
+        // The database returns these rows by category; they count in the
+        // order they were written, as in the paper's document.
+        QTest::newRow("categories out of written order")
+            << QList<PaperRow>{{"选择题", 1, 3, "数学"}, {"选择题", 2, 5, "全部"}}
+            << QStringList{"2", "0", "0", "0", "0"} << QStringList{"5", "", "", "", ""} << QStringLiteral("全部")
+            << Required;
     }
 
     void opensAnExistingPaper()

@@ -4,6 +4,7 @@
 #include "core/AppServices.h"
 #include "core/Passwords.h"
 #include "core/Recordset.h"
+#include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "editors/UsrText.h"
@@ -434,6 +435,62 @@ private slots:
         }
         QCOMPARE(userNames(), QStringList{"admin"});
         QCOMPARE(userRow("admin").at(2).toInt(), 1);
+    }
+
+    // A name or password the database would not give back as typed: the
+    // plain message, the focus in its box, no user added.
+    void anUnstorableTextIsRefused_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("name") << 0 << "txtText1";
+        QTest::newRow("password") << 1 << "txtPws1_0";
+        QTest::newRow("password again") << 2 << "txtPws1_1";
+    }
+
+    void anUnstorableTextIsRefused()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, focused);
+        WindowTestFolder folder;
+        addUsers(folder, {{"admin", 1}});
+        SignIn().CurrentLevel = QStringLiteral("1");
+        QPointer<frmUser> window = openUsers();
+        window->findChild<QPushButton*>("IsBCancel")->setFocus();
+        QCoreApplication::processEvents();
+        QStringList texts{QStringLiteral("李四"), QStringLiteral("a"), QStringLiteral("a")};
+        texts[box] += QChar(0xD834);
+        fill(window, texts[0], texts[1], texts[2], QStringLiteral("普通用户"));
+        pressAndSettle(window, "IsBAddUser");
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(folder.services().prompts().first().flags, int(MsgBox::OkOnly));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        QCOMPARE(userNames(), QStringList{"admin"});
+    }
+
+    // In the grid's password cell such characters are refused as they are
+    // typed: the cell keeps its editor and the stored password stays.
+    void anUnstorablePasswordIsRefusedInTheGrid()
+    {
+        WindowTestFolder folder;
+        addUsers(folder, {{"admin", 1}});
+        QPointer<frmUser> window = openUsers();
+        QTableView* view = grid(window);
+        const QModelIndex cell = view->model()->index(0, window->UserRecords()->FieldIndex("Password"));
+        view->setFocus();
+        QCoreApplication::processEvents();
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        auto* editor = view->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QStringLiteral("新") + QChar(0xFFFE),
+                            Qt::NoModifier);
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(Passwords::Matches(userRow(QStringLiteral("admin")).at(1), QStringLiteral("pw")));
     }
 
     void aPasswordTypedIntoTheGridIsStoredHashed()

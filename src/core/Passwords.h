@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+class clsCurrentDb;
+
 // Passwords of system users and teachers are stored as salted PBKDF2 hashes
 // in one text ("pbkdf2-sha256$iterations$salt$hash"). A stored value that is
 // not in that form is a plain password of an older database.
@@ -22,7 +24,18 @@ bool IsHashed(const QString& stored);
 // A typed password matches a hash made with the stored salt, or a plain
 // stored password exactly (letter case counts). A null stored value never matches.
 bool Matches(const QVariant& stored, const QString& typed);
-// True when a matching stored value must be replaced by its hash.
+// True when a matching stored value must be replaced by a new hash: a plain
+// password, or a hash of fewer iterations than today's.
 bool NeedsUpgrade(const QVariant& stored);
+
+// The two kinds of people whose rows hold a stored password.
+enum class Account { SystemUser, Teacher };
+
+// After a successful sign-in with typed, replaces a stored value that needs
+// an upgrade by a new hash of typed, unless the row's stored value changed in
+// the meantime. key names the row: the UserName of a system user, the
+// 教师编号 of a teacher.
+void UpgradeAfterSignIn(clsCurrentDb& db, Account account, const QVariant& key, const QVariant& stored,
+                        const QString& typed);
 
 }

@@ -141,10 +141,7 @@ void frmLogin::IsBOK_Click()
         refuse();
         return;
     }
-    if (Passwords::NeedsUpgrade(stored)) {
-        db.ExeSql(QStringLiteral("UPDATE tblUser SET Password=? WHERE UserName=? AND Password=?"),
-                  {Passwords::Hash(typed), user, stored});
-    }
+    Passwords::UpgradeAfterSignIn(db, Passwords::Account::SystemUser, user, stored, typed);
     SignIn().LoggedIn = true;
     SignIn().CurrentLevel = level.toString();
     WriteIniValue(QStringLiteral("UserName"), user);

@@ -131,12 +131,7 @@ void frmLogo::Command3_Click()
     const QVariant number = rs->Value(QStringLiteral("教师编号"));
     const QString name = rs->Value(QStringLiteral("教师名称")).toString();
     rs->Close();
-    // A plain password of an older database is replaced by its hash,
-    // unless someone changed it in the meantime.
-    if (Passwords::NeedsUpgrade(stored)) {
-        db.ExeSql(QStringLiteral("UPDATE 教师 SET 教师口令=? WHERE 教师编号=? AND 教师口令=?"),
-                  {Passwords::Hash(typed), number, stored});
-    }
+    Passwords::UpgradeAfterSignIn(db, Passwords::Account::Teacher, number, stored, typed);
     SignIn().CurrentLevel = QLatin1String(LevelChecks::TeacherLevel);
     SignIn().CurrentIdentity = name;
     enterMainWindow();

@@ -635,6 +635,7 @@ private slots:
         QVERIFY(!Passwords::Matches(stored, QStringLiteral("secret密码")));
         QVERIFY(!Passwords::Matches(stored, stored));
         QVERIFY(!Passwords::NeedsUpgrade(stored));
+        QVERIFY(!Passwords::NeedsUpgrade(Passwords::Hash(QStringLiteral("x"), Passwords::Iterations + 1)));
         QCOMPARE(stored.section(QLatin1Char('$'), 1, 1), QString::number(Passwords::Iterations));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Passwords::Hash(QStringLiteral("x"), 0));
     }
@@ -655,7 +656,8 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, password);
         QVERIFY(Passwords::IsHashed(stored));
-        QVERIFY(!Passwords::NeedsUpgrade(stored));
+        // Fewer iterations than today's: replaced at the next sign-in.
+        QVERIFY(Passwords::NeedsUpgrade(stored));
         QVERIFY(Passwords::Matches(stored, password));
         QVERIFY(!Passwords::Matches(stored, password + QLatin1Char('x')));
         // The same salt and hash under another count match nothing typed.

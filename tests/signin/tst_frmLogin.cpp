@@ -295,6 +295,34 @@ private slots:
         QVERIFY(Passwords::Matches(stored, QStringLiteral("Plain-Pw")));
     }
 
+    // A hash of fewer iterations than today's is replaced at the next
+    // successful sign-in by one of today's count; one of today's count stays
+    // as it is, and a refused sign-in changes nothing.
+    void storedHashIsBroughtUpToDate_data()
+    {
+        QTest::addColumn<int>("iterations");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("fewer iterations") << FixturePasswords::Iterations << "Secret-Pw" << true;
+        QTest::newRow("fewer iterations, wrong password") << FixturePasswords::Iterations << "secret-pw" << false;
+        QTest::newRow("today's iterations") << Passwords::Iterations << "Secret-Pw" << false;
+    }
+    void storedHashIsBroughtUpToDate()
+    {
+        QFETCH(int, iterations);
+        QFETCH(QString, typed);
+        QFETCH(bool, replaced);
+        WindowTestFolder folder;
+        const QString before = Passwords::Hash(QStringLiteral("Secret-Pw"), iterations);
+        addUser(folder, QStringLiteral("office"), before, 2);
+        QPointer<frmLogin> login = showSignIn();
+        attempt(login, QStringLiteral("office"), typed);
+        const QString after = storedPassword(QStringLiteral("office"));
+        QCOMPARE(after != before, replaced);
+        QCOMPARE(after.section(QLatin1Char('$'), 1, 1).toInt(), replaced ? Passwords::Iterations : iterations);
+        QVERIFY(Passwords::Matches(after, QStringLiteral("Secret-Pw")));
+    }
+
     void aDatabaseGoneSinceTheStartIsAskedFor()
     {
         WindowTestFolder folder;

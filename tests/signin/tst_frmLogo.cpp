@@ -241,6 +241,34 @@ private slots:
         QVERIFY(Passwords::Matches(stored, QStringLiteral("plain-2")));
     }
 
+    // A teacher's hash of fewer iterations than today's is replaced at the
+    // next successful sign-in by one of today's count; one of today's count
+    // stays as it is.
+    void teacherHashIsBroughtUpToDate_data()
+    {
+        QTest::addColumn<int>("iterations");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("fewer iterations") << FixturePasswords::Iterations << true;
+        QTest::newRow("today's iterations") << Passwords::Iterations << false;
+    }
+    void teacherHashIsBroughtUpToDate()
+    {
+        QFETCH(int, iterations);
+        QFETCH(bool, replaced);
+        WindowTestFolder folder;
+        const QString before = Passwords::Hash(QStringLiteral("Secret-9"), iterations);
+        folder.exec(QStringLiteral("INSERT INTO 教师 (教师编号, 教师名称, 教师口令) VALUES (9, '陈静', ?)"), {before});
+        QPointer<frmLogo> logo = showStartScreen();
+        box(logo, "txtTeacherName")->setText(QStringLiteral("陈静"));
+        box(logo, "txtCode1")->setText(QStringLiteral("Secret-9"));
+        press(logo, "Command3");
+        QCOMPARE(SignIn().CurrentLevel, QStringLiteral("-2"));
+        const QString after = storedTeacherPassword(QStringLiteral("9"));
+        QCOMPARE(after != before, replaced);
+        QCOMPARE(after.section(QLatin1Char('$'), 1, 1).toInt(), replaced ? Passwords::Iterations : iterations);
+        QVERIFY(Passwords::Matches(after, QStringLiteral("Secret-9")));
+    }
+
     void firstOfTwoMatchingTeachersSignsIn()
     {
         WindowTestFolder folder;

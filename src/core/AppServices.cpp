@@ -67,6 +67,10 @@ std::unique_ptr<RepeatingTimer> MakeEventLoopTimer(int intervalMs, std::function
     return std::make_unique<EventLoopTimer>(intervalMs, std::move(tick));
 }
 
+void AppServices::whileDatabaseBusy(int) noexcept
+{
+}
+
 AppServices& AppServices::instance()
 {
     return *installed();

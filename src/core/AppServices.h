@@ -59,6 +59,15 @@ public:
     // A seed for a random generator: a different one on every call.
     virtual quint64 randomSeed() = 0;
 
+    // Called at every step of the database connection's wait for a lock that
+    // another copy of the program holds (core/BusyWait.h), with how long this
+    // wait has lasted so far. The engine forbids using the connection until
+    // the wait is over, so nothing that may run a statement may run from
+    // here: no input, no timer ticks, no deferred or queued calls; painting
+    // only. Must not throw: it is called from inside the engine. Without
+    // windows there is nothing to keep painted: by default it does nothing.
+    virtual void whileDatabaseBusy(int waitedMs) noexcept;
+
     // The installed service (the desktop one unless a test installed another).
     static AppServices& instance();
     // Replaces the installed service; the previous one is returned.

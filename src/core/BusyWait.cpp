@@ -1,5 +1,7 @@
 #include "BusyWait.h"
 
+#include "AppServices.h"
+
 #include <QRandomGenerator>
 #include <QSqlDriver>
 #include <QVariant>
@@ -26,12 +28,22 @@ constexpr Steps FinishingWrite{50, 150};
 // A copy waiting for its turn to start.
 constexpr Steps WaitingToStart{500, 1500};
 
+// When the present wait began: one connection waits at a time on a thread,
+// and a wait's first step is attempt 0.
+thread_local std::chrono::steady_clock::time_point waitStarted;
+
 extern "C" int waitBriefly(void* context, int attempts)
 {
     auto* connection = static_cast<sqlite3*>(context);
     const Steps steps = sqlite3_txn_state(connection, nullptr) == SQLITE_TXN_WRITE ? FinishingWrite : WaitingToStart;
     if (qint64(attempts) * steps.average() >= qint64(BusyTimeoutMs) * 1000)
         return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (attempts == 0)
+        waitStarted = now;
+    // The windows stay painted while the connection waits.
+    AppServices::instance().whileDatabaseBusy(
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(now - waitStarted).count()));
     std::this_thread::sleep_for(
         std::chrono::microseconds(QRandomGenerator::global()->bounded(steps.shortest, steps.longest + 1)));
     return 1;

@@ -3,6 +3,7 @@
 #include "core/modIni.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -22,6 +23,11 @@ void keepAboveTheProgram(QWidget* box)
 {
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
+
+// How long a wait for the database lasts before it shows, and how often the
+// windows are painted again while it lasts.
+constexpr int WaitSignAfterMs = 100;
+constexpr int RepaintEveryMs = 100;
 
 // An input box is at least this wide, so that a typical network path shows whole.
 constexpr int MinimumInputBoxWidth = 600;
@@ -145,4 +151,42 @@ std::unique_ptr<RepeatingTimer> DesktopServices::startRepeatingTimer(int interva
 quint64 DesktopServices::randomSeed()
 {
     return QRandomGenerator::system()->generate64();
+}
+
+DesktopServices::~DesktopServices()
+{
+    endWaitSign();
+}
+
+void DesktopServices::whileDatabaseBusy(int waitedMs) noexcept
+{
+    if (waitedMs < WaitSignAfterMs)
+        return;
+    if (!m_waitSignShown) {
+        m_waitSignShown = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // Runs when the event loop runs again: after the wait.
+        QMetaObject::invokeMethod(
+            &m_waitSignContext, [this] { endWaitSign(); }, Qt::QueuedConnection);
+        m_sincePainted.invalidate();
+    }
+    if (m_sincePainted.isValid() && m_sincePainted.elapsed() < RepaintEveryMs)
+        return;
+    // Painting alone: repaint() paints at once, without the event loop.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible())
+            window->repaint();
+    }
+    m_sincePainted.start();
+}
+
+void DesktopServices::endWaitSign()
+{
+    if (!m_waitSignShown)
+        return;
+    m_waitSignShown = false;
+    // The services may outlive the application object at the very end.
+    if (QCoreApplication::instance())
+        QApplication::restoreOverrideCursor();
 }

@@ -141,3 +141,10 @@ quint64 ScriptedServices::randomSeed()
 {
     return m_seed++;
 }
+
+void ScriptedServices::whileDatabaseBusy(int waitedMs) noexcept
+{
+    m_databaseBusySteps.append(waitedMs);
+    if (m_whileDatabaseBusy)
+        m_whileDatabaseBusy(waitedMs);
+}

@@ -75,6 +75,14 @@ public:
     // The seed the next randomSeed() returns (then seed + 1, seed + 2, ...).
     void setRandomSeed(quint64 seed) { m_seed = seed; }
 
+    // Every step of the connection's waits for another copy's lock, as how
+    // long its wait had lasted then (the first step of a wait: 0).
+    void whileDatabaseBusy(int waitedMs) noexcept override;
+    const QList<int>& databaseBusySteps() const { return m_databaseBusySteps; }
+    // Runs at every step of such a wait (a test lets the other copy go from
+    // there); what runs there must not use this program's connection.
+    void setWhileDatabaseBusy(std::function<void(int waitedMs)> step) { m_whileDatabaseBusy = std::move(step); }
+
     // Default texts the input boxes were shown with, in order.
     const QStringList& inputDefaults() const { return m_inputDefaults; }
 
@@ -96,4 +104,6 @@ private:
     QList<Timer*> m_timers;
     bool m_eventLoopTimers = false;
     quint64 m_seed = 20261222;
+    QList<int> m_databaseBusySteps;
+    std::function<void(int)> m_whileDatabaseBusy;
 };

@@ -107,9 +107,7 @@ void frmStudentLog::showStudentAnswer(const QString& kind, const QString& entry)
         m_txtHd->clear();
         return;
     }
-    m_txtHd->setPlainText(LookupValue(QStringLiteral("答案"), QStringLiteral("试卷Log"),
-                                      QStringLiteral("题目编号=? AND 试卷名称=? AND 题目类型=? AND 学生ID=?"),
-                                      {QuestionEntryId(entry), m_paper, kind, student}));
+    m_txtHd->setPlainText(StoredAnswer(CurrentDb(), {m_paper, student, kind, QuestionEntryId(entry)}));
 }
 
 void frmStudentLog::lstStudent_Click()
@@ -156,11 +154,7 @@ void frmStudentLog::showMarkSum()
 {
     // The marks of the kind selected now: after the last question of a kind
     // that is the next kind.
-    auto rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT sum(得分) FROM 试卷Log WHERE 试卷名称=? AND 学生ID=?"
-                                                       " AND 题目类型=? AND 得分<>''"),
-                                        {m_paper, selectedText(m_lstStudent), selectedText(m_lstTx)});
-    const QVariant sum = rs->Value(0);
-    rs->Close();
+    const QVariant sum = MarkSum(CurrentDb(), m_paper, selectedText(m_lstStudent), selectedText(m_lstTx));
     m_Label3->setText(SumCaption + QLatin1Char(':') + (sum.isNull() ? QString() : QString::number(sum.toDouble())));
 }
 

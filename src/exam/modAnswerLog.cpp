@@ -61,6 +61,24 @@ void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
     transaction.commit();
 }
 
+QString StoredAnswer(clsCurrentDb& db, const AnswerKey& key)
+{
+    const std::optional<QVariantList> stored = firstRow(db, AnswerRowQuery, keyValues(key));
+    return stored ? stored->at(1).toString() : QString();
+}
+
+QVariant MarkSum(clsCurrentDb& db, const QString& paper, const QString& student, const QString& kind)
+{
+    const std::optional<QVariantList> row =
+        firstRow(db,
+                 QStringLiteral("SELECT sum(得分) FROM 试卷Log AS answer WHERE 试卷名称=? AND 学生ID=? AND 题目类型=?"
+                                " AND 得分<>'' AND rowid=(SELECT min(rowid) FROM 试卷Log WHERE"
+                                " 试卷名称=answer.试卷名称 AND 学生ID=answer.学生ID AND 题目类型=answer.题目类型"
+                                " AND 题目编号=answer.题目编号)"),
+                 {paper, student, kind});
+    return row ? row->at(0) : QVariant();
+}
+
 bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark)
 {
     DbTransaction transaction(db.database());

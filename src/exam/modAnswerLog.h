@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -11,7 +12,9 @@ class clsCurrentDb;
 // windows store answers exactly as the examination window does. Each write
 // is a transaction of its own, taken with the write lock at its start.
 
-// One answer row: a student's answer to one question of a paper.
+// One answer row: a student's answer to one question of a paper. A database
+// of the old program may hold more rows for one question: the first of them
+// (in stored order) is the answer row, and the others count nowhere.
 struct AnswerKey
 {
     QString paper;
@@ -27,6 +30,14 @@ struct AnswerKey
 // given to the old answer. The row carries the marks and the category of the
 // paper's first row of the kind.
 void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer);
+
+// The answer of the key's answer row; empty when there is none.
+QString StoredAnswer(clsCurrentDb& db, const AnswerKey& key);
+
+// The sum of the marks of the student's answer rows of the kind, null when
+// none of them is marked. A question that an older database holds two rows
+// for counts once, with the row that is shown and marked (the first).
+QVariant MarkSum(clsCurrentDb& db, const QString& paper, const QString& student, const QString& kind);
 
 // Writes the mark into the answer row of the key; false, writing nothing,
 // when there is no such row.

@@ -324,6 +324,31 @@ private slots:
         QCOMPARE(selected(exam.lstTm()), 0);
     }
 
+    // A paper row whose kind names no question table (an old database's
+    // 判断题): the kind is listed, its question shows its label alone, and
+    // nothing is reported.
+    void aKindThatNamesNoTableShowsNoText()
+    {
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
+                                   " VALUES (?, '判断题', 7, 2, '全部')"),
+                    {ExamFixture::Paper});
+        SignIn().SelectedPaper = ExamFixture::Paper;
+        frmExamLog window;
+        SignIn().SelectedPaper.clear();
+        window.show();
+        auto* kinds = window.findChild<QListWidget*>(QStringLiteral("lstTx"));
+        auto* questions = window.findChild<QListWidget*>(QStringLiteral("lstTm"));
+        QCOMPARE(entries(kinds), ExamFixture::Kinds + QStringList{QStringLiteral("判断题")});
+        choose(kinds, ExamFixture::Kinds.size());
+        QCOMPARE(entries(questions), QStringList{QStringLiteral("7|||")});
+        choose(questions, 0);
+        QCOMPARE(window.findChild<QPlainTextEdit*>(QStringLiteral("txtContent"))->toPlainText(),
+                 QStringLiteral(" 题目为:  \n"));
+        QVERIFY(folder.services().messages().isEmpty());
+    }
+
     void submitWithoutAQuestionStoresNothing_data()
     {
         QTest::addColumn<int>("kind");

@@ -124,6 +124,27 @@ private slots:
         }
     }
 
+    // A paper row whose kind names no question table (an old database's
+    // 判断题): the kind is listed, its question has no text, the student's
+    // answer is shown and marked, and nothing is reported.
+    void aKindThatNamesNoTableShowsNoText()
+    {
+        WindowTestFolder folder;
+        folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
+                                   " VALUES (?, '判断题', 7, 2, '全部')"),
+                    {ExamFixture::Paper});
+        GradingWindow grading(folder);
+        ExamFixture::AddAnswer(folder, Second, QStringLiteral("判断题"), 7, QStringLiteral("对"));
+        QCOMPARE(entries(grading.list("lstTx")), QStringList{QStringLiteral("判断题")} + ExamFixture::Kinds);
+        grading.chooseAnswer(entries(grading.list("lstStudent")).indexOf(Second), 0, 0);
+        QCOMPARE(entries(grading.list("lstTm")), QStringList{QStringLiteral("7|||")});
+        QCOMPARE(grading.text("txtContent"), QStringLiteral(" 题目为:  \n"));
+        QCOMPARE(grading.text("txtHd"), QStringLiteral("对"));
+        grading.mark(QStringLiteral("2"));
+        QCOMPARE(marks().last(), QStringLiteral("2"));
+        QVERIFY(folder.services().messages().isEmpty());
+    }
+
     // What the teacher sees for a student (-1: none chosen) and a question.
     void showsQuestionStandardAnswerAndStudentAnswer_data()
     {
@@ -185,6 +206,26 @@ private slots:
         QCOMPARE(selected(grading.list("lstTm")), 0);
         QCOMPARE(grading.text("txtHd"), QStringLiteral("勾股"));
         QCOMPARE(grading.sum(), QStringLiteral("成绩为:"));
+    }
+
+    // An older database can hold a second row for one question: the window
+    // shows and marks the first, and the sum counts that one alone.
+    void aSecondRowOfAQuestionCountsNowhere()
+    {
+        WindowTestFolder folder;
+        GradingWindow grading(folder);
+        ExamFixture::AddAnswer(folder, First, QStringLiteral("选择题"), 1, QStringLiteral("C"), QStringLiteral("4"));
+        ExamFixture::AddAnswer(folder, First, QStringLiteral("计算题"), 1, QStringLiteral("13"), QStringLiteral("6"));
+        const int first = entries(grading.list("lstStudent")).indexOf(First);
+        grading.chooseAnswer(first, Calculation, 0);
+        QCOMPARE(grading.text("txtHd"), QStringLiteral("12"));
+        grading.mark(QStringLiteral("7"));
+        QCOMPARE(grading.sum(), QStringLiteral("成绩为:7"));
+        grading.chooseAnswer(-1, Choice, 0);
+        QCOMPARE(grading.text("txtHd"), QStringLiteral("B"));
+        grading.mark(QStringLiteral("5"));
+        QCOMPARE(grading.sum(), QStringLiteral("成绩为:5"));
+        QCOMPARE(marks(), (QStringList{"5", "NULL", "NULL", "7", "NULL", "4", "6"}));
     }
 
     void lastQuestionOfTheLastKind()

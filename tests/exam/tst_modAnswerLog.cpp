@@ -1,6 +1,7 @@
 #include "ExamFixture.h"
 #include "core/clsCurrentDb.h"
 #include "exam/modAnswerLog.h"
+#include "support/StoredValues.h"
 #include "support/TestFolder.h"
 
 #include <QTest>
@@ -45,8 +46,9 @@ private slots:
         QVERIFY(rs->Value(QStringLiteral("得分")).isNull());
     }
 
-    // A second submission of a question updates its one row; a changed
-    // answer must be marked again, an unchanged one keeps its mark.
+    // A second submission of a question updates its one row with the marks
+    // and category the paper gives the kind now; a changed answer (by a
+    // blank too) must be marked again, an unchanged one keeps its mark.
     void resubmission_data()
     {
         QTest::addColumn<QVariant>("storedMark");
@@ -62,6 +64,8 @@ private slots:
                                                      << "5";
         QTest::newRow("marked empty, changed") << QVariant("") << "C"
                                                << "NULL";
+        QTest::newRow("marked, a blank added: mark cleared") << QVariant("5") << "B "
+                                                             << "NULL";
     }
 
     void resubmission()
@@ -74,9 +78,12 @@ private slots:
         const AnswerKey key = keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("1"));
         SubmitAnswer(CurrentDb(), key, QStringLiteral("B"));
         folder.exec(QStringLiteral("UPDATE 试卷Log SET 得分=?"), {storedMark});
+        folder.exec(QStringLiteral("UPDATE 试卷 SET 题目分值=7, 类型='数学' WHERE 题目类型='选择题'"));
         SubmitAnswer(CurrentDb(), key, second);
         QCOMPARE(ExamFixture::StoredAnswers(),
                  QList<QStringList>{row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", second, markAfter)});
+        QCOMPARE(StoredRow(QStringLiteral("SELECT 题目分值, 类型 FROM 试卷Log")),
+                 (QVariantList{7, QStringLiteral("数学")}));
     }
 
     void answersOfOtherStudentsAndQuestionsStayApart()

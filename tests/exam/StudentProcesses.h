@@ -3,11 +3,13 @@
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,15 +68,20 @@ inline bool StartTogether(const QString& database, const QList<QStringList>& stu
     return true;
 }
 
-// Waits for every process; the number of submissions refused in all of them,
-// or -1 when a process failed to run to its end.
-inline int WaitForAll(std::vector<std::unique_ptr<QProcess>>& processes)
+// Waits for every process, all of them together at most withinMs; the number
+// of submissions refused in all of them, or -1 when a process failed to run
+// to its end in that time.
+inline int WaitForAll(std::vector<std::unique_ptr<QProcess>>& processes, int withinMs = 300000)
 {
+    const QDeadlineTimer deadline(withinMs);
     int refused = 0;
     for (auto& process : processes) {
-        if (!process->waitForFinished(300000) || process->exitStatus() != QProcess::NormalExit
-            || process->exitCode() > 100) {
-            qWarning("a student process failed: %s", process->readAllStandardError().constData());
+        if (!process->waitForFinished(std::max<qint64>(deadline.remainingTime(), 1))
+            || process->exitStatus() != QProcess::NormalExit || process->exitCode() > 100) {
+            if (deadline.hasExpired())
+                qWarning("the students did not finish within %d ms", withinMs);
+            else
+                qWarning("a student process failed: %s", process->readAllStandardError().constData());
             return -1;
         }
         if (process->exitCode() > 0)

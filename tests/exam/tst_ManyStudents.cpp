@@ -44,6 +44,11 @@ QHash<QString, QStringList> expectedAnswers(const QStringList& students)
     return answers;
 }
 
+// The submissions of a whole room take a few seconds, even under the address
+// sanitizer; a busy wait that lets the writers sleep longer than they must
+// takes minutes. The bound is generous, so only such a fault reaches it.
+constexpr int RoomSubmitsWithinMs = 45000;
+
 QString integrityCheck()
 {
     QSqlQuery query(CurrentDb().database());
@@ -72,7 +77,7 @@ private slots:
 
         std::vector<std::unique_ptr<QProcess>> processes;
         QVERIFY(StudentProcesses::StartTogether(folder.file(QStringLiteral("Data.mdb")), perProcess, processes));
-        QCOMPARE(StudentProcesses::WaitForAll(processes), 0);
+        QCOMPARE(StudentProcesses::WaitForAll(processes, RoomSubmitsWithinMs), 0);
 
         const QHash<QString, QStringList> stored = storedAnswers();
         QCOMPARE(stored.size(), Students * StudentProcesses::QuestionsPerStudent);
@@ -91,7 +96,7 @@ private slots:
         std::vector<std::unique_ptr<QProcess>> processes;
         QVERIFY(StudentProcesses::StartTogether(folder.file(QStringLiteral("Data.mdb")),
                                                 QList<QStringList>(8, QStringList{student}), processes));
-        QCOMPARE(StudentProcesses::WaitForAll(processes), 0);
+        QCOMPARE(StudentProcesses::WaitForAll(processes, RoomSubmitsWithinMs), 0);
 
         QCOMPARE(storedAnswers(), expectedAnswers({student}));
         QCOMPARE(integrityCheck(), QStringLiteral("ok"));

@@ -19,6 +19,12 @@ QString& appFolderOverride()
     return folder;
 }
 
+bool& settingsReadOnly()
+{
+    static bool readOnly = false;
+    return readOnly;
+}
+
 // The settings file as lines of text. Files are written as UTF-8; an older
 // file, or a line someone added with another editor, may be in the Chinese
 // ANSI code page. Each line is decoded on its own, so that one line in the
@@ -161,8 +167,15 @@ QString ReadIniValue(const QString& key, const QString& defaultValue)
     return defaultValue;
 }
 
+void KeepSettingsFileUnchanged()
+{
+    settingsReadOnly() = true;
+}
+
 void WriteIniValue(const QString& key, const QString& value)
 {
+    if (settingsReadOnly())
+        return;
     // Another copy of the program may be writing the file at the same time:
     // reading, changing and saving under a lock file keeps its change too.
     QLockFile lock(SettingsFilePath() + QStringLiteral(".lock"));

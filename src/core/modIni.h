@@ -28,3 +28,8 @@ QString ReadIniValue(const QString& key, const QString& defaultValue);
 // Stores value under key, creating file and section when missing. A write
 // that cannot be done leaves the file as it was and is not reported.
 void WriteIniValue(const QString& key, const QString& value);
+
+// For a process that only reads (a tool's command that reads the database):
+// from now on the settings file is read and never written, and a default is
+// returned without being stored.
+void KeepSettingsFileUnchanged();

@@ -20,6 +20,7 @@
 #include "ImportCommand.h"
 #include "core/DbError.h"
 #include "core/clsCurrentDb.h"
+#include "core/modIni.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -205,8 +206,11 @@ int main(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("import"))
         return ImportCommand(arguments.mid(1));
-    if (!arguments.isEmpty() && arguments.first() == QLatin1String("document"))
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("document")) {
+        // The command only reads: the settings beside the database stay as they are.
+        KeepSettingsFileUnchanged();
         return DocumentCommand(arguments.mid(1));
+    }
     if (arguments.size() < 2)
         return usage();
     const QString command = arguments.takeFirst();

@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
@@ -186,6 +188,61 @@ private slots:
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("UserDefault.ini.lock"))));
+    }
+
+    // A copy of the program reading the file while another process writes it
+    // again and again finds every key, with its value, at every read.
+    void readerDuringWritesFindsEveryKey()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        constexpr int Keys = 10;
+        for (int i = 0; i < Keys; ++i)
+            WriteIniValue(QStringLiteral("Kept%1").arg(i), QStringLiteral("保留%1").arg(i));
+        QProcess writer;
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QLatin1String(WriterArgument), folder.path(), QStringLiteral("New"), QStringLiteral("300")});
+        QVERIFY(writer.waitForStarted());
+        int readsWhileWriting = 0;
+        QStringList missing;
+        while (!writer.waitForFinished(0) && missing.isEmpty()) {
+            for (int i = 0; i < Keys; ++i) {
+                if (ReadIniValue(QStringLiteral("Kept%1").arg(i)) != QStringLiteral("保留%1").arg(i))
+                    missing << QStringLiteral("Kept%1").arg(i);
+            }
+            ++readsWhileWriting;
+        }
+        QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+        QVERIFY(readsWhileWriting > 1);
+        QCOMPARE(ReadIniValue(QStringLiteral("New299")), QStringLiteral("值299"));
+    }
+
+    // examdb document only reads: it writes no settings file beside the
+    // database, also where a setting it reads has no value yet.
+    void commandThatOnlyReadsWritesNoSettings()
+    {
+        QTemporaryDir dir;
+        const QString database = dir.filePath(QStringLiteral("Data.mdb"));
+        QFile password(dir.filePath(QStringLiteral("password")));
+        QVERIFY(password.open(QIODevice::WriteOnly));
+        password.write("demo-password\n");
+        password.close();
+        QProcess demo;
+        demo.start(QStringLiteral(EXAMDB_PATH),
+                   {QStringLiteral("demo"), database, QStringLiteral("--password-file"), password.fileName()});
+        QVERIFY(demo.waitForFinished(60000));
+        QCOMPARE(demo.exitCode(), 0);
+        QFile::remove(dir.filePath(QStringLiteral("UserDefault.ini")));
+
+        QProcess document;
+        document.start(QStringLiteral(EXAMDB_PATH),
+                       {QStringLiteral("document"), database, QStringLiteral("期中综合测试"),
+                        dir.filePath(QStringLiteral("paper.docx"))});
+        QVERIFY(document.waitForFinished(120000));
+        QCOMPARE(document.exitCode(), 0);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("paper.docx"))).size() > 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("UserDefault.ini"))));
     }
 
     void legacyGbkFileIsRead()

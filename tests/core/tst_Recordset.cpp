@@ -77,6 +77,8 @@ private slots:
     void readOnlySets_data();
     void readOnlySets();
     void textNotInUtf8IsWrittenBack();
+    void namesNeedingQuotes_data();
+    void namesNeedingQuotes();
 
     void nestedTransactions_data();
     void nestedTransactions();
@@ -717,6 +719,50 @@ void tst_Recordset::textNotInUtf8IsWrittenBack()
     rs.Delete();
     QCOMPARE(scalar("select count(*) from 学生表 where ID = 4").toInt(), 0);
     QCOMPARE(scalar("select count(*) from 学生表").toInt(), 3);
+}
+
+void tst_Recordset::namesNeedingQuotes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("a space") << "学生 名单"
+                             << "备 注";
+    QTest::newRow("keywords") << "order"
+                              << "select";
+    QTest::newRow("a backquote") << "a`b"
+                                 << "c`d";
+}
+
+// A table and a column whose names need quoting are read, changed, added to
+// and deleted from through the record set, the names quoted by QuoteIdentifier.
+void tst_Recordset::namesNeedingQuotes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    const QString t = QuoteIdentifier(m_db, table);
+    const QString c = QuoteIdentifier(m_db, column);
+    exec(QStringLiteral("create table %1 (ID integer primary key, %2 text)").arg(t, c));
+    SqliteFixture::exec(m_fixture->other(), QStringLiteral("insert into %1 (%2) values ('旧')").arg(t, c));
+    Recordset& rs = open(QStringLiteral("select ID, %1 from %2").arg(c, t));
+    QCOMPARE(rs.RecordCount(), 1);
+    QCOMPARE(rs.FieldNames(), (QStringList{QStringLiteral("ID"), column}));
+    QCOMPARE(rs.Value(column).toString(), QStringLiteral("旧"));
+    QVERIFY(rs.IsUpdatable());
+
+    rs.SetValue(column, QStringLiteral("新"));
+    rs.Update();
+    rs.AddNew();
+    rs.Collect(column, QStringLiteral("加"));
+    rs.Update();
+    QCOMPARE(scalar(QStringLiteral("select group_concat(%1, '|') from (select %1 from %2 order by ID)").arg(c, t))
+                 .toString(),
+             QStringLiteral("新|加"));
+    rs.MoveFirst();
+    rs.Delete();
+    QCOMPARE(scalar(QStringLiteral("select count(*) from %1").arg(t)).toInt(), 1);
+    rs.Requery();
+    QCOMPARE(rs.RecordCount(), 1);
+    QCOMPARE(rs.Value(column).toString(), QStringLiteral("加"));
 }
 
 void tst_Recordset::nestedTransactions_data()

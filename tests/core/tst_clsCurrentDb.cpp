@@ -400,21 +400,40 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("UserDefault.ini"))));
     }
 
-    // A file without a version whose tables are ours, as we make them, is
+    // A file without a version whose tables are ours, as we make them or
+    // spelt in other letter case (the engine matches names without it), is
     // not another program's: it gets the rest of the schema, its rows stay.
+    void unversionedFileOfOurTablesIsTakenOn_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("as we make them")
+            << QStringList{QStringLiteral("CREATE TABLE 学校 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT)"),
+                           QStringLiteral("INSERT INTO 学校 (名称) VALUES ('第一中学')")}
+            << "SELECT 名称 FROM 学校"
+            << "第一中学";
+        QTest::newRow("other letter case")
+            << QStringList{QStringLiteral("CREATE TABLE TBLUSER (USERID integer, username text, PassWord TEXT,"
+                                          " userlevel INTEGER)"),
+                           QStringLiteral("CREATE TABLE 试卷LOG (试卷名称 TEXT, 学生id TEXT, 题目类型 TEXT,"
+                                          " 题目编号 INTEGER, 题目分值 INTEGER, 类型 TEXT, 答案 TEXT, 得分 TEXT)"),
+                           QStringLiteral("INSERT INTO TBLUSER VALUES (1, 'admin', 'x', 1)")}
+            << "SELECT UserName FROM tblUser WHERE UserLevel = 1"
+            << "admin";
+    }
     void unversionedFileOfOurTablesIsTakenOn()
     {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, read);
+        QFETCH(QString, expected);
         TestFolder folder(TestFolder::Database::None);
-        writeBytes(folder.file(QStringLiteral("Data.mdb")),
-                   foreignDatabaseBytes(
-                       folder.path(),
-                       {QStringLiteral("CREATE TABLE 学校 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 名称 TEXT)"),
-                        QStringLiteral("INSERT INTO 学校 (名称) VALUES ('第一中学')")}));
-        QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("SELECT 名称 FROM 学校"))->Value(0).toString(),
-                 QStringLiteral("第一中学"));
-        QVERIFY(CurrentDb().database().tables().contains(QStringLiteral("试卷Log")));
+        writeBytes(folder.file(QStringLiteral("Data.mdb")), foreignDatabaseBytes(folder.path(), statements));
+        QCOMPARE(CurrentDb().OpenRecordset(read)->Value(0).toString(), expected);
+        QVERIFY(CurrentDb().database().tables().contains(QStringLiteral("选择题")));
         QCOMPARE(CurrentDb().OpenRecordset(QStringLiteral("PRAGMA user_version"))->Value(0).toInt(),
                  Schema::CurrentVersion);
+        QVERIFY(!folder.services().programEnded());
     }
 
     // Another copy, really another process, is stopped half-way through a

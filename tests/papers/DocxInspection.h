@@ -64,6 +64,30 @@ inline bool WriteZip(const QString& path, const QList<std::pair<QString, QByteAr
     return zip.getZipError() == ZIP_OK;
 }
 
+// A relationship of a type such as "image" or "hyperlink".
+inline QByteArray RelationshipElement(const QString& id, const QString& type, const QString& target,
+                                      bool external = false)
+{
+    return QStringLiteral("<Relationship Id=\"%1\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/%2\" "
+                          "Target=\"%3\"%4/>")
+        .arg(id, type, target.toHtmlEscaped(), external ? QStringLiteral(" TargetMode=\"External\"") : QString())
+        .toUtf8();
+}
+
+inline QByteArray ImageRelationship(const QString& id, const QString& target, bool external = false)
+{
+    return RelationshipElement(id, QStringLiteral("image"), target, external);
+}
+
+// The parts' relationship part: the relationship elements inside.
+inline QByteArray RelationshipsPart(const QByteArray& relationships)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        + relationships + "</Relationships>";
+}
+
 // The parts of a small .docx: its body (prefixes w, r, wp, a, pic and c),
 // the document part's relationships and any further parts.
 inline QList<std::pair<QString, QByteArray>> DocxParts(const QByteArray& body, const QByteArray& relationships = {},
@@ -75,7 +99,9 @@ inline QList<std::pair<QString, QByteArray>> DocxParts(const QByteArray& body, c
          "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
          "<Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"png\" "
-         "ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
+         "ContentType=\"image/png\"/><Default Extension=\"vml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"
+         "<Override PartName=\"/word/document.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
          "<Override PartName=\"/word/charts/chart1.xml\" "
          "ContentType=\"application/vnd.openxmlformats-officedocument.drawingml.chart+xml\"/></Types>"},
@@ -93,21 +119,9 @@ inline QList<std::pair<QString, QByteArray>> DocxParts(const QByteArray& body, c
          "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
          "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><w:body>"
              + body + "</w:body></w:document>"},
-        {QStringLiteral("word/_rels/document.xml.rels"),
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-             + relationships + "</Relationships>"}};
+        {QStringLiteral("word/_rels/document.xml.rels"), RelationshipsPart(relationships)}};
     entries += parts;
     return entries;
-}
-
-inline QByteArray ImageRelationship(const QString& id, const QString& target, bool external = false)
-{
-    return QStringLiteral("<Relationship Id=\"%1\" "
-                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
-                          "Target=\"%2\"%3/>")
-        .arg(id, target, external ? QStringLiteral(" TargetMode=\"External\"") : QString())
-        .toUtf8();
 }
 
 // A picture paragraph whose blip embeds and/or links by relationship id.
@@ -121,6 +135,25 @@ inline QByteArray Picture(const QByteArray& blipAttributes)
           "<a:ext cx=\"95250\" cy=\"95250\"/></a:xfrm><a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic>"
           "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
 }
+
+// A minimal chart part: two bars.
+inline const QByteArray ChartXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><c:chartSpace "
+    "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><c:chart><c:plotArea>"
+    "<c:layout/><c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/><c:ser><c:idx val=\"0\"/>"
+    "<c:order val=\"0\"/><c:val><c:numLit><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>3</c:v></c:pt>"
+    "<c:pt idx=\"1\"><c:v>5</c:v></c:pt></c:numLit></c:val></c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/>"
+    "</c:barChart><c:catAx><c:axId val=\"1\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+    "<c:axPos val=\"b\"/><c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/><c:scaling>"
+    "<c:orientation val=\"minMax\"/></c:scaling><c:axPos val=\"l\"/><c:crossAx val=\"1\"/></c:valAx>"
+    "</c:plotArea></c:chart><c:userShapes r:id=\"rIdShapes\"/></c:chartSpace>";
+
+inline const QByteArray ChartParagraph =
+    "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"1828800\" cy=\"1371600\"/><wp:docPr id=\"7\" name=\"c\"/>"
+    "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
+    "r:id=\"rIdChart\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
 
 // A small PNG picture carrying a text of its own, so that its bytes are known.
 inline QByteArray PngWith(const QString& text, QRgb colour)
@@ -150,6 +183,39 @@ inline QByteArray AllParts(const QString& path)
         }
     }
     return all;
+}
+
+// The relationship ids that the XML parts of a written package use (r:id,
+// r:embed, r:link, o:relid...) and that the part's relationships lack, as
+// "part: id".
+inline QStringList UnresolvedRelationshipIds(const QString& path)
+{
+    QStringList unresolved;
+    const DocxPackage package = DocxPackage::open(path, path);
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return {QStringLiteral("not a zip file")};
+    for (const QString& name : zip.getFileNameList()) {
+        const QString type = package.contentType(name);
+        if (name.endsWith(QLatin1String(".rels"))
+            || !(type.endsWith(QLatin1String("xml")) || type.endsWith(QLatin1String("vmlDrawing"))))
+            continue;
+        const QHash<QString, Relationship>& relationships = package.relationships(name);
+        QXmlStreamReader xml(package.part(name));
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            for (const QXmlStreamAttribute& a : xml.attributes()) {
+                const bool refers =
+                    a.namespaceUri() == Ns::R || (a.namespaceUri() == Ns::O && a.name() == QLatin1String("relid"));
+                if (refers && !relationships.contains(a.value().toString()))
+                    unresolved.append(name + QStringLiteral(": ") + a.value().toString());
+            }
+        }
+        if (xml.hasError())
+            unresolved.append(name + QStringLiteral(": ") + xml.errorString());
+    }
+    return unresolved;
 }
 
 // Parses the written package with the zip reader and a plain XML reader.

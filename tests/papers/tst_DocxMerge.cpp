@@ -46,25 +46,6 @@ QString withoutBlanks(QString text)
     return text.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
-// A minimal chart part: two bars.
-const QByteArray ChartXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><c:chartSpace "
-    "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
-    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><c:chart><c:plotArea>"
-    "<c:layout/><c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/><c:ser><c:idx val=\"0\"/>"
-    "<c:order val=\"0\"/><c:val><c:numLit><c:ptCount val=\"2\"/><c:pt idx=\"0\"><c:v>3</c:v></c:pt>"
-    "<c:pt idx=\"1\"><c:v>5</c:v></c:pt></c:numLit></c:val></c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/>"
-    "</c:barChart><c:catAx><c:axId val=\"1\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
-    "<c:axPos val=\"b\"/><c:crossAx val=\"2\"/></c:catAx><c:valAx><c:axId val=\"2\"/><c:scaling>"
-    "<c:orientation val=\"minMax\"/></c:scaling><c:axPos val=\"l\"/><c:crossAx val=\"1\"/></c:valAx>"
-    "</c:plotArea></c:chart><c:userShapes r:id=\"rIdShapes\"/></c:chartSpace>";
-
-const QByteArray ChartParagraph =
-    "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"1828800\" cy=\"1371600\"/><wp:docPr id=\"7\" name=\"c\"/>"
-    "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
-    "r:id=\"rIdChart\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
-
 // The relationships of the written package whose internal targets name no part.
 QStringList unresolvedTargets(const QString& path)
 {
@@ -191,6 +172,7 @@ private slots:
             const QString path =
                 QDir(out).filePath(QString(name).replace(QLatin1Char('.'), QLatin1Char('_')) + ".docx");
             QVERIFY(WriteFile(path, build(folder)));
+            QCOMPARE(UnresolvedRelationshipIds(path), QStringList());
             written.append(path);
             contents.append(ReadDocx(path));
         }
@@ -330,6 +312,7 @@ private slots:
         QVERIFY(WriteFile(path, build(folder)));
 
         QCOMPARE(unresolvedTargets(path), QStringList());
+        QCOMPARE(UnresolvedRelationshipIds(path), QStringList());
         const DocxPackage paper = DocxPackage::open(path, path);
         QStringList outside;
         for (const QString& part : {QStringLiteral("word/document.xml"), QStringLiteral("word/charts/merged1.xml")}) {

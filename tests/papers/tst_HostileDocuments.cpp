@@ -291,6 +291,141 @@ private slots:
         QCOMPARE(content.documentXml.count("r:embed="), 1);
     }
 
+    // A relationship left out takes every reference to it along: a chart's
+    // data in a file, the linked half of a picture fill that is also
+    // embedded, a picture's click link to a file. Every relationship id of
+    // the paper resolves, the embedded pictures stay, and LibreOffice reads
+    // the paper with its picture and chart.
+    void leftOutRelationshipsLeaveNoReferenceBehind()
+    {
+        TestFolder folder;
+        const QString secret = QUrl::fromLocalFile(folder.file(QStringLiteral("outside/secret.png"))).toString();
+        const QByteArray picture =
+            Picture("r:embed=\"rIdOwn\" r:link=\"rIdLinked\"")
+                .replace("<wp:docPr id=\"1\" name=\"p\"/>",
+                         "<wp:docPr id=\"1\" name=\"p\"><a:hlinkClick r:id=\"rIdFileLink\"/></wp:docPr>");
+        const QByteArray relationships = ImageRelationship(QStringLiteral("rIdOwn"), QStringLiteral("media/own.png"))
+            + ImageRelationship(QStringLiteral("rIdLinked"), secret, true)
+            + RelationshipElement(QStringLiteral("rIdFileLink"), QStringLiteral("hyperlink"), secret, true)
+            + RelationshipElement(QStringLiteral("rIdChart"), QStringLiteral("chart"),
+                                  QStringLiteral("charts/chart1.xml"));
+        const QByteArray chart =
+            QByteArray(ChartXml)
+                .replace("</c:plotArea>",
+                         "<c:spPr><a:blipFill><a:blip r:embed=\"rIdFill\" r:link=\"rIdFillLink\"/><a:stretch>"
+                         "<a:fillRect/></a:stretch></a:blipFill></c:spPr></c:plotArea>")
+                .replace("<c:userShapes r:id=\"rIdShapes\"/>",
+                         "<c:externalData r:id=\"rIdData\"><c:autoUpdate val=\"0\"/></c:externalData>");
+        const QByteArray chartRelationships =
+            RelationshipElement(QStringLiteral("rIdData"), QStringLiteral("oleObject"),
+                                QStringLiteral("file:///C:/data/book.xlsx"), true)
+            + ImageRelationship(QStringLiteral("rIdFill"), QStringLiteral("../media/fill.png"))
+            + ImageRelationship(QStringLiteral("rIdFillLink"), secret, true);
+        const QByteArray fill = PngWith(QStringLiteral("fill"), 0x0000ff);
+        QVERIFY(WriteZip(
+            DocFolderOf(folder) + QStringLiteral("/链接.docx"),
+            DocxParts(picture + ChartParagraph, relationships,
+                      {{QStringLiteral("word/media/own.png"), PngWith(QStringLiteral("own"), 0xff0000)},
+                       {QStringLiteral("word/charts/chart1.xml"), chart},
+                       {QStringLiteral("word/charts/_rels/chart1.xml.rels"), RelationshipsPart(chartRelationships)},
+                       {QStringLiteral("word/media/fill.png"), fill}})));
+        AddDesignQuestion(folder, 1, QStringLiteral("设计"), QStringLiteral("链接.docx"));
+        AddPaperRow(folder, Paper, QStringLiteral("设计题"), 1, 10);
+        const QString path = folder.file(QStringLiteral("p.docx"));
+        QVERIFY(WriteFile(path, build(folder)));
+
+        QCOMPARE(UnresolvedRelationshipIds(path), QStringList());
+        const QByteArray all = AllParts(path);
+        QVERIFY(!all.contains("secret.png"));
+        QVERIFY(!all.contains("book.xlsx"));
+        const DocxContent content = ReadDocx(path);
+        QVERIFY(!content.documentXml.contains("hlinkClick"));
+        QVERIFY(!content.documentXml.contains("r:link="));
+        QCOMPARE(content.documentXml.count("r:embed="), 1);
+
+        const DocxPackage paper = DocxPackage::open(path, path);
+        const QString chartCopy = paper.relatedPart(QStringLiteral("word/document.xml"), QStringLiteral("/chart"));
+        const QByteArray chartXml = paper.part(chartCopy);
+        QVERIFY(!chartXml.contains("externalData"));
+        QVERIFY(!chartXml.contains("r:link="));
+        // The chart's fill keeps its embedded picture.
+        QVERIFY(chartXml.contains("<a:blip r:embed="));
+        QCOMPARE(paper.part(paper.relatedPart(chartCopy, QStringLiteral("/image"))), fill);
+
+        const QString read = folder.file(QStringLiteral("read"));
+        QVERIFY(ConvertWithLibreOffice({path}, QStringLiteral("fodt"), read));
+        const QByteArray theirs = ReadFile(ConvertedPath(read, path, QStringLiteral("fodt")));
+        QVERIFY(theirs.contains("<draw:image"));
+        QVERIFY(theirs.contains("<chart:chart"));
+    }
+
+    // A VML picture, fill or stroke that names a file by its address keeps
+    // its embedded picture and loses the address, in the document and in a
+    // part that comes along with it (a chart's header and footer drawing).
+    void vmlLinksToFilesAreLeftOut_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file: address") << "file://@";
+        QTest::newRow("absolute path") << "@";
+        QTest::newRow("relative path") << "../outside/secret.png";
+        QTest::newRow("drive letter") << "C:\\outside\\secret.png";
+        QTest::newRow("share") << "\\\\server\\outside\\secret.png";
+    }
+
+    void vmlLinksToFilesAreLeftOut()
+    {
+        QFETCH(QString, address);
+        TestFolder folder;
+        const QByteArray link = address.replace(QLatin1Char('@'), folder.file(QStringLiteral("outside/secret.png")))
+                                    .toHtmlEscaped()
+                                    .toUtf8();
+        const QByteArray vmlNamespaces =
+            "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+        const QByteArray body = "<w:p><w:r><w:pict " + vmlNamespaces
+            + "><v:shape id=\"s\" style=\"width:10pt;height:10pt\"><v:fill src=\"" + link + "\" o:href=\"" + link
+            + "\" type=\"frame\"/><v:stroke src=\"" + link + "\" o:althref=\"" + link
+            + "\"/><v:imagedata r:id=\"rIdOwn\" o:href=\"" + link + "\" src=\"" + link
+            + "\" o:title=\"图\"/></v:shape></w:pict></w:r></w:p>" + ChartParagraph;
+        const QByteArray relationships = ImageRelationship(QStringLiteral("rIdOwn"), QStringLiteral("media/own.png"))
+            + RelationshipElement(QStringLiteral("rIdChart"), QStringLiteral("chart"),
+                                  QStringLiteral("charts/chart1.xml"));
+        const QByteArray chart =
+            QByteArray(ChartXml).replace("<c:userShapes r:id=\"rIdShapes\"/>",
+                                         "<c:printSettings><c:legacyDrawingHF r:id=\"rIdVml\"/></c:printSettings>");
+        const QByteArray drawing = "<xml " + vmlNamespaces
+            + "><v:shape id=\"h\" style=\"width:10pt;height:10pt\"><v:imagedata o:relid=\"rIdHeader\" o:href=\"" + link
+            + "\" src=\"" + link + "\" o:title=\"页眉图\"/></v:shape></xml>";
+        QVERIFY(WriteZip(
+            DocFolderOf(folder) + QStringLiteral("/矢量.docx"),
+            DocxParts(body, relationships,
+                      {{QStringLiteral("word/media/own.png"), PngWith(QStringLiteral("own"), 0xff0000)},
+                       {QStringLiteral("word/charts/chart1.xml"), chart},
+                       {QStringLiteral("word/charts/_rels/chart1.xml.rels"),
+                        RelationshipsPart(RelationshipElement(QStringLiteral("rIdVml"), QStringLiteral("vmlDrawing"),
+                                                              QStringLiteral("../drawings/vmlDrawing1.vml")))},
+                       {QStringLiteral("word/drawings/vmlDrawing1.vml"), drawing},
+                       {QStringLiteral("word/drawings/_rels/vmlDrawing1.vml.rels"),
+                        RelationshipsPart(
+                            ImageRelationship(QStringLiteral("rIdHeader"), QStringLiteral("../media/header.png")))},
+                       {QStringLiteral("word/media/header.png"), PngWith(QStringLiteral("header"), 0x00ff00)}})));
+        AddDesignQuestion(folder, 1, QStringLiteral("设计"), QStringLiteral("矢量.docx"));
+        AddPaperRow(folder, Paper, QStringLiteral("设计题"), 1, 10);
+        const QString path = folder.file(QStringLiteral("p.docx"));
+        QVERIFY(WriteFile(path, build(folder)));
+
+        QVERIFY(!AllParts(path).contains("secret.png"));
+        QCOMPARE(UnresolvedRelationshipIds(path), QStringList());
+        const DocxContent content = ReadDocx(path);
+        QVERIFY(content.documentXml.contains("<v:imagedata r:id="));
+        QVERIFY(content.documentXml.contains("o:title=\"图\""));
+        QVERIFY(content.documentXml.contains("<v:fill type=\"frame\"/>"));
+        const DocxPackage paper = DocxPackage::open(path, path);
+        const QString chartCopy = paper.relatedPart(QStringLiteral("word/document.xml"), QStringLiteral("/chart"));
+        const QByteArray drawingCopy = paper.part(paper.relatedPart(chartCopy, QStringLiteral("/vmlDrawing")));
+        QVERIFY(drawingCopy.contains("o:relid="));
+        QVERIFY(drawingCopy.contains("o:title=\"页眉图\""));
+    }
+
     // LibreOffice converts in a sandbox: files that a converted document
     // names outside Doc stay out of the paper.
     void convertedDocumentsReadNothingOutsideDoc_data()

@@ -11,6 +11,9 @@
 namespace {
 
 const QString W14 = QStringLiteral("http://schemas.microsoft.com/office/word/2010/wordml");
+const QString Drawing = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
+const QString Chart = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/chart");
+const QString Vml = QStringLiteral("urn:schemas-microsoft-com:vml");
 
 QString val(const XmlNode& node)
 {
@@ -141,17 +144,79 @@ QSet<const XmlNode*> fileFieldRuns(const XmlNode& root)
     return runs;
 }
 
-// Whether an outside target is left out: one that names a file (file:, a
-// path, a share) rather than an address, and any linked picture, which a
-// word processor would fetch to show the document.
+// Whether an outside address names a file (file:, a path, a share) rather
+// than a place on the network.
+bool namesFile(const QString& address)
+{
+    const QString scheme = QUrl(address.trimmed()).scheme();
+    // A one-letter scheme is a drive letter.
+    return scheme.size() < 2 || scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether an outside target is left out: one that names a file, and any
+// linked picture, which a word processor would fetch to show the document.
 bool isLeftOut(const Relationship& relationship)
 {
-    if (!relationship.external)
+    return relationship.external
+        && (namesFile(relationship.target) || relationship.type.endsWith(QLatin1String("/image")));
+}
+
+// The attributes that name a relationship of their part by its id.
+bool isRelationshipReference(const XmlAttribute& attribute)
+{
+    return attribute.ns == Ns::R || (attribute.ns == Ns::O && attribute.name == QLatin1String("relid"));
+}
+
+// Elements that are nothing but a reference to an outside target (a link,
+// the data of a chart, a linked object, sound or film, a subdocument): when
+// the relationship is left out, they go with it.
+bool isReferenceOnly(const XmlNode& node)
+{
+    static const QSet<QString> drawing{QStringLiteral("hlinkClick"), QStringLiteral("hlinkHover"),
+                                       QStringLiteral("audioFile"), QStringLiteral("videoFile"),
+                                       QStringLiteral("quickTimeFile")};
+    return (node.ns == Drawing && drawing.contains(node.name)) || node.is(Chart, QStringLiteral("externalData"))
+        || node.is(Ns::O, QStringLiteral("OLEObject")) || node.is(Ns::W, QStringLiteral("subDoc"));
+}
+
+// A VML picture, fill or stroke may name its picture by address, besides
+// the relationship: such an address naming a file is left out.
+bool isVmlFileLink(const XmlNode& element, const XmlAttribute& attribute)
+{
+    static const QSet<QString> elements{QStringLiteral("imagedata"), QStringLiteral("image"), QStringLiteral("fill"),
+                                        QStringLiteral("stroke")};
+    if (element.ns != Vml || !elements.contains(element.name))
         return false;
-    const QString scheme = QUrl(relationship.target.trimmed()).scheme();
-    // A one-letter scheme is a drive letter.
-    return scheme.size() < 2 || scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) == 0
-        || relationship.type.endsWith(QLatin1String("/image"));
+    const bool names = (attribute.ns.isEmpty() && attribute.name == QLatin1String("src"))
+        || (attribute.ns == Ns::O
+            && (attribute.name == QLatin1String("href") || attribute.name == QLatin1String("althref")));
+    return names && namesFile(attribute.value);
+}
+
+// Takes out of a copied part's tree what refers to the relationships left
+// out and the VML links to files; whether anything was taken out. The
+// tree's depth is bounded when it is parsed.
+bool takeOutLeftOut(XmlNode& node, const QSet<QString>& leftOutIds)
+{
+    const auto refersToLeftOut = [&](const XmlAttribute& a) {
+        return isRelationshipReference(a) && leftOutIds.contains(a.value);
+    };
+    const auto goesWhole = [&](const XmlNode& c) {
+        return isReferenceOnly(c) && std::any_of(c.attributes.cbegin(), c.attributes.cend(), refersToLeftOut);
+    };
+    const auto attributeGoes = [&](const XmlAttribute& a) { return refersToLeftOut(a) || isVmlFileLink(node, a); };
+    bool changed = node.attributes.removeIf(attributeGoes) > 0;
+    changed |= std::erase_if(node.children, goesWhole) > 0;
+    for (XmlNode& child : node.children)
+        changed |= takeOutLeftOut(child, leftOutIds);
+    return changed;
+}
+
+// Parts written as XML, whose references are followed.
+bool isXmlPart(const QString& contentType)
+{
+    return contentType.endsWith(QLatin1String("xml"), Qt::CaseInsensitive)
+        || contentType.endsWith(QLatin1String(".vmlDrawing"), Qt::CaseInsensitive);
 }
 
 QString safeNamePiece(const QString& piece, const QString& fallback)
@@ -226,9 +291,13 @@ std::optional<XmlNode> DocxImport::transform(const XmlNode& node, const Context&
         // Paragraph ids must be unique in a document; readers make new ones.
         if (a.ns == W14 && (a.name == QLatin1String("paraId") || a.name == QLatin1String("textId")))
             continue;
-        if (a.ns == Ns::R || (a.ns == Ns::O && a.name == QLatin1String("relid"))) {
+        if (isVmlFileLink(node, a))
+            continue;
+        if (isRelationshipReference(a)) {
             if (const std::optional<QString> id = relationship(a.value, context))
                 copy.attributes.append({a.ns, a.name, *id});
+            else if (isReferenceOnly(node))
+                return std::nullopt;
         } else
             copy.attributes.append(a);
     }
@@ -295,15 +364,19 @@ QString DocxImport::copyPart(const QString& name)
                                 .arg(m_target.m_parts.size() + 1)
                                 .arg(safeNamePiece(info.suffix(), QStringLiteral("bin")));
     m_target.m_copiedParts.insert(key, newName);
-    m_target.m_parts.insert(newName, {m_source.part(name), m_source.contentType(name)});
+    const QString contentType = m_source.contentType(name);
+    m_target.m_parts.insert(newName, {{}, contentType});
 
     // A part that names parts of its own (a chart and its data) takes them along.
     const QHash<QString, Relationship>& relationships = m_source.relationships(name);
+    QSet<QString> leftOutIds;
     if (!relationships.isEmpty()) {
         PartRelationships own;
         for (auto r = relationships.constBegin(); r != relationships.constEnd(); ++r) {
-            if (isLeftOut(*r))
+            if (isLeftOut(*r)) {
+                leftOutIds.insert(r.key());
                 continue;
+            }
             if (r->external || !m_source.hasPart(r->target))
                 own.addFixed(r.key(), r->type, r->target, r->external);
             else
@@ -314,7 +387,17 @@ QString DocxImport::copyPart(const QString& name)
             written.path() + QStringLiteral("/_rels/") + written.fileName() + QStringLiteral(".rels"),
             {own.xml(), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml")});
     }
+    m_target.m_parts[newName].data = isXmlPart(contentType) ? xmlCopy(name, leftOutIds) : m_source.part(name);
     return newName;
+}
+
+QByteArray DocxImport::xmlCopy(const QString& name, const QSet<QString>& leftOutIds)
+{
+    XmlNode tree = m_source.xml(name);
+    if (!takeOutLeftOut(tree, leftOutIds))
+        return m_source.part(name);
+    XmlOutput output;
+    return output.part(tree);
 }
 
 void DocxImport::ensureStyle(const QString& styleId)

@@ -18,8 +18,9 @@ class PartRelationships;
 // (relationships and the parts they name, numbering, notes, drawings,
 // bookmarks), and the styles it names are added where the document lacks
 // them. Nothing that makes a word processor read a file comes along: fields
-// that include a file keep only what they show, and outside targets that
-// name files, and linked pictures, are left out.
+// that include a file keep only what they show; outside targets that name
+// files, linked pictures and VML pictures naming files are left out, with
+// every reference to them, in the document and in the parts copied.
 class DocxImport final
 {
 public:
@@ -42,6 +43,10 @@ private:
     std::optional<QString> relationship(const QString& id, const Context& context);
     // The name of the copy of a part of the source (with the parts it names).
     QString copyPart(const QString& name);
+    // An XML part of the source without what refers to the relationships
+    // left out and without VML links to files; its own bytes when it holds
+    // none of those.
+    QByteArray xmlCopy(const QString& name, const QSet<QString>& leftOutIds);
     void ensureStyle(const QString& styleId);
     QString numbering(const QString& numId);
     QString note(bool footnote, const QString& id);

@@ -17,6 +17,7 @@ const KnownNamespace Known[] = {
     {"wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
     {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
     {"pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
+    {"c", "http://schemas.openxmlformats.org/drawingml/2006/chart"},
     {"v", "urn:schemas-microsoft-com:vml"},
     {"o", "urn:schemas-microsoft-com:office:office"},
     {"w10", "urn:schemas-microsoft-com:office:word"},
@@ -104,13 +105,7 @@ void XmlOutput::write(QByteArray& out, const XmlNode& node)
     const QByteArray name = qualified(node.ns, node.name).toUtf8();
     out += '<';
     out += name;
-    for (const XmlAttribute& a : node.attributes) {
-        out += ' ';
-        out += qualified(a.ns, a.name).toUtf8();
-        out += "=\"";
-        escape(out, IsPrefixListAttribute(a) ? prefixList(a.value) : a.value, true);
-        out += '"';
-    }
+    writeAttributes(out, node);
     if (node.children.empty()) {
         out += "/>";
         return;
@@ -123,7 +118,36 @@ void XmlOutput::write(QByteArray& out, const XmlNode& node)
     out += '>';
 }
 
+void XmlOutput::writeAttributes(QByteArray& out, const XmlNode& node)
+{
+    for (const XmlAttribute& a : node.attributes) {
+        out += ' ';
+        out += qualified(a.ns, a.name).toUtf8();
+        out += "=\"";
+        escape(out, IsPrefixListAttribute(a) ? prefixList(a.value) : a.value, true);
+        out += '"';
+    }
+}
+
 QByteArray XmlOutput::rootStart(const QString& qualifiedName)
+{
+    return startOfRoot(qualifiedName) + '>';
+}
+
+QByteArray XmlOutput::part(const XmlNode& root)
+{
+    // The content first, so that every namespace it uses has its prefix
+    // when the root declares them.
+    QByteArray content;
+    for (const XmlNode& child : root.children)
+        write(content, child);
+    QByteArray attributes;
+    writeAttributes(attributes, root);
+    const QString name = qualified(root.ns, root.name);
+    return startOfRoot(name) + attributes + '>' + content + "</" + name.toUtf8() + '>';
+}
+
+QByteArray XmlOutput::startOfRoot(const QString& qualifiedName)
 {
     QStringList ignorable;
     for (const QString& ns : m_ignorable)
@@ -137,7 +161,6 @@ QByteArray XmlOutput::rootStart(const QString& qualifiedName)
     }
     if (!ignorable.isEmpty())
         out += " " + prefix(Ns::Mc).toUtf8() + ":Ignorable=\"" + ignorable.join(QLatin1Char(' ')).toUtf8() + '"';
-    out += '>';
     return out;
 }
 

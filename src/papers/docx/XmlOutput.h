@@ -27,6 +27,9 @@ public:
     // The start tag of a part's root element (qualified name), declaring
     // every namespace and the ignorable ones.
     QByteArray rootStart(const QString& qualifiedName);
+    // A whole part whose root element is root, for an output of its own:
+    // the root declares every namespace the output has given a prefix.
+    QByteArray part(const XmlNode& root);
 
     // Text and attribute values with the markup characters escaped and the
     // characters XML cannot hold left out.
@@ -35,6 +38,9 @@ public:
 
 private:
     QString qualified(const QString& ns, const QString& name);
+    void writeAttributes(QByteArray& out, const XmlNode& node);
+    // The declaration, then the root's start tag up to its attributes.
+    QByteArray startOfRoot(const QString& qualifiedName);
     QString prefixList(const QString& resolved);
 
     QHash<QString, QString> m_prefixes;

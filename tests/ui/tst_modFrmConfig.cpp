@@ -130,6 +130,31 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, LookupValue(column, table, "考号=?", {"100120060001"}));
     }
 
+    // Names that need quotes (a space, a keyword, a backquote) are read as
+    // the names they are.
+    void namesNeedingQuotesAreRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("space") << "旧 表"
+                               << "名 称";
+        QTest::newRow("keyword") << "select"
+                                 << "from";
+        QTest::newRow("backquote") << "a`b"
+                                   << "c``d";
+    }
+    void namesNeedingQuotesAreRead()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        WindowTestFolder folder;
+        const auto quoted = [](QString name) { return '`' + name.replace('`', "``") + '`'; };
+        folder.exec(QStringLiteral("create table %1 (%2 text, k integer)").arg(quoted(table), quoted(column)));
+        folder.exec(QStringLiteral("insert into %1 values ('甲', 1), ('乙', 2)").arg(quoted(table)));
+        QCOMPARE(LookupValue(column, table, "k=?", {2}), QStringLiteral("乙"));
+        QCOMPARE(TableRecordCount(table), qint16(2));
+    }
+
     void confirmDelete_data()
     {
         QTest::addColumn<int>("answer");

@@ -12,7 +12,7 @@ packages=(
   libquazip1-qt6-dev
   libreoffice-writer-nogui libreoffice-math-nogui poppler-utils
   mdbtools mdbtools-dev
-  bubblewrap openbox xdotool
+  bubblewrap openbox libxcb1-dev xdotool
 )
 
 missing=()

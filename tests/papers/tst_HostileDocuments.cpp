@@ -145,26 +145,45 @@ class tst_HostileDocuments : public QObject
     Q_OBJECT
 
 private slots:
+    void deeplyNestedTablesAreRefusedNamingTheFile_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("thousands deep") << 3000;
+        QTest::newRow("one table past the limit") << 170;
+    }
+
     void deeplyNestedTablesAreRefusedNamingTheFile()
     {
+        QFETCH(int, depth);
         TestFolder folder;
-        QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/套娃.docx"), DocxParts(nestedTables(3000))));
+        QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/套娃.docx"), DocxParts(nestedTables(depth))));
         const QString description = failureOfPaperWith(folder, QStringLiteral("套娃.docx"));
         QVERIFY2(description.startsWith(QStringLiteral("无法读取文档“套娃.docx”:word/document.xml 的元素嵌套超过")),
                  qPrintable(description));
     }
 
-    // Tables nested as deeply as people nest them go in whole.
+    // Tables nested as deeply as people nest them, or as deeply as the
+    // limit lets in, go in whole.
+    void nestedTablesAreInserted_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::newRow("as people nest them") << 40;
+        // The innermost text is then the 511th element: the deepest the
+        // element limit lets in, which the copy and the write walk safely.
+        QTest::newRow("as deep as the limit lets in") << 169;
+    }
+
     void nestedTablesAreInserted()
     {
+        QFETCH(int, depth);
         TestFolder folder;
-        QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/表中表.docx"), DocxParts(nestedTables(40))));
+        QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/表中表.docx"), DocxParts(nestedTables(depth))));
         AddDesignQuestion(folder, 1, QStringLiteral("设计"), QStringLiteral("表中表.docx"));
         AddPaperRow(folder, Paper, QStringLiteral("设计题"), 1, 10);
         const QString path = folder.file(QStringLiteral("p.docx"));
         QVERIFY(WriteFile(path, build(folder)));
         const DocxContent content = ReadDocx(path);
-        QCOMPARE(content.tables, 40);
+        QCOMPARE(content.tables, depth);
         QVERIFY(content.paragraphs.contains(QStringLiteral("题目正文")));
     }
 

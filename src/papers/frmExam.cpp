@@ -108,6 +108,8 @@ void frmExam::buildControls()
     m_comSection->addItem(QStringLiteral("全部"));
     m_comSection->setEditText(QStringLiteral("全部"));
     m_comSection->setGeometry(pxRect(5130, 1200, 2490, 330));
+    // The category typed here is stored with every row of the paper.
+    RefuseUnstorableInput(m_comSection->lineEdit());
     AddLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_comSection, this);
 
     int top = 1740;

@@ -101,6 +101,8 @@ void frmHand::buildControls()
     m_Command2 = AddButton(QStringLiteral("重新输入"), "Command2", pxRect(6750, 555, 1350, 420), this);
 
     m_comSection = addCombo("comSection", {AllCategories}, AllCategories, pxRect(1410, 1140, 2400, 330), this);
+    // The category typed here is stored with the chosen questions.
+    RefuseUnstorableInput(m_comSection->lineEdit());
     AddLabel(QStringLiteral("类型选择"), "Label3", pxRect(180, 1140, 1200, 330), m_comSection, this);
     m_Combo2 = addCombo("Combo2", {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
                         QStringLiteral("一般"), pxRect(5700, 1140, 2400, 330), this);

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSet>
 #include <QSqlDatabase>
@@ -335,6 +336,22 @@ private slots:
         QCOMPARE(focused(window), box(window, QStringLiteral("usrExamName")));
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), name), 0);
         QCOMPARE(listReloads(), 0);
+    }
+
+    // The category is refused as it is typed: the message, the focus in
+    // the combo, and the text it had.
+    void anUnstorableCategoryIsRefusedAsTyped()
+    {
+        WindowTestFolder folder;
+        frmExam* window = openWindow();
+        auto* section = window->findChild<QComboBox*>(QStringLiteral("comSection"));
+        section->setFocus(Qt::TabFocusReason);
+        section->lineEdit()->selectAll();
+        QTest::sendKeyEvent(QTest::Click, section->lineEdit(), Qt::Key_unknown, QStringLiteral("数") + QChar(0xFFFE),
+                            Qt::NoModifier);
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(window->focusWidget(), section);
+        QCOMPARE(section->currentText(), QStringLiteral("全部"));
     }
 
     void aNameInUseIsRefused()

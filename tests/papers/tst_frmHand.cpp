@@ -8,6 +8,7 @@
 #include "support/windows/WindowTestFolder.h"
 #include "ui/MainWindowHost.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -398,6 +399,23 @@ private slots:
     // A name the database would not give back as typed is refused when the
     // box is left: the plain message, the box open with the focus, and a
     // kind button gets no list under it.
+    // The category is refused as it is typed: the message, the focus in
+    // the combo, and the text it had.
+    void anUnstorableCategoryIsRefusedAsTyped()
+    {
+        WindowTestFolder folder;
+        addBank();
+        frmHand* window = openWindow();
+        auto* section = window->findChild<QComboBox*>(QStringLiteral("comSection"));
+        section->setFocus(Qt::TabFocusReason);
+        section->lineEdit()->selectAll();
+        QTest::sendKeyEvent(QTest::Click, section->lineEdit(), Qt::Key_unknown, QStringLiteral("数") + QChar(0xDC00),
+                            Qt::NoModifier);
+        QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
+        QCOMPARE(QApplication::focusWidget(), section);
+        QCOMPARE(section->currentText(), QStringLiteral("全部"));
+    }
+
     void anUnstorableNameIsRefused_data()
     {
         QTest::addColumn<QString>("name");

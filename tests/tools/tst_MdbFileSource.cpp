@@ -1,3 +1,4 @@
+#include "AccessTestFiles.h"
 #include "core/DbError.h"
 #include "tools/MdbFileSource.h"
 
@@ -9,11 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QString accessFile(const QString& name)
-{
-    return QStringLiteral(EXAM_TESTDATA_DIR "/access/") + name;
-}
 
 // One field of mdb-export's CSV: quoted (text) or bare (numbers, dates;
 // empty for a null).
@@ -102,21 +98,6 @@ bool matches(const QVariant& value, AccessType type, const CsvField& field)
     default:
         return false;
     }
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
 }
 
 }

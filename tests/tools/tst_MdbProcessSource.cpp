@@ -1,3 +1,4 @@
+#include "AccessTestFiles.h"
 #include "core/DbError.h"
 #include "tools/MdbFileSource.h"
 #include "tools/MdbProcessSource.h"
@@ -12,27 +13,6 @@
 #include <csignal>
 
 namespace {
-
-QString accessFile(const QString& name)
-{
-    return QStringLiteral(EXAM_TESTDATA_DIR "/access/") + name;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-}
 
 // Every table of a source, as the import would read it: its columns, its
 // counter and its rows, one line per row.

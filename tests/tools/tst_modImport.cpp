@@ -1,3 +1,4 @@
+#include "AccessTestFiles.h"
 #include "MemorySource.h"
 #include "core/DbError.h"
 #include "core/Passwords.h"
@@ -16,28 +17,6 @@
 namespace {
 
 using Type = AccessType;
-
-QString accessFile(const QString& name)
-{
-    return QStringLiteral(EXAM_TESTDATA_DIR "/access/") + name;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-}
 
 // The rows of a statement on a database, each row's values joined by "|".
 QStringList rows(QSqlDatabase database, const QString& statement)

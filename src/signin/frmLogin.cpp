@@ -101,10 +101,9 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Customize
     // included.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        PlaceWindow(this, [area](QWidget* window) {
-            const QSize frame = window->frameGeometry().size();
-            window->move(static_cast<int>(std::lround((area.width() - frame.width()) / 2.0)),
-                         static_cast<int>(std::lround((area.height() - frame.height()) / 4.0)));
+        PlaceWindow(this, [area](const QSize& frame) {
+            return QPoint(static_cast<int>(std::lround((area.width() - frame.width()) / 2.0)),
+                          static_cast<int>(std::lround((area.height() - frame.height()) / 4.0)));
         });
     }
     // Only a missing database matters here: the connection stays as it is.

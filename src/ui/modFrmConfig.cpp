@@ -1,6 +1,7 @@
 #include "modFrmConfig.h"
 
 #include "Controls.h"
+#include "FrameExtents.h"
 #include "MainWindowHost.h"
 #include "core/AppServices.h"
 #include "core/DocumentNames.h"
@@ -12,9 +13,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -51,25 +54,21 @@ void replaceFromColumn(QComboBox* combo, const QString& statement)
     combo->setEditText(QString());
 }
 
-// Places the window's frame so that its centre lies on the centre of area.
-void placeCentred(QWidget* window, const QRect& area)
-{
-    const QSize size = window->frameGeometry().size();
-    window->move(area.width() / 2 + area.left() - size.width() / 2, area.height() / 2 + area.top() - size.height() / 2);
-}
-
-// Places a window once more when its frame becomes known, after it is first
-// shown: until then its frame is only its inner size, and a window placed by
-// that sits low and right by its frame.
-class PlaceWhenFramed final : public QObject
+// Places a window by its frame as it is shown. Before the window is first
+// mapped the window manager is asked for the frame it will get, and the
+// window is placed by that, so that it appears where it belongs. When that
+// cannot be known (no X11, a window manager that does not tell), the window
+// appears placed by its inner size, and is placed once more as soon as its
+// frame is known.
+class PlaceWhenShown final : public QObject
 {
 public:
-    PlaceWhenFramed(QWidget* window, std::function<void(QWidget*)> place)
+    PlaceWhenShown(QWidget* window, std::function<QPoint(const QSize&)> place)
         : QObject(window)
         , m_window(window)
         , m_place(std::move(place))
     {
-        setObjectName(QStringLiteral("PlaceWhenFramed"));
+        setObjectName(QStringLiteral("PlaceWhenShown"));
         window->installEventFilter(this);
     }
 
@@ -77,19 +76,37 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Show && !m_waitingForFrame) {
+            if (const std::optional<QMargins> frame = FrameExtents::ofUnmappedWindow(m_window)) {
+                // The window's own position, inside the frame: the window
+                // manager then keeps it and puts the frame around it.
+                const QSize size = m_window->size();
+                const QPoint frameTopLeft = m_place(size.grownBy(*frame));
+                m_window->setGeometry(QRect(frameTopLeft + QPoint(frame->left(), frame->top()), size));
+                finish();
+                return false;
+            }
+            m_waitingForFrame = true;
+        }
         const bool placed = type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
         const bool framed = m_window->frameGeometry().size() != m_window->size();
-        if (placed && framed && m_window->isVisible()) {
-            m_window->removeEventFilter(this);
-            m_place(m_window);
-            deleteLater();
+        if (m_waitingForFrame && placed && framed && m_window->isVisible()) {
+            m_window->move(m_place(m_window->frameGeometry().size()));
+            finish();
         }
         return false;
     }
 
 private:
+    void finish()
+    {
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* m_window;
-    std::function<void(QWidget*)> m_place;
+    std::function<QPoint(const QSize&)> m_place;
+    bool m_waitingForFrame = false;
 };
 }
 
@@ -189,18 +206,21 @@ void ConfigureForm(QWidget* window)
     }
 }
 
-void PlaceWindow(QWidget* window, const std::function<void(QWidget*)>& place)
+void PlaceWindow(QWidget* window, const std::function<QPoint(const QSize& frame)>& place)
 {
-    place(window);
+    window->move(place(window->frameGeometry().size()));
     // A placing asked for earlier gives way to this one.
-    delete window->findChild<QObject*>(QStringLiteral("PlaceWhenFramed"), Qt::FindDirectChildrenOnly);
+    delete window->findChild<QObject*>(QStringLiteral("PlaceWhenShown"), Qt::FindDirectChildrenOnly);
     if (!window->isVisible())
-        new PlaceWhenFramed(window, place);
+        new PlaceWhenShown(window, place);
 }
 
 void CentreWindowOn(QWidget* window, const QRect& area)
 {
-    PlaceWindow(window, [area](QWidget* w) { placeCentred(w, area); });
+    PlaceWindow(window, [area](const QSize& frame) {
+        return QPoint(area.width() / 2 + area.left() - frame.width() / 2,
+                      area.height() / 2 + area.top() - frame.height() / 2);
+    });
 }
 
 void FillClassCombo(QComboBox* combo)

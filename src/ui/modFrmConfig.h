@@ -8,7 +8,9 @@
 #include <functional>
 
 class QComboBox;
+class QPoint;
 class QRect;
+class QSize;
 class QWidget;
 
 // Shared routines of every window: titles, messages, required fields,
@@ -36,9 +38,11 @@ void SetTopMost(QWidget* window);
 // The common set-up when a window loads: on top, centred on the main
 // window, caption marked, named combos filled.
 void ConfigureForm(QWidget* window);
-// Runs place (which moves the window by its frame geometry) now and, for a
-// window not shown yet, again once it has been shown and its frame is known.
-void PlaceWindow(QWidget* window, const std::function<void(QWidget*)>& place);
+// Moves the window's frame to the top left that place gives for the frame's
+// size: now and, for a window not shown yet, again as it is shown, by the
+// frame the window manager will give it, so that it appears in its place
+// (or, where that cannot be known beforehand, once its frame is known).
+void PlaceWindow(QWidget* window, const std::function<QPoint(const QSize& frame)>& place);
 // Puts the window's centre, its frame included, on the centre of area, sizes
 // unchanged, now and once its frame is known (PlaceWindow).
 void CentreWindowOn(QWidget* window, const QRect& area);

@@ -1,7 +1,9 @@
 // Where the windows open under a real window manager: a display of its own
 // (Xvfb) with openbox, the program's windows opened by a child on it
-// (main_window_placement_probe), their frames read from the X server once
-// they have settled. A failure lists every place the frame was shown at.
+// (main_window_placement_probe), every place their frames take from the
+// moment they are first shown read from the X server: a window must appear
+// in its place and stay there, not appear elsewhere and jump. A failure
+// lists every place the frame was shown at.
 
 #include <QFile>
 #include <QHash>
@@ -115,7 +117,8 @@ private slots:
     // Several runs, each a fresh copy of the program opening every window
     // once: the start screen and the sign-in, the main window, the ten
     // editors from its menus, the examination and grading windows from its
-    // list.
+    // list. Each is shown in its place from the first: every place its frame
+    // takes is the target.
     void windowsOpenCentredOnTheirFrames_data()
     {
         QTest::addColumn<int>("run");
@@ -139,13 +142,16 @@ private slots:
                                   QStringLiteral("frm学生"),   QStringLiteral("frm类型"),   QStringLiteral("frm选择题"),
                                   QStringLiteral("frm填空题"), QStringLiteral("frm计算题"), QStringLiteral("frm简答题"),
                                   QStringLiteral("frm设计题")};
-        for (const QString& name : editors + QStringList{"frmMain", "frmLogin", "frmExamLog", "frmStudentLog"})
+        for (const QString& name :
+             editors + QStringList{"frmLogo", "frmLogin", "frmMain", "frmExamLog", "frmStudentLog"})
             QVERIFY2(placement.frames.contains(name), qPrintable(name + QStringLiteral(" was not shown")));
 
         // Centred on the free part of the screen: the main window, the
-        // examination and grading windows.
+        // examination and grading windows, and the start screen, which is
+        // centred on the main window while that is not shown yet and centred
+        // there.
         const QPoint screenCentre = doubledCentre(placement.available);
-        for (const QString& name : QStringList{"frmMain", "frmExamLog", "frmStudentLog"})
+        for (const QString& name : QStringList{"frmLogo", "frmMain", "frmExamLog", "frmStudentLog"})
             checkCentred(name, placement.frames.value(name), screenCentre);
         // Centred on the main window's frame: the editors.
         const QPoint mainCentre = doubledCentre(placement.frames.value(QStringLiteral("frmMain")).last());
@@ -157,8 +163,6 @@ private slots:
         for (const QRect& frame : login) {
             const QPoint target(2 * screen.left() + screen.width(),
                                 2 * int(std::lround((screen.height() - frame.height()) / 4.0)) + frame.height());
-            if (frame != login.last())
-                continue;
             QVERIFY2(offCentre(frame, target) <= 0.5, qPrintable(QStringLiteral("frmLogin: ") + describe(login)));
         }
     }
@@ -177,12 +181,13 @@ private:
         return environment;
     }
 
-    // Settled in its place: its centre on the target's, half a pixel allowed
-    // for an odd size of each.
+    // In its place wherever it was shown: its centre on the target's, half a
+    // pixel allowed for an odd size of each.
     static void checkCentred(const QString& name, const QList<QRect>& frames, const QPoint& doubledTarget)
     {
         const QString message = name + QStringLiteral(": ") + describe(frames);
-        QVERIFY2(offCentre(frames.last(), doubledTarget) <= 1, qPrintable(message));
+        for (const QRect& frame : frames)
+            QVERIFY2(offCentre(frame, doubledTarget) <= 1, qPrintable(message));
     }
 
     QTemporaryDir m_home;

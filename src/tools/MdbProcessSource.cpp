@@ -72,7 +72,9 @@ public:
         for (QByteArray& word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
-        const rlimit memory{static_cast<rlim_t>(limits.memoryBytes), static_cast<rlim_t>(limits.memoryBytes)};
+        // Not set under AddressSanitizer, whose shadow memory reserves terabytes of addresses.
+        [[maybe_unused]] const rlimit memory{static_cast<rlim_t>(limits.memoryBytes),
+                                             static_cast<rlim_t>(limits.memoryBytes)};
         const rlimit noCore{0, 0};
 
         int frames[2];

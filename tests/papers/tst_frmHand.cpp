@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cstdlib>
+
 using PaperTest::PaperRow;
 
 namespace {
@@ -142,7 +144,12 @@ public:
     {
         return m_scripted->inputBox(prompt, title, text);
     }
-    [[noreturn]] void endProgram(int exitCode) override { m_scripted->endProgram(exitCode); }
+    [[noreturn]] void endProgram(int exitCode) override
+    {
+        m_scripted->endProgram(exitCode);
+        // The scripted services throw; the compiler cannot see that through the call.
+        std::abort();
+    }
     void beep() override { m_scripted->beep(); }
     bool openDocument(const QString& path) override { return m_scripted->openDocument(path); }
     bool startProgram(const QString& path) override { return m_scripted->startProgram(path); }

@@ -1,5 +1,8 @@
 #include "EditorDefinition.h"
 
+#include "domain/QuestionKind.h"
+#include "domain/RecordEditorQuery.h"
+
 namespace {
 
 using F = EditorDefinition;
@@ -52,59 +55,38 @@ EditorDefinition::Field field(const char* caption, const char* column, int flags
     return {QString::fromUtf8(caption), QString::fromUtf8(column), flags, QString::fromUtf8(covering)};
 }
 
+// A question window: its table, caption and query from the kind.
+EditorDefinition questionEditor(const char* table, int widthTwips, int heightTwips,
+                                QList<EditorDefinition::Field> fields)
+{
+    const QuestionKind& kind = *QuestionKind::Find(QString::fromUtf8(table));
+    return {kind.table,       kind.caption,      widthTwips,       heightTwips,
+            kind.editorQuery, std::move(fields), questionCombos(), QuestionWindow};
+}
+
 QList<EditorDefinition> makeDefinitions()
 {
-    // Queries are kept exactly as the windows have always run them, spacing included.
     return {
-        {QStringLiteral("选择题"),
-         QStringLiteral("选择题"),
-         5955,
-         6345,
-         QStringLiteral("select 题目,答案,A,B,C,D,ID,难易度 ,类型  from 选择题"),
-         {field("题目:", "题目"), field("答案:", "答案", F::MultiLine), field("A:", "A"), field("B:", "B"),
-          field("C:", "C"), field("D:", "D"), field("ID:", "ID", F::Disabled)},
-         questionCombos(),
-         QuestionWindow},
-        {QStringLiteral("计算题"),
-         QStringLiteral("计算题"),
-         5835,
-         6510,
-         QStringLiteral("select 题目,答案,公式文档名,ID,难易度 ,类型 from 计算题"),
-         {field("题目:", "题目"), field("答案:", "答案", F::MultiLine), field("公式文档名:", "公式文档名"),
-          field("ID:", "ID", F::Disabled)},
-         questionCombos(),
-         QuestionWindow},
-        {QStringLiteral("简答题"),
-         QStringLiteral("简答题"),
-         6255,
-         6945,
-         QStringLiteral("select ID,题目,答案 ,难易度 ,类型  from 简答题"),
-         {field("ID:", "ID", F::Disabled), field("题目:", "题目"), field("答案:", "答案", F::MultiLine)},
-         questionCombos(),
-         QuestionWindow},
-        {QStringLiteral("设计题"),
-         QStringLiteral("设计题"),
-         5850,
-         6675,
-         QStringLiteral("select ID,题目,答案,答案文档名,题目文档名,难易度 ,类型  from 设计题"),
-         {field("ID:", "ID", F::Disabled), field("题目:", "题目"), field("答案:", "答案", F::MultiLine),
-          field("答案文档名:", "答案文档名"), field("题目文档名:", "题目文档名")},
-         questionCombos(),
-         QuestionWindow},
-        {QStringLiteral("填空题"),
-         QStringLiteral("填空题"),
-         5685,
-         7260,
-         QStringLiteral("select ID,题目,实际应填空数,K1,K2,K3,K4,K5 ,难易度 ,类型  from 填空题"),
-         {field("ID:", "ID", F::Disabled), field("题目:", "题目", F::MultiLine), field("实际应填空数:", "实际应填空数"),
-          field("K1:", "K1"), field("K2:", "K2"), field("K3:", "K3"), field("K4:", "K4"), field("K5:", "K5")},
-         questionCombos(),
-         QuestionWindow},
+        questionEditor("选择题", 5955, 6345,
+                       {field("题目:", "题目"), field("答案:", "答案", F::MultiLine), field("A:", "A"),
+                        field("B:", "B"), field("C:", "C"), field("D:", "D"), field("ID:", "ID", F::Disabled)}),
+        questionEditor("计算题", 5835, 6510,
+                       {field("题目:", "题目"), field("答案:", "答案", F::MultiLine),
+                        field("公式文档名:", "公式文档名"), field("ID:", "ID", F::Disabled)}),
+        questionEditor("简答题", 6255, 6945,
+                       {field("ID:", "ID", F::Disabled), field("题目:", "题目"), field("答案:", "答案", F::MultiLine)}),
+        questionEditor("设计题", 5850, 6675,
+                       {field("ID:", "ID", F::Disabled), field("题目:", "题目"), field("答案:", "答案", F::MultiLine),
+                        field("答案文档名:", "答案文档名"), field("题目文档名:", "题目文档名")}),
+        questionEditor("填空题", 5685, 7260,
+                       {field("ID:", "ID", F::Disabled), field("题目:", "题目", F::MultiLine),
+                        field("实际应填空数:", "实际应填空数"), field("K1:", "K1"), field("K2:", "K2"),
+                        field("K3:", "K3"), field("K4:", "K4"), field("K5:", "K5")}),
         {QStringLiteral("类型"),
          QStringLiteral("类型"),
          5745,
          2685,
-         QStringLiteral("select ID,类型名称 from 类型"),
+         RecordEditorQuery(QStringLiteral("类型")),
          {field("ID:", "ID", F::Disabled | F::CaptionDisabled), field("类型名称:", "类型名称")},
          {},
          CategoryWindow},
@@ -112,7 +94,7 @@ QList<EditorDefinition> makeDefinitions()
          QStringLiteral("学校"),
          5745,
          2685,
-         QStringLiteral("select 编号,名称 from 学校"),
+         RecordEditorQuery(QStringLiteral("学校")),
          {field("编号:", "编号", F::Disabled), field("名称:", "名称")},
          {},
          RosterWindow},
@@ -120,7 +102,7 @@ QList<EditorDefinition> makeDefinitions()
          QStringLiteral("班级"),
          5745,
          2685,
-         QStringLiteral("select 编号,名称 from 班级"),
+         RecordEditorQuery(QStringLiteral("班级")),
          {field("编号:", "编号", F::Disabled), field("名称:", "名称")},
          {},
          RosterWindow},
@@ -128,7 +110,7 @@ QList<EditorDefinition> makeDefinitions()
          QStringLiteral("教师"),
          5745,
          3960,
-         QStringLiteral("select 教师编号,教师口令,教师名称,教师年龄,学校,班级 from 教师"),
+         RecordEditorQuery(QStringLiteral("教师")),
          {field("教师编号:", "教师编号", F::Disabled), field("教师口令:", "教师口令", F::Password),
           field("教师名称:", "教师名称"), field("教师年龄:", "教师年龄"), field("学校:", "学校", F::Plain, "comSchool"),
           field("班级:", "班级", F::Plain, "comClass")},
@@ -138,7 +120,7 @@ QList<EditorDefinition> makeDefinitions()
          QStringLiteral("学生"),
          5745,
          4485,
-         QStringLiteral("select 班级,考号,名称,年龄,学生编号,学校 ,类型 from 学生"),
+         RecordEditorQuery(QStringLiteral("学生")),
          {field("班级:", "班级", F::Plain, "comClass"), field("考号:", "考号", F::ExamNumber), field("名称:", "名称"),
           field("年龄:", "年龄"), field("学生编号:", "学生编号", F::Disabled),
           field("学校:", "学校", F::Plain, "comSchool")},

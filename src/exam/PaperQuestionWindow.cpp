@@ -1,7 +1,9 @@
 #include "PaperQuestionWindow.h"
 
+#include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modFiles.h"
+#include "domain/ExamQuestions.h"
 #include "modExam.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -116,7 +118,7 @@ QuestionView PaperQuestionWindow::showQuestion(const QString& paper, const QStri
                                                QPlainTextEdit* box)
 {
     m_cmdAttament->hide();
-    QuestionView view = ComposeQuestion(paper, kind, entry);
+    QuestionView view = ComposeQuestion(CurrentDb(), paper, kind, QuestionEntryId(entry));
     box->setPlainText(view.questionText);
     if (!view.attachmentName.isEmpty()) {
         m_attachment = view.attachmentName;

@@ -3,8 +3,9 @@
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "domain/AnswerLog.h"
+#include "domain/ExamQuestions.h"
 #include "editors/StorableInput.h"
-#include "modAnswerLog.h"
 #include "modExam.h"
 #include "ui/modFrmConfig.h"
 

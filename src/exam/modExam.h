@@ -4,20 +4,9 @@
 
 class QListWidget;
 
-// What the examination and the grading window share: the lists of a
-// paper's kinds, questions and students, and the texts of one question.
-// Everything here only reads the database.
-
-// The texts the windows show for one question.
-struct QuestionView
-{
-    // The question with its label (and a choice question's four options).
-    QString questionText;
-    // The standard answer; the grading window shows it.
-    QString standardAnswer;
-    // The question document of a design question, empty when there is none.
-    QString attachmentName;
-};
+// The lists of the examination and the grading window: a paper's kinds,
+// questions and students as list entries, and moving through them. What
+// they show is read by domain/ExamQuestions.
 
 // The fillers append to the list without clearing it first.
 // The question kinds of the paper, as the saved query qryExam gives them.
@@ -28,7 +17,6 @@ void FillStudentList(const QString& paper, QListWidget* list);
 // "|||" and the question text.
 void FillQuestionList(const QString& paper, const QString& kind, QListWidget* list);
 
-QuestionView ComposeQuestion(const QString& paper, const QString& kind, const QString& entry);
 // The part of a question entry before its first "|||" (the whole entry
 // when it holds none): the question id.
 QString QuestionEntryId(const QString& entry);

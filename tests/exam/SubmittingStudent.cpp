@@ -16,7 +16,7 @@
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "exam/modAnswerLog.h"
+#include "domain/AnswerLog.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>

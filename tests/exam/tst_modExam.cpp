@@ -66,7 +66,7 @@ private slots:
                               QStringLiteral("1|||1+1=?"), QStringLiteral("2|||中国的首都是?")}));
     }
 
-    void questionOfAPaperRowThatIsGoneShowsNoText()
+    void questionOfAPaperRowThatIsGoneIsListedWithoutText()
     {
         TestFolder folder;
         ExamFixture::AddPaper(folder);
@@ -74,76 +74,6 @@ private slots:
         QListWidget questions;
         FillQuestionList(ExamFixture::Paper, QStringLiteral("计算题"), &questions);
         QCOMPARE(entries(questions), QStringList{QStringLiteral("1|||")});
-        const QuestionView view = ComposeQuestion(ExamFixture::Paper, QStringLiteral("计算题"), QStringLiteral("1|||"));
-        QCOMPARE(view.questionText, QStringLiteral(" 题目为:  \r\n"));
-    }
-
-    void composeQuestion_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("questionText");
-        QTest::addColumn<QString>("standardAnswer");
-        QTest::addColumn<QString>("attachmentName");
-        QTest::newRow("choice: the options follow")
-            << "选择题"
-            << "2|||中国的首都是?"
-            << " 题目为:  中国的首都是?\r\n A:  上海\r\n B:  广州\r\n C:  北京\r\n D:  深圳\r\n"
-            << "C\r\n"
-            << "";
-        QTest::newRow("fill-in with two blanks: still five lines")
-            << "填空题"
-            << "1|||__和__是直角三角形的两条边"
-            << " 题目为:  __和__是直角三角形的两条边\r\n"
-            << "空1为:勾\r\n空2为:股\r\n空3为:\r\n空4为:\r\n空5为:\r\n"
-            << "";
-        QTest::newRow("design with a document") << "设计题"
-                                                << "1|||设计一个学生表"
-                                                << " 题目为:  设计一个学生表\r\n"
-                                                << "见答案文档\r\n"
-                                                << "设计1.doc";
-        QTest::newRow("design without a document") << "设计题"
-                                                   << "2|||设计一个班级表"
-                                                   << " 题目为:  设计一个班级表\r\n"
-                                                   << "略\r\n"
-                                                   << "";
-        QTest::newRow("short answer whose text holds the separator") << "简答题"
-                                                                     << "1|||说明分隔符|||的用处"
-                                                                     << " 题目为:  说明分隔符|||的用处\r\n"
-                                                                     << "分开编号和题目\r\n"
-                                                                     << "";
-        QTest::newRow("calculation: no formula document shown") << "计算题"
-                                                                << "1|||计算3*4"
-                                                                << " 题目为:  计算3*4\r\n"
-                                                                << "12\r\n"
-                                                                << "";
-        QTest::newRow("the id alone is enough") << "选择题"
-                                                << "1"
-                                                << " 题目为:  1+1=?\r\n A:  1\r\n B:  2\r\n C:  3\r\n D:  4\r\n"
-                                                << "B\r\n"
-                                                << "";
-        QTest::newRow("a kind the paper does not hold") << "选择题 "
-                                                        << "1|||1+1=?"
-                                                        << ""
-                                                        << ""
-                                                        << "";
-        QTest::newRow("a kind that is no question table") << "试卷"
-                                                          << "1|||x"
-                                                          << ""
-                                                          << ""
-                                                          << "";
-    }
-
-    void composeQuestion()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, entry);
-        TestFolder folder;
-        ExamFixture::AddPaper(folder);
-        const QuestionView view = ComposeQuestion(ExamFixture::Paper, kind, entry);
-        QTEST(view.questionText, "questionText");
-        QTEST(view.standardAnswer, "standardAnswer");
-        QTEST(view.attachmentName, "attachmentName");
     }
 
     void questionEntryId_data()

@@ -1,4 +1,4 @@
-#include "modAnswerLog.h"
+#include "AnswerLog.h"
 
 #include "core/DbTransaction.h"
 #include "core/SqlExec.h"

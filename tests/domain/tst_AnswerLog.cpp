@@ -1,6 +1,6 @@
-#include "ExamFixture.h"
 #include "core/clsCurrentDb.h"
-#include "exam/modAnswerLog.h"
+#include "domain/AnswerLog.h"
+#include "exam/ExamFixture.h"
 #include "support/StoredValues.h"
 #include "support/TestFolder.h"
 
@@ -21,7 +21,7 @@ QStringList row(const QString& student, const QString& kind, const QString& id, 
 
 }
 
-class tst_modAnswerLog : public QObject
+class tst_AnswerLog : public QObject
 {
     Q_OBJECT
 
@@ -187,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_modAnswerLog)
-#include "tst_modAnswerLog.moc"
+QTEST_GUILESS_MAIN(tst_AnswerLog)
+#include "tst_AnswerLog.moc"

@@ -1,0 +1,92 @@
+#include "ExamQuestions.h"
+
+#include "core/Schema.h"
+#include "core/SqlExec.h"
+#include "core/clsCurrentDb.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString LineEnd = QStringLiteral("\r\n");
+
+// A column of the question with the given id in the kind's table; empty for
+// a kind that names no question table, a missing question or a null value.
+QString questionValue(clsCurrentDb& db, const QString& kind, const QString& column, const QString& id)
+{
+    if (!Schema::QuestionKinds().contains(kind))
+        return {};
+    const QSqlDatabase database = db.database();
+    return ExecuteStatement(database,
+                            QStringLiteral("SELECT %1 FROM %2 WHERE ID=?")
+                                .arg(QuoteIdentifier(database, column), QuoteIdentifier(database, kind)),
+                            {id})
+        .toString();
+}
+
+// The first column of every row of the statement.
+QStringList firstColumn(clsCurrentDb& db, const QString& statement, const QVariantList& values)
+{
+    QSqlQuery query(db.database());
+    query.setForwardOnly(true);
+    ExecuteQuery(query, statement, values);
+    QStringList texts;
+    while (query.next())
+        texts.append(query.value(0).toString());
+    return texts;
+}
+
+}
+
+QStringList PaperKinds(clsCurrentDb& db, const QString& paper)
+{
+    return firstColumn(db, QStringLiteral("SELECT 题目类型 FROM qryExam WHERE 试卷名称=?"), {paper});
+}
+
+QStringList PaperStudents(clsCurrentDb& db, const QString& paper)
+{
+    return firstColumn(db, QStringLiteral("SELECT 学生ID FROM qryStudentExamLog WHERE 试卷名称=?"), {paper});
+}
+
+QList<PaperQuestion> PaperQuestions(clsCurrentDb& db, const QString& paper, const QString& kind)
+{
+    const QStringList ids = firstColumn(
+        db, QStringLiteral("SELECT 题目编号 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? ORDER BY rowid"), {paper, kind});
+    QList<PaperQuestion> questions;
+    for (const QString& id : ids)
+        questions.append({id, questionValue(db, kind, QStringLiteral("题目"), id)});
+    return questions;
+}
+
+QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QString& kind, const QString& questionId)
+{
+    // The paper's first row of the kind names the question table and decides the layout.
+    const QString storedKind =
+        ExecuteStatement(db.database(), QStringLiteral("SELECT 题目类型 FROM 试卷 WHERE 试卷名称=? AND 题目类型=?"),
+                         {paper, kind})
+            .toString()
+            .trimmed();
+    if (storedKind.isEmpty())
+        return {};
+    const auto value = [&](const QString& column) { return questionValue(db, storedKind, column, questionId); };
+
+    QuestionView view;
+    view.questionText = QStringLiteral(" 题目为:  ") + value(QStringLiteral("题目")) + LineEnd;
+    if (storedKind == QStringLiteral("选择题")) {
+        for (const QString& option :
+             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
+            view.questionText += QLatin1Char(' ') + option + QStringLiteral(":  ") + value(option) + LineEnd;
+    }
+    if (storedKind == QStringLiteral("填空题")) {
+        // All five blanks, whatever number the question uses.
+        for (int blank = 1; blank <= 5; ++blank) {
+            view.standardAnswer +=
+                QStringLiteral("空%1为:").arg(blank) + value(QStringLiteral("K%1").arg(blank)) + LineEnd;
+        }
+    } else {
+        view.standardAnswer = value(QStringLiteral("答案")) + LineEnd;
+    }
+    if (storedKind == QStringLiteral("设计题"))
+        view.attachmentName = value(QStringLiteral("题目文档名"));
+    return view;
+}

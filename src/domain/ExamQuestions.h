@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class clsCurrentDb;
+
+// What the examination and the grading window read of a paper: its kinds,
+// its questions, the students who answered it, and the texts of one
+// question. Everything here only reads the database.
+
+// The texts the windows show for one question.
+struct QuestionView
+{
+    // The question with its label (and a choice question's four options).
+    QString questionText;
+    // The standard answer; the grading window shows it.
+    QString standardAnswer;
+    // The question document of a design question, empty when there is none.
+    QString attachmentName;
+};
+
+// One question of a paper: its id (题目编号) and its text, empty when the
+// question bank no longer holds it.
+struct PaperQuestion
+{
+    QString id;
+    QString text;
+};
+
+// The question kinds of the paper, as the saved query qryExam gives them.
+QStringList PaperKinds(clsCurrentDb& db, const QString& paper);
+// The students who answered the paper (their 学生ID), from qryStudentExamLog.
+QStringList PaperStudents(clsCurrentDb& db, const QString& paper);
+// The questions of the paper's rows of the kind, in stored order.
+QList<PaperQuestion> PaperQuestions(clsCurrentDb& db, const QString& paper, const QString& kind);
+
+// The texts of the paper's question of the kind with the id; all empty when
+// the paper holds no row of the kind or the kind names no question table.
+QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QString& kind, const QString& questionId);

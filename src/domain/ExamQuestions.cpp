@@ -1,6 +1,6 @@
 #include "ExamQuestions.h"
 
-#include "core/Schema.h"
+#include "QuestionKind.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 
@@ -14,12 +14,13 @@ const QString LineEnd = QStringLiteral("\r\n");
 // a kind that names no question table, a missing question or a null value.
 QString questionValue(clsCurrentDb& db, const QString& kind, const QString& column, const QString& id)
 {
-    if (!Schema::QuestionKinds().contains(kind))
+    const QuestionKind* questionKind = QuestionKind::Find(kind);
+    if (!questionKind)
         return {};
     const QSqlDatabase database = db.database();
     return ExecuteStatement(database,
                             QStringLiteral("SELECT %1 FROM %2 WHERE ID=?")
-                                .arg(QuoteIdentifier(database, column), QuoteIdentifier(database, kind)),
+                                .arg(QuoteIdentifier(database, column), QuoteIdentifier(database, questionKind->table)),
                             {id})
         .toString();
 }
@@ -48,11 +49,11 @@ QStringList PaperStudents(clsCurrentDb& db, const QString& paper)
     return firstColumn(db, QStringLiteral("SELECT 学生ID FROM qryStudentExamLog WHERE 试卷名称=?"), {paper});
 }
 
-QList<PaperQuestion> PaperQuestions(clsCurrentDb& db, const QString& paper, const QString& kind)
+QList<ListedQuestion> ListedQuestions(clsCurrentDb& db, const QString& paper, const QString& kind)
 {
     const QStringList ids = firstColumn(
         db, QStringLiteral("SELECT 题目编号 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? ORDER BY rowid"), {paper, kind});
-    QList<PaperQuestion> questions;
+    QList<ListedQuestion> questions;
     for (const QString& id : ids)
         questions.append({id, questionValue(db, kind, QStringLiteral("题目"), id)});
     return questions;

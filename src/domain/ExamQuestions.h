@@ -21,9 +21,9 @@ struct QuestionView
     QString attachmentName;
 };
 
-// One question of a paper: its id (题目编号) and its text, empty when the
+// One question of a paper as the question list shows it: its id (题目编号) and its text, empty when the
 // question bank no longer holds it.
-struct PaperQuestion
+struct ListedQuestion
 {
     QString id;
     QString text;
@@ -34,7 +34,7 @@ QStringList PaperKinds(clsCurrentDb& db, const QString& paper);
 // The students who answered the paper (their 学生ID), from qryStudentExamLog.
 QStringList PaperStudents(clsCurrentDb& db, const QString& paper);
 // The questions of the paper's rows of the kind, in stored order.
-QList<PaperQuestion> PaperQuestions(clsCurrentDb& db, const QString& paper, const QString& kind);
+QList<ListedQuestion> ListedQuestions(clsCurrentDb& db, const QString& paper, const QString& kind);
 
 // The texts of the paper's question of the kind with the id; all empty when
 // the paper holds no row of the kind or the kind names no question table.

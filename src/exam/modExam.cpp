@@ -23,7 +23,7 @@ void FillStudentList(const QString& paper, QListWidget* list)
 
 void FillQuestionList(const QString& paper, const QString& kind, QListWidget* list)
 {
-    for (const PaperQuestion& question : PaperQuestions(CurrentDb(), paper, kind))
+    for (const ListedQuestion& question : ListedQuestions(CurrentDb(), paper, kind))
         list->addItem(question.id + EntrySeparator + question.text);
 }
 

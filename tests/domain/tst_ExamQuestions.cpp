@@ -8,10 +8,10 @@
 namespace {
 
 // The questions as "id: text".
-QStringList listed(const QList<PaperQuestion>& questions)
+QStringList listed(const QList<ListedQuestion>& questions)
 {
     QStringList texts;
-    for (const PaperQuestion& question : questions)
+    for (const ListedQuestion& question : questions)
         texts.append(question.id + QStringLiteral(": ") + question.text);
     return texts;
 }
@@ -36,12 +36,12 @@ private slots:
         QStringList students = PaperStudents(CurrentDb(), ExamFixture::Paper);
         students.sort();
         QCOMPARE(students, (QStringList{ExamFixture::FirstStudent, ExamFixture::SecondStudent}));
-        QCOMPARE(listed(PaperQuestions(CurrentDb(), ExamFixture::Paper, QStringLiteral("设计题"))),
+        QCOMPARE(listed(ListedQuestions(CurrentDb(), ExamFixture::Paper, QStringLiteral("设计题"))),
                  (QStringList{QStringLiteral("1: 设计一个学生表"), QStringLiteral("2: 设计一个班级表")}));
 
         // Another paper's rows and kinds stay out.
         QVERIFY(PaperKinds(CurrentDb(), QStringLiteral("别的试卷")).isEmpty());
-        QVERIFY(PaperQuestions(CurrentDb(), QStringLiteral("别的试卷"), QStringLiteral("选择题")).isEmpty());
+        QVERIFY(ListedQuestions(CurrentDb(), QStringLiteral("别的试卷"), QStringLiteral("选择题")).isEmpty());
         QVERIFY(PaperStudents(CurrentDb(), QStringLiteral("别的试卷")).isEmpty());
     }
 
@@ -50,7 +50,7 @@ private slots:
         TestFolder folder;
         ExamFixture::AddPaper(folder);
         folder.exec(QStringLiteral("DELETE FROM 计算题"));
-        QCOMPARE(listed(PaperQuestions(CurrentDb(), ExamFixture::Paper, QStringLiteral("计算题"))),
+        QCOMPARE(listed(ListedQuestions(CurrentDb(), ExamFixture::Paper, QStringLiteral("计算题"))),
                  QStringList{QStringLiteral("1: ")});
         const QuestionView view =
             ComposeQuestion(CurrentDb(), ExamFixture::Paper, QStringLiteral("计算题"), QStringLiteral("1"));

@@ -7,8 +7,8 @@
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
-#include "papers/QuestionDraw.h"
-#include "papers/RandomPaper.h"
+#include "domain/QuestionDraw.h"
+#include "domain/RandomPaper.h"
 #include "ui/modFrmConfig.h"
 
 #include <QCoreApplication>

@@ -4,13 +4,14 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"
+#include "domain/PaperList.h"
+#include "domain/PaperStore.h"
 #include "editors/BoundEditor.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
 #include "frmAbout.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
-#include "papers/modPaper.h"
 #include "papers/modWordRpt.h"
 #include "signin/frmUser.h"
 #include "ui/Guard.h"
@@ -19,25 +20,20 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
-#include <QSet>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -232,41 +228,9 @@ void frmMain::ListViewLoadData()
 {
     // The rows are read before the list is touched: a failed read leaves
     // the list as it was.
-    std::unique_ptr<Recordset> rs;
-    if (LevelChecks::IsStudent()) {
-        const QString category = LookupValue(QStringLiteral("类型"), QStringLiteral("学生"), QStringLiteral("考号=?"),
-                                             {SignIn().CurrentIdentity});
-        rs = CurrentDb().OpenRecordset(QStringLiteral("SELECT 试卷名称, 类型 FROM 试卷 GROUP BY 试卷名称, 类型 "
-                                                      "HAVING 类型=? OR 类型='全部' ORDER BY 试卷名称, 类型"),
-                                       {category});
-    } else {
-        rs = CurrentDb().OpenRecordset(
-            QStringLiteral("SELECT 试卷名称, 类型 From 试卷 GROUP BY 试卷名称, 类型  HAVING ( 类型='全部') "));
-    }
-    struct Paper
-    {
-        QString name;
-        QString category;
-    };
-    QList<Paper> papers;
-    QSet<QString> names;
-    while (!rs->IsEOF()) {
-        const QString name = rs->Value(QStringLiteral("试卷名称")).toString();
-        // A paper whose rows carry several categories comes once per
-        // category; it keeps one item, showing the category read last.
-        if (!names.contains(name)) {
-            papers.append({name, QString()});
-            names.insert(name);
-        }
-        papers.last().category = rs->Value(QStringLiteral("类型")).toString();
-        rs->MoveNext();
-    }
-    rs->Close();
-    // Listed as the users' own file manager and word processor list names:
-    // by the Chinese collation (pinyin), not by character code.
-    const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    std::stable_sort(papers.begin(), papers.end(),
-                     [&collator](const Paper& a, const Paper& b) { return collator.compare(a.name, b.name) < 0; });
+    const QList<ListedPaper> papers = LevelChecks::IsStudent()
+        ? PaperListForStudent(CurrentDb().database(), SignIn().CurrentIdentity)
+        : PaperListForStaff(CurrentDb().database());
 
     // The list is refilled on every activation, coming back from a message
     // box too: the selected paper stays selected while it is listed.
@@ -274,7 +238,7 @@ void frmMain::ListViewLoadData()
     const QString selectedKey = selected ? selected->data(0, KeyRole).toString() : QString();
     m_lvw->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
-    for (const Paper& paper : std::as_const(papers)) {
+    for (const ListedPaper& paper : papers) {
         auto* item = new QTreeWidgetItem(m_lvw, {paper.name, paper.category});
         const QString key = QLatin1Char('a') + paper.name;
         item->setData(0, KeyRole, key);
@@ -405,6 +369,6 @@ void frmMain::deleteSelectedPaper()
         confirmSelectedPaper(QStringLiteral("您确认要删除试卷名为 "), QStringLiteral("对应的试卷文档吗?"));
     if (!paper)
         return;
-    DeletePaper(CurrentDb(), *paper);
+    DeletePaperWithAnswers(CurrentDb().database(), *paper);
     ListViewLoadData();
 }

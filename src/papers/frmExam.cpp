@@ -3,9 +3,9 @@
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "domain/PaperStore.h"
 #include "editors/StorableInput.h"
 #include "editors/UsrText.h"
-#include "modPaper.h"
 #include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
@@ -138,23 +138,14 @@ void frmExam::buildControls()
 // last row of all the category shown.
 void frmExam::loadPaper(const QString& paper)
 {
-    QHash<QString, int> tallies;
-    auto rs = CurrentDb().OpenRecordset(
-        QStringLiteral("SELECT 题目类型, 题目分值, 类型 FROM 试卷 WHERE 试卷名称=? ORDER BY rowid"), {paper});
-    while (!rs->IsEOF() && !rs->IsBOF()) {
-        const QString kind = rs->Value(QStringLiteral("题目类型")).toString();
-        for (const KindBoxes& boxes : std::as_const(m_kinds)) {
-            if (boxes.kind == kind) {
-                boxes.mark->setText(rs->Value(QStringLiteral("题目分值")).toString());
-                ++tallies[kind];
-            }
-        }
-        m_comSection->setEditText(rs->Value(QStringLiteral("类型")).toString());
-        rs->MoveNext();
+    const PaperSettings settings = LoadPaperSettings(CurrentDb().database(), paper);
+    for (const KindBoxes& boxes : std::as_const(m_kinds)) {
+        if (settings.marks.contains(boxes.kind))
+            boxes.mark->setText(settings.marks.value(boxes.kind));
+        boxes.count->setText(QString::number(settings.counts.value(boxes.kind)));
     }
-    rs->Close();
-    for (const KindBoxes& boxes : std::as_const(m_kinds))
-        boxes.count->setText(QString::number(tallies.value(boxes.kind)));
+    if (settings.category)
+        m_comSection->setEditText(*settings.category);
     m_usrExamName->setText(paper);
 }
 
@@ -218,7 +209,7 @@ void frmExam::cmdDel_Click()
                   MsgBox::YesNo | MsgBox::Question)
         != MsgBox::Yes)
         return;
-    DeletePaper(CurrentDb(), name);
+    DeletePaperWithAnswers(CurrentDb().database(), name);
     MainWindowHost::instance().ListViewLoadData();
     close();
 }

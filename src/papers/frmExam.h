@@ -1,7 +1,7 @@
 #pragma once
 
-#include "QuestionDraw.h"
-#include "RandomPaper.h"
+#include "domain/QuestionDraw.h"
+#include "domain/RandomPaper.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "frmHand.h"
 
 #include "core/AppServices.h"
-#include "core/DbTransaction.h"
-#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
+#include "domain/PaperQuestions.h"
+#include "domain/PaperStore.h"
 #include "editors/PressAwareStep.h"
 #include "editors/StorableInput.h"
 #include "ui/Controls.h"
@@ -153,10 +153,7 @@ bool frmHand::Text1_LostFocus()
     const QString name = m_Text1->text();
     if (!CheckStorableInput(m_Text1, name))
         return false;
-    const bool taken =
-        !ExecuteStatement(CurrentDb().database(), QStringLiteral("SELECT 1 FROM 试卷 WHERE 试卷名称=? LIMIT 1"), {name})
-             .isNull();
-    if (taken) {
+    if (PaperNameInUse(CurrentDb().database(), name)) {
         AppMsgBox(QStringLiteral("库中,已经含有该名称试卷,请使用其他试卷名称!"), MsgBox::Information);
         return false;
     }
@@ -200,7 +197,7 @@ void frmHand::lvw_SelectionChanged()
 void frmHand::Command2_Click()
 {
     if (!m_Text1->text().trimmed().isEmpty() && m_nameAccepted)
-        CurrentDb().ExeSql(QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {m_acceptedName});
+        DeletePaperQuestions(CurrentDb().database(), m_acceptedName);
     m_nameAccepted = false;
     m_acceptedName.clear();
     m_Text1->setEnabled(true);
@@ -219,24 +216,12 @@ void frmHand::ListViewLoadData(const QString& kind)
     m_loadingList = true;
     const auto loaded = qScopeGuard([this] { m_loadingList = false; });
     m_lvw->clear();
-    const QString category = m_comSection->currentText();
-    const bool allCategories = category == AllCategories;
-    const QString statement = QStringLiteral("SELECT ID, 题目 FROM ") + kind
-        + (allCategories ? QStringLiteral(" WHERE 难易度=?") : QStringLiteral(" WHERE 难易度=? AND 类型=?"));
-    QVariantList values{m_Combo2->currentText()};
-    if (!allCategories)
-        values.append(category);
-    auto rs = CurrentDb().OpenRecordset(statement, values);
-    while (!rs->IsEOF()) {
-        // A question without text cannot be listed: it is passed over.
-        const QVariant text = rs->Value(QStringLiteral("题目"));
-        if (!text.isNull()) {
-            auto* item = new QTreeWidgetItem(m_lvw, {text.toString()});
-            item->setData(0, KeyRole, QLatin1Char('a') + rs->Value(QStringLiteral("ID")).toString());
-        }
-        rs->MoveNext();
+    const QList<CandidateQuestion> questions =
+        CandidateQuestions(CurrentDb().database(), kind, m_comSection->currentText(), m_Combo2->currentText());
+    for (const CandidateQuestion& question : questions) {
+        auto* item = new QTreeWidgetItem(m_lvw, {question.text});
+        item->setData(0, KeyRole, QLatin1Char('a') + QString::number(question.id));
     }
-    rs->Close();
 }
 
 // A question is stored once per paper: choosing it again in a later visit
@@ -245,25 +230,14 @@ void frmHand::SaveChosenQuestions(const QString& pendingKind)
 {
     if (pendingKind.isEmpty() || !m_nameAccepted)
         return;
-    clsCurrentDb& db = CurrentDb();
-    DbTransaction transaction(db.database());
+    QList<qint64> chosen;
     for (int i = 0; i < m_lvw->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = m_lvw->topLevelItem(i);
-        if (!item->isSelected())
-            continue;
-        const qint64 id = item->data(0, KeyRole).toString().remove(QLatin1Char('a')).toLongLong();
-        const bool stored = !ExecuteStatement(db.database(),
-                                              QStringLiteral("SELECT 1 FROM 试卷 WHERE 试卷名称=? AND 题目类型=? "
-                                                             "AND 题目编号=? LIMIT 1"),
-                                              {m_acceptedName, pendingKind, id})
-                                 .isNull();
-        if (stored)
-            continue;
-        db.ExeSql(
-            QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)"),
-            {m_acceptedName, pendingKind, id, HandPickedMark, m_comSection->currentText()});
+        if (item->isSelected())
+            chosen.append(item->data(0, KeyRole).toString().remove(QLatin1Char('a')).toLongLong());
     }
-    transaction.commit();
+    ::SaveChosenQuestions(CurrentDb().database(), m_acceptedName, pendingKind, chosen, HandPickedMark,
+                          m_comSection->currentText());
 }
 
 void frmHand::turnKindButtonsOff()

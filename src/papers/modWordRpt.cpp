@@ -3,18 +3,17 @@
 #include "core/AppServices.h"
 #include "core/DocumentNames.h"
 #include "core/Schema.h"
-#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "docx/DocxDocument.h"
 #include "docx/DocxError.h"
 #include "docx/DocxPackage.h"
 #include "docx/OfficeConverter.h"
+#include "domain/PaperQuestions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSqlQuery>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -47,15 +46,10 @@ struct SectionText
 {
     const char* before;
     const char* closing;
-    // The question columns the section reads, after 题目.
-    const char* columns;
 };
 const SectionText Sections[] = {
-    {"一、单选题( 共", "分 )", ", q.A, q.B, q.C, q.D"},
-    {"二、填空题( 共", "分 )", ""},
-    {"三.简答题(共", "分)", ""},
-    {"四.设计题(共", "分)", ", q.题目文档名"},
-    {"五.计算题(共", "分)", ", q.公式文档名"},
+    {"一、单选题( 共", "分 )"}, {"二、填空题( 共", "分 )"}, {"三.简答题(共", "分)"},
+    {"四.设计题(共", "分)"},    {"五.计算题(共", "分)"},
 };
 constexpr int ChoiceSection = 0;
 constexpr int ShortAnswerSection = 2;
@@ -63,18 +57,11 @@ constexpr int DesignSection = 3;
 constexpr int CalculationSection = 4;
 const char* const OptionLetters[] = {" A. ", " B. ", " C. ", " D. "};
 
-struct Question
-{
-    QString text;
-    QStringList options;
-    QString documentName;
-};
-
 struct Section
 {
     qint16 count = 0;
     qint16 mark = 0;
-    QList<Question> questions;
+    QList<PaperQuestion> questions;
 };
 
 qint16 checked16(qint64 value, const QString& what)
@@ -102,44 +89,14 @@ qint16 markOf(const QVariant& value, const QString& paper, const QString& kind)
 // Counts the paper's rows per kind and takes each kind's mark from its last row.
 void tally(clsCurrentDb& db, const QString& paper, QList<Section>& sections)
 {
-    QSqlQuery query(db.database());
-    query.setForwardOnly(true);
-    ExecuteQuery(query, QStringLiteral("SELECT 题目类型, 题目分值 FROM 试卷 WHERE 试卷名称 = ? ORDER BY rowid"),
-                 {paper});
-    while (query.next()) {
-        const qsizetype k = Schema::QuestionKinds().indexOf(query.value(0).toString());
+    for (const PaperKindMark& row : PaperKindMarks(db.database(), paper)) {
+        const qsizetype k = Schema::QuestionKinds().indexOf(row.kind);
         if (k < 0)
             continue;
         Section& section = sections[k];
         const QString kind = Schema::QuestionKinds().at(k);
         section.count = checked16(qint64(section.count) + 1, QStringLiteral("试卷“%1”的%2题数").arg(paper, kind));
-        section.mark = markOf(query.value(1), paper, kind);
-    }
-}
-
-// The questions of one section, with one joined query: a row whose question
-// is gone reads as empty texts.
-void readQuestions(clsCurrentDb& db, const QString& paper, int k, Section& section)
-{
-    // The table name comes from the fixed list of kinds, never from the rows.
-    const QString kind = Schema::QuestionKinds().at(k);
-    QSqlQuery query(db.database());
-    query.setForwardOnly(true);
-    ExecuteQuery(query,
-                 QStringLiteral("SELECT q.题目%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
-                                "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
-                     .arg(kind, QString::fromUtf8(Sections[k].columns)),
-                 {paper, kind});
-    while (query.next()) {
-        Question question;
-        question.text = query.value(0).toString();
-        if (k == ChoiceSection) {
-            for (int option = 1; option <= 4; ++option)
-                question.options.append(query.value(option).toString());
-        } else if (k == DesignSection || k == CalculationSection) {
-            question.documentName = query.value(1).toString();
-        }
-        section.questions.append(question);
+        section.mark = markOf(row.mark, paper, kind);
     }
 }
 
@@ -153,7 +110,7 @@ public:
         QList<OfficeConverter::Source> conversions;
         QStringList docx;
         for (const Section& section : sections) {
-            for (const Question& question : section.questions) {
+            for (const PaperQuestion& question : section.questions) {
                 const QString path = resolve(folder, question.documentName);
                 if (path.isEmpty())
                     continue;
@@ -242,7 +199,7 @@ QByteArray BuildPaperDocument(clsCurrentDb& db, const QString& paper, const Pape
         total += section.count;
     progress.start(total);
     for (int k = 0; k < sections.size(); ++k)
-        readQuestions(db, paper, k, sections[k]);
+        sections[k].questions = PaperQuestionsOfKind(db.database(), paper, Schema::QuestionKinds().at(k));
     const QuestionDocuments documents(sections, settings.documentFolder, progress);
 
     DocxDocument document;
@@ -262,7 +219,7 @@ QByteArray BuildPaperDocument(clsCurrentDb& db, const QString& paper, const Pape
         const Section& section = sections.at(k);
         document.appendText(heading(k, section, paper) + LineEnd);
         int number = 1;
-        for (const Question& question : section.questions) {
+        for (const PaperQuestion& question : section.questions) {
             document.appendText(QString::number(number) + QStringLiteral(". ") + question.text);
             if (k == ChoiceSection) {
                 document.appendText(LineEnd);

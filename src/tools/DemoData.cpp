@@ -5,6 +5,7 @@
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
+#include "domain/PaperRowWriter.h"
 #include "papers/docx/DocxDocument.h"
 
 #include <QDir>
@@ -357,11 +358,9 @@ QList<PaperRow> addPaper(clsCurrentDb& db, const Paper& paper, const QList<Bank>
                 rows.append({kinds().at(k).table, ids.at(paper.firstQuestion + n), kinds().at(k).mark});
         }
     }
-    for (const PaperRow& row : rows) {
-        db.ExeSql(
-            QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)"),
-            {paper.name, row.kind, row.id, row.mark, paper.category});
-    }
+    PaperRowWriter writer(db.database());
+    for (const PaperRow& row : rows)
+        writer.write({paper.name, row.kind, row.id, row.mark, paper.category});
     return rows;
 }
 

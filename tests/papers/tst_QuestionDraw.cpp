@@ -1,7 +1,7 @@
 #include "PaperTestSupport.h"
 #include "core/DbTransaction.h"
 #include "core/clsCurrentDb.h"
-#include "papers/QuestionDraw.h"
+#include "domain/QuestionDraw.h"
 #include "support/TestFolder.h"
 #include "ui/DesktopServices.h"
 

@@ -1,12 +1,9 @@
 #include "RandomPaper.h"
 
+#include "PaperRowWriter.h"
+#include "PaperStore.h"
 #include "QuestionDraw.h"
-#include "core/DbError.h"
 #include "core/DbTransaction.h"
-#include "core/SqlExec.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
 
 const QStringList& RandomPaper::BankCheckOrder()
 {
@@ -32,7 +29,7 @@ RandomPaper::Result RandomPaper::Generate(const QString& name, const QString& ca
     // BEGIN IMMEDIATE: a second copy checking the same name waits here until
     // this paper is written, and then finds the name taken.
     DbTransaction transaction(m_database);
-    if (nameExists(name))
+    if (PaperNameInUse(m_database, name))
         return {Outcome::NameExists, {}, 0};
     const Result bank = CheckBankCounts(settings);
     if (bank.outcome != Outcome::Written)
@@ -40,12 +37,6 @@ RandomPaper::Result RandomPaper::Generate(const QString& name, const QString& ca
     GenerateAllKinds(name, category, settings);
     transaction.commit();
     return {};
-}
-
-bool RandomPaper::nameExists(const QString& name)
-{
-    return !ExecuteStatement(m_database, QStringLiteral("SELECT 1 FROM 试卷 WHERE 试卷名称=? LIMIT 1"), {name})
-                .isNull();
 }
 
 RandomPaper::Result RandomPaper::CheckBankCounts(const QHash<QString, KindSetting>& settings)
@@ -63,21 +54,11 @@ RandomPaper::Result RandomPaper::CheckBankCounts(const QHash<QString, KindSettin
 void RandomPaper::GenerateAllKinds(const QString& name, const QString& category,
                                    const QHash<QString, KindSetting>& settings)
 {
-    QSqlQuery insert(m_database);
-    if (!insert.prepare(
-            QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)")))
-        throw DbError::fromSql(insert.lastError());
+    PaperRowWriter writer(m_database);
     for (const QString& kind : DrawOrder()) {
         const KindSetting setting = settings.value(kind);
         const QList<qint64> ids = m_draw.Draw(m_database, m_tables.value(kind), setting.count);
-        for (const qint64 id : ids) {
-            insert.addBindValue(name);
-            insert.addBindValue(kind);
-            insert.addBindValue(id);
-            insert.addBindValue(setting.mark);
-            insert.addBindValue(category);
-            if (!insert.exec())
-                throw DbError::fromSql(insert.lastError());
-        }
+        for (const qint64 id : ids)
+            writer.write({name, kind, id, setting.mark, category});
     }
 }

@@ -44,7 +44,6 @@ public:
     Result Generate(const QString& name, const QString& category, const QHash<QString, KindSetting>& settings);
 
 private:
-    bool nameExists(const QString& name);
     // The first kind whose table holds fewer rows than asked; what the
     // check learns of each table is kept for the draw.
     Result CheckBankCounts(const QHash<QString, KindSetting>& settings);

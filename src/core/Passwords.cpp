@@ -1,7 +1,5 @@
 #include "Passwords.h"
 
-#include "clsCurrentDb.h"
-
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
@@ -111,17 +109,6 @@ bool NeedsUpgrade(const QVariant& stored)
         return false;
     StoredHash parsed;
     return !parse(stored.toString(), &parsed) || parsed.iterations < Iterations;
-}
-
-void UpgradeAfterSignIn(clsCurrentDb& db, Account account, const QVariant& key, const QVariant& stored,
-                        const QString& typed)
-{
-    if (!NeedsUpgrade(stored))
-        return;
-    const QString statement = account == Account::SystemUser
-        ? QStringLiteral("UPDATE tblUser SET Password=? WHERE UserName=? AND Password=?")
-        : QStringLiteral("UPDATE 教师 SET 教师口令=? WHERE 教师编号=? AND 教师口令=?");
-    db.ExeSql(statement, {Hash(typed), key, stored});
 }
 
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-class clsCurrentDb;
-
 // Passwords of system users and teachers are stored as salted PBKDF2 hashes
 // in one text ("pbkdf2-sha256$iterations$salt$hash"). A stored value that is
 // not in that form is a plain password of an older database.
@@ -27,15 +25,5 @@ bool Matches(const QVariant& stored, const QString& typed);
 // True when a matching stored value must be replaced by a new hash: a plain
 // password, or a hash of fewer iterations than today's.
 bool NeedsUpgrade(const QVariant& stored);
-
-// The two kinds of people whose rows hold a stored password.
-enum class Account { SystemUser, Teacher };
-
-// After a successful sign-in with typed, replaces a stored value that needs
-// an upgrade by a new hash of typed, unless the row's stored value changed in
-// the meantime. key names the row: the UserName of a system user, the
-// 教师编号 of a teacher.
-void UpgradeAfterSignIn(clsCurrentDb& db, Account account, const QVariant& key, const QVariant& stored,
-                        const QString& typed);
 
 }

@@ -1,10 +1,10 @@
 #include "frmLogin.h"
 
 #include "core/AppServices.h"
-#include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"
+#include "domain/Accounts.h"
 #include "editors/UsrText.h"
 #include "frmLogo.h"
 #include "ui/Guard.h"
@@ -127,22 +127,13 @@ bool frmLogin::event(QEvent* event)
 void frmLogin::IsBOK_Click()
 {
     const QString user = m_TxtUser->text();
-    const QString typed = m_txtPws->text();
-    clsCurrentDb& db = CurrentDb();
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM tblUser WHERE UserName=?"), {user});
-    // A name that occurs twice names nobody; a row without a level has
-    // no level to record.
-    const bool found = rs->RecordCount() == 1;
-    const QVariant stored = found ? rs->Value(QStringLiteral("Password")) : QVariant();
-    const QVariant level = found ? rs->Value(QStringLiteral("UserLevel")) : QVariant();
-    rs->Close();
-    if (!found || level.isNull() || !Passwords::Matches(stored, typed)) {
+    const std::optional<QString> level = Accounts::SignInSystemUser(user, m_txtPws->text());
+    if (!level) {
         refuse();
         return;
     }
-    Passwords::UpgradeAfterSignIn(db, Passwords::Account::SystemUser, user, stored, typed);
     SignIn().LoggedIn = true;
-    SignIn().CurrentLevel = level.toString();
+    SignIn().CurrentLevel = *level;
     WriteIniValue(QStringLiteral("UserName"), user);
     leave();
     QWidget* main = MainWindowHost::instance().widget();

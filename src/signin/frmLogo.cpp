@@ -1,10 +1,9 @@
 #include "frmLogo.h"
 
 #include "core/AppServices.h"
-#include "core/Passwords.h"
-#include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"
+#include "domain/Accounts.h"
 #include "frmLogin.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
@@ -21,9 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The student's password is the exam number without its first four characters.
-constexpr int ExamNumberPrefixLength = 4;
 
 QLineEdit* addBox(QFormLayout* form, const QString& label, const QString& name, bool masked)
 {
@@ -94,46 +90,32 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void frmLogo::Command1_Click()
 {
-    const QString stored =
-        LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"), {m_txtUserName->text()});
-    if (stored.isEmpty()) {
+    const Accounts::StudentSignIn student = Accounts::SignInStudent(m_txtUserName->text(), m_txtCode->text());
+    if (student.outcome == Accounts::StudentSignIn::Outcome::UnknownExamNumber) {
         AppMsgBox(QStringLiteral("考号错误"), MsgBox::Information);
         m_txtUserName->setFocus();
         return;
     }
-    // An exam number of four characters or fewer leaves no password,
-    // so such a row never signs in.
-    if (stored.size() <= ExamNumberPrefixLength || m_txtCode->text() != stored.mid(ExamNumberPrefixLength)) {
+    if (student.outcome == Accounts::StudentSignIn::Outcome::WrongPassword) {
         AppMsgBox(QStringLiteral("密码错误"), MsgBox::Information);
         m_txtCode->setFocus();
         return;
     }
     SignIn().CurrentLevel = QLatin1String(LevelChecks::StudentLevel);
-    SignIn().CurrentIdentity = stored;
+    SignIn().CurrentIdentity = student.examNumber;
     enterMainWindow();
 }
 
 void frmLogo::Command3_Click()
 {
-    const QString typed = m_txtCode1->text();
-    clsCurrentDb& db = CurrentDb();
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT 教师编号, 教师名称, 教师口令 FROM 教师 WHERE 教师名称=?"),
-                               {m_txtTeacherName->text()});
-    while (!rs->IsEOF() && !Passwords::Matches(rs->Value(QStringLiteral("教师口令")), typed))
-        rs->MoveNext();
-    if (rs->IsEOF()) {
-        rs->Close();
+    const std::optional<QString> teacher = Accounts::SignInTeacher(m_txtTeacherName->text(), m_txtCode1->text());
+    if (!teacher) {
         AppMsgBox(QStringLiteral("信息错误"), MsgBox::Information);
         m_txtTeacherName->setFocus();
         return;
     }
-    const QVariant stored = rs->Value(QStringLiteral("教师口令"));
-    const QVariant number = rs->Value(QStringLiteral("教师编号"));
-    const QString name = rs->Value(QStringLiteral("教师名称")).toString();
-    rs->Close();
-    Passwords::UpgradeAfterSignIn(db, Passwords::Account::Teacher, number, stored, typed);
     SignIn().CurrentLevel = QLatin1String(LevelChecks::TeacherLevel);
-    SignIn().CurrentIdentity = name;
+    SignIn().CurrentIdentity = *teacher;
     enterMainWindow();
 }
 

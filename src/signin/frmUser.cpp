@@ -1,10 +1,10 @@
 #include "frmUser.h"
 
 #include "core/AppServices.h"
-#include "core/Passwords.h"
+#include "core/Recordset.h"
 #include "core/RecordsetModel.h"
-#include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "domain/SystemUsers.h"
 #include "editors/StorableInput.h"
 #include "editors/UsrText.h"
 #include "ui/Controls.h"
@@ -83,8 +83,7 @@ frmUser::frmUser(QWidget* parent)
     setFixedSize(pxSize(7800, 7500));
     buildControls();
 
-    m_userRecords = CurrentDb().OpenRecordset(QStringLiteral("Select * from tblUser"), {}, Recordset::KeysetCursor,
-                                              Recordset::OptimisticLock);
+    m_userRecords = SystemUsers::OpenAll();
     const Recordset* rs = m_userRecords.get();
     m_model = new RecordsetModel(this);
     for (const QString& column : {UserIdColumn, UserNameColumn, UserLevelColumn})
@@ -242,13 +241,7 @@ void frmUser::IsBAddUser_Click()
     if (!m_userNameAccepted)
         return;
 
-    m_userRecords->AddNew();
-    m_userRecords->Collect(UserNameColumn, m_UsrUserName->text());
-    m_userRecords->Collect(PasswordColumn, Passwords::Hash(m_txtPws1_0->text()));
-    // userID carries the level number too, not a running number.
-    m_userRecords->Collect(UserIdColumn, m_newUserLevel);
-    m_userRecords->Collect(UserLevelColumn, m_newUserLevel);
-    m_userRecords->Update();
+    SystemUsers::Add(*m_userRecords, m_UsrUserName->text(), m_txtPws1_0->text(), m_newUserLevel);
 
     m_UsrUserName->setText(QString());
     m_txtPws1_0->clear();
@@ -267,15 +260,9 @@ void frmUser::IsBDel_Click()
         return;
     const int row = current.row();
     const QString name = m_userRecords->ValueAt(row, m_userRecords->FieldIndex(UserNameColumn)).toString();
-    if (LookupValue(UserLevelColumn, QStringLiteral("tblUser"), QStringLiteral("UserName = ?"), {name})
-        == QLatin1String("1")) {
-        auto superUsers = CurrentDb().OpenRecordset(QStringLiteral("Select * from tblUser Where UserLevel=1"));
-        const int count = superUsers->RecordCount();
-        superUsers->Close();
-        if (count == 1) {
-            AppMsgBox(QStringLiteral("不能删除唯一一个超级管理员!"), MsgBox::Information);
-            return;
-        }
+    if (SystemUsers::IsOnlySuperAdministrator(name)) {
+        AppMsgBox(QStringLiteral("不能删除唯一一个超级管理员!"), MsgBox::Information);
+        return;
     }
     const QString question = QStringLiteral("您确认要删除 用户:") + name + QStringLiteral("的相关信息?");
     if (AppMsgBox(question, MsgBox::OkCancel | MsgBox::Question) == MsgBox::Cancel)

@@ -5,8 +5,6 @@
 #include "MainWindowHost.h"
 #include "core/AppServices.h"
 #include "core/DocumentNames.h"
-#include "core/SqlExec.h"
-#include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 
 #include <QApplication>
@@ -34,23 +32,12 @@ bool isProgramWindow(const QWidget* widget)
     }
 }
 
-void fillFromColumn(QComboBox* combo, const QString& statement)
-{
-    auto rs = CurrentDb().OpenRecordset(statement);
-    while (!rs->IsEOF()) {
-        const QVariant value = rs->Value(0);
-        if (!value.isNull())
-            combo->addItem(value.toString());
-        rs->MoveNext();
-    }
-    rs->Close();
-}
-
-void replaceFromColumn(QComboBox* combo, const QString& statement)
+// The list is read after the combo is emptied, as a failed read leaves it empty.
+void replaceItems(QComboBox* combo, QStringList (*names)())
 {
     combo->setEditText(QString());
     combo->clear();
-    fillFromColumn(combo, statement);
+    combo->addItems(names());
     combo->setEditText(QString());
 }
 
@@ -149,30 +136,9 @@ bool CheckRequiredFields(QWidget* window)
     return true;
 }
 
-QString LookupValue(const QString& column, const QString& table, const QString& condition, const QVariantList& values)
-{
-    clsCurrentDb& db = CurrentDb();
-    const QSqlDatabase database = db.database();
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                   .arg(QuoteIdentifier(database, column), QuoteIdentifier(database, table), condition),
-                               values);
-    QString result;
-    if (rs->RecordCount() > 0)
-        result = rs->Value(0).toString();
-    rs->Close();
-    return result;
-}
-
 bool ConfirmDelete()
 {
     return AppMsgBox(QStringLiteral("您确认删除对应的信息?"), MsgBox::YesNo | MsgBox::Question) == MsgBox::Yes;
-}
-
-qint16 TableRecordCount(const QString& table)
-{
-    clsCurrentDb& db = CurrentDb();
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdentifier(db.database(), table)));
-    return static_cast<qint16>(rs->Value(0).toInt());
 }
 
 void SetTopMost(QWidget* window)
@@ -225,18 +191,18 @@ void CentreWindowOn(QWidget* window, const QRect& area)
 
 void FillClassCombo(QComboBox* combo)
 {
-    replaceFromColumn(combo, QStringLiteral("Select 名称 From 班级"));
+    replaceItems(combo, ClassNames);
 }
 
 void FillSchoolCombo(QComboBox* combo)
 {
-    replaceFromColumn(combo, QStringLiteral("Select 名称 From 学校"));
+    replaceItems(combo, SchoolNames);
 }
 
 void FillCategoryCombo(QComboBox* combo)
 {
     const QString text = combo->currentText();
-    fillFromColumn(combo, QStringLiteral("Select 类型名称 From 类型"));
+    combo->addItems(CategoryNames());
     if (combo->isEditable())
         combo->setEditText(text);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/modFiles.h"
+#include "domain/Lookup.h"
 
 #include <QString>
 #include <QVariantList>
@@ -14,7 +15,7 @@ class QSize;
 class QWidget;
 
 // Shared routines of every window: titles, messages, required fields,
-// look-ups, the common set-up of a window and the list fillers.
+// the common set-up of a window and the list fillers.
 
 QString AppTitle();
 // Appends "-" and the application title to the caption of every window of
@@ -25,14 +26,8 @@ int AppMsgBox(const QString& prompt, int flags);
 // The first empty required box (tag "1") in the window's order gets a
 // message and the focus; false then.
 bool CheckRequiredFields(QWidget* window);
-// The value of column in the first row of table under condition (a fixed
-// text with "?" placeholders for values), or empty text.
-QString LookupValue(const QString& column, const QString& table, const QString& condition,
-                    const QVariantList& values = {});
 // Asks "您确认删除对应的信息?"; true on Yes.
 bool ConfirmDelete();
-// The number of rows of a table.
-qint16 TableRecordCount(const QString& table);
 // Keeps the window above the other windows, without moving or resizing it.
 void SetTopMost(QWidget* window);
 // The common set-up when a window loads: on top, centred on the main

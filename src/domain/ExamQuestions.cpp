@@ -1,9 +1,11 @@
 #include "ExamQuestions.h"
 
 #include "QuestionKind.h"
+#include "core/DbError.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -34,6 +36,9 @@ QStringList firstColumn(clsCurrentDb& db, const QString& statement, const QVaria
     QStringList texts;
     while (query.next())
         texts.append(query.value(0).toString());
+    // A row the engine fails to read ends the list with a failure, not short.
+    if (query.lastError().isValid())
+        throw DbError::fromSql(query.lastError());
     return texts;
 }
 

@@ -10,7 +10,10 @@ namespace Schema {
 // The version this program writes.
 constexpr int CurrentVersion = 1;
 
-// The five question kinds; each is the name of its question table.
+// The tables of the five question kinds, in the question bank's order (the
+// order they are created in). Everything else about a kind, and the other
+// orders the program lists them in, is described by QuestionKind in the
+// domain library, whose bank order is this list.
 const QStringList& QuestionKinds();
 
 // Refuses, reading only, a database that is not ours to change: one of a

@@ -17,9 +17,10 @@
 //   (选择题, 填空题, 设计题, 简答题, 计算题), and the order in which the bank is
 //   checked for enough questions, so that the first short kind reported is the
 //   highest row that asks too much.
-// - RandomPaperRows: the order in which a random paper's rows are written
-//   (选择题, 计算题, 简答题, 设计题, 填空题), the order of its questions on the
-//   paper list and in the exam; also the order of the question editors.
+// - RandomPaperRows: the order in which a random paper's rows are written,
+//   kind after kind (选择题, 计算题, 简答题, 设计题, 填空题), which is the order
+//   wherever the paper is read in row order; also the order of the question
+//   editors.
 // - HandPickButtons: the kind buttons of the hand-made paper window from left
 //   to right (计算题, 简答题, 设计题, 填空题, 选择题).
 // - Menu: the items of the 试题录入 menu after 类型录入 (选择题, 填空题, 计算题,

@@ -8,6 +8,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "domain/QuestionDraw.h"
+#include "domain/QuestionKind.h"
 #include "domain/RandomPaper.h"
 #include "ui/modFrmConfig.h"
 
@@ -77,11 +78,11 @@ public:
         if (!LookupValue(QStringLiteral("试卷名称"), QStringLiteral("试卷"), QStringLiteral("试卷名称=?"), {m_name})
                  .isEmpty())
             qFatal("name exists");
-        for (const QString& kind : RandomPaper::BankCheckOrder()) {
+        for (const QString& kind : QuestionKind::Tables(QuestionKind::Order::RandomPaperWindow)) {
             if (TableRecordCount(kind) < CountPerKind)
                 qFatal("bank too small");
         }
-        for (const QString& kind : RandomPaper::DrawOrder())
+        for (const QString& kind : QuestionKind::Tables(QuestionKind::Order::RandomPaperRows))
             generateKind(kind);
     }
 
@@ -175,7 +176,7 @@ void InsertOnlyFloor(benchmark::State& state)
         check(insert,
               insert.prepare(QStringLiteral(
                   "INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)")));
-        for (const QString& kind : RandomPaper::DrawOrder()) {
+        for (const QString& kind : QuestionKind::Tables(QuestionKind::Order::RandomPaperRows)) {
             for (int id = 1; id <= CountPerKind; ++id) {
                 insert.addBindValue(name);
                 insert.addBindValue(kind);

@@ -1,7 +1,7 @@
 #include "PaperQuestions.h"
 
+#include "QuestionKind.h"
 #include "core/Recordset.h"
-#include "core/Schema.h"
 #include "core/SqlExec.h"
 
 #include <QSqlQuery>
@@ -15,7 +15,7 @@ const QString AllCategories = QStringLiteral("全部");
 // The kind is put into the statement text: only the five table names may be.
 const QString& checkedKind(const QString& kind)
 {
-    if (!Schema::QuestionKinds().contains(kind))
+    if (!QuestionKind::Find(kind))
         throw std::invalid_argument("not a question kind");
     return kind;
 }

@@ -1,7 +1,7 @@
 #include "QuestionDraw.h"
 
+#include "QuestionKind.h"
 #include "core/DbError.h"
-#include "core/Schema.h"
 #include "core/SqlExec.h"
 
 #include <QSet>
@@ -23,7 +23,7 @@ constexpr qint64 FirstReview = 64;
 // The kind is put into the statement text: only the five table names may be.
 const QString& checkedKind(const QString& kind)
 {
-    if (!Schema::QuestionKinds().contains(kind))
+    if (!QuestionKind::Find(kind))
         throw std::invalid_argument("not a question kind");
     return kind;
 }

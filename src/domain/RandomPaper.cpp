@@ -3,21 +3,8 @@
 #include "PaperRowWriter.h"
 #include "PaperStore.h"
 #include "QuestionDraw.h"
+#include "QuestionKind.h"
 #include "core/DbTransaction.h"
-
-const QStringList& RandomPaper::BankCheckOrder()
-{
-    static const QStringList kinds{QStringLiteral("选择题"), QStringLiteral("填空题"), QStringLiteral("设计题"),
-                                   QStringLiteral("简答题"), QStringLiteral("计算题")};
-    return kinds;
-}
-
-const QStringList& RandomPaper::DrawOrder()
-{
-    static const QStringList kinds{QStringLiteral("选择题"), QStringLiteral("计算题"), QStringLiteral("简答题"),
-                                   QStringLiteral("设计题"), QStringLiteral("填空题")};
-    return kinds;
-}
 
 RandomPaper::RandomPaper(QSqlDatabase database, QuestionDraw& draw) : m_database(database), m_draw(draw)
 {
@@ -41,7 +28,7 @@ RandomPaper::Result RandomPaper::Generate(const QString& name, const QString& ca
 
 RandomPaper::Result RandomPaper::CheckBankCounts(const QHash<QString, KindSetting>& settings)
 {
-    for (const QString& kind : BankCheckOrder()) {
+    for (const QString& kind : QuestionKind::Tables(QuestionKind::Order::RandomPaperWindow)) {
         const qint16 count = settings.value(kind).count;
         const QuestionDraw::Table table = QuestionDraw::Examine(m_database, kind, count);
         if (table.rowsCounted < count)
@@ -55,7 +42,7 @@ void RandomPaper::GenerateAllKinds(const QString& name, const QString& category,
                                    const QHash<QString, KindSetting>& settings)
 {
     PaperRowWriter writer(m_database);
-    for (const QString& kind : DrawOrder()) {
+    for (const QString& kind : QuestionKind::Tables(QuestionKind::Order::RandomPaperRows)) {
         const KindSetting setting = settings.value(kind);
         const QList<qint64> ids = m_draw.Draw(m_database, m_tables.value(kind), setting.count);
         for (const qint64 id : ids)

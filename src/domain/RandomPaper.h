@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 // Writes a paper of randomly drawn questions into 试卷. The name check, the
@@ -31,11 +30,6 @@ public:
         QString kind;
         qint64 rowCount = 0;
     };
-
-    // The order of the bank check (the first kind too small is reported)
-    // and the order in which the kinds' rows are written.
-    static const QStringList& BankCheckOrder();
-    static const QStringList& DrawOrder();
 
     RandomPaper(QSqlDatabase database, QuestionDraw& draw);
 

@@ -4,6 +4,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "domain/PaperStore.h"
+#include "domain/QuestionKind.h"
 #include "editors/StorableInput.h"
 #include "editors/UsrText.h"
 #include "ui/Controls.h"
@@ -24,17 +25,9 @@ namespace {
 
 const QString NameExistsMessage = QStringLiteral("库中,已经含有该名称试卷,请使用其他试卷名称!");
 
-// The boxes of the five kinds, in their order on the window.
-struct KindLayout
-{
-    const char* kind;
-    const char* countName;
-    const char* markName;
-};
-constexpr KindLayout KindRows[] = {
-    {"选择题", "UsrXZ", "UsrXZValue"}, {"填空题", "UsrTK", "UsrTKValue"}, {"设计题", "UsrSJ", "UsrSJValue"},
-    {"简答题", "UsrJD", "UsrJDValue"}, {"计算题", "UsrJS", "UsrJSValue"},
-};
+// The names of the count boxes of the five kinds, in the kinds' order on the
+// window; each mark box is named like its count box with "Value" after it.
+constexpr const char* CountBoxNames[] = {"UsrXZ", "UsrTK", "UsrSJ", "UsrJD", "UsrJS"};
 
 // A required box; the numeric ones take digits and the point only.
 UsrText* addBox(const QString& name, bool numeric, const QRect& geometry, QWidget* parent)
@@ -113,15 +106,16 @@ void frmExam::buildControls()
     AddLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_comSection, this);
 
     int top = 1740;
-    for (const KindLayout& row : KindRows) {
-        const QString kind = QString::fromUtf8(row.kind);
-        UsrText* count = addBox(QString::fromLatin1(row.countName), true, pxRect(1410, top, 1200, 330), this);
-        AddLabel(kind + QStringLiteral("题数"), QStringLiteral("lbl") + QString::fromLatin1(row.countName),
+    const QList<const QuestionKind*>& kinds = QuestionKind::InOrder(QuestionKind::Order::RandomPaperWindow);
+    for (int row = 0; row < int(kinds.size()); ++row) {
+        const QString countName = QString::fromLatin1(CountBoxNames[row]);
+        const QString markName = countName + QStringLiteral("Value");
+        UsrText* count = addBox(countName, true, pxRect(1410, top, 1200, 330), this);
+        AddLabel(kinds.at(row)->caption + QStringLiteral("题数"), QStringLiteral("lbl") + countName,
                  pxRect(180, top, 1200, 330), count, this);
-        UsrText* mark = addBox(QString::fromLatin1(row.markName), true, pxRect(3570, top, 1200, 330), this);
-        AddLabel(QStringLiteral("分值:"), QStringLiteral("lbl") + QString::fromLatin1(row.markName),
-                 pxRect(2940, top, 600, 330), mark, this);
-        m_kinds.append({kind, count, mark});
+        UsrText* mark = addBox(markName, true, pxRect(3570, top, 1200, 330), this);
+        AddLabel(QStringLiteral("分值:"), QStringLiteral("lbl") + markName, pxRect(2940, top, 600, 330), mark, this);
+        m_kinds.append({kinds.at(row)->table, count, mark});
         top += 480;
     }
 

@@ -4,6 +4,7 @@
 #include "core/clsCurrentDb.h"
 #include "domain/PaperQuestions.h"
 #include "domain/PaperStore.h"
+#include "domain/QuestionKind.h"
 #include "editors/PressAwareStep.h"
 #include "editors/StorableInput.h"
 #include "ui/Controls.h"
@@ -32,12 +33,15 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int HandPickedMark = 5;
 const QString AllCategories = QStringLiteral("全部");
 
-// The kind buttons from left to right; each caption is its kind's table name.
-const char* const KindCaptions[] = {"计算题", "简答题", "设计题", "填空题", "选择题"};
+// The kind buttons from left to right.
+const QList<const QuestionKind*>& kindButtons()
+{
+    return QuestionKind::InOrder(QuestionKind::Order::HandPickButtons);
+}
 
 QString kindAt(int index)
 {
-    return QString::fromUtf8(KindCaptions[index]);
+    return kindButtons().at(index)->table;
 }
 
 QComboBox* addCombo(const char* name, const QStringList& entries, const QString& text, const QRect& geometry,
@@ -110,8 +114,8 @@ void frmHand::buildControls()
 
     m_optGroup = new QButtonGroup(this);
     int left = 180;
-    for (int index = 0; index < int(std::size(KindCaptions)); ++index) {
-        auto* option = new QRadioButton(kindAt(index), this);
+    for (int index = 0; index < int(kindButtons().size()); ++index) {
+        auto* option = new QRadioButton(kindButtons().at(index)->caption, this);
         option->setObjectName(QStringLiteral("Opt_%1").arg(index));
         option->setGeometry(pxRect(left, 1620, 1500, 330));
         m_optGroup->addButton(option, index);

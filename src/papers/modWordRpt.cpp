@@ -2,7 +2,6 @@
 
 #include "core/AppServices.h"
 #include "core/DocumentNames.h"
-#include "core/Schema.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "docx/DocxDocument.h"
@@ -10,6 +9,7 @@
 #include "docx/DocxPackage.h"
 #include "docx/OfficeConverter.h"
 #include "domain/PaperQuestions.h"
+#include "domain/QuestionKind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,8 +40,13 @@ const QString LineEnd = QStringLiteral("\r\n");
 const QString Stars = QString(70, QLatin1Char('*'));
 const QString StudentLine = QStringLiteral("学校___________ 班级________  姓名___________ 得分_____");
 
-// The five sections in their order; the kinds are Schema::QuestionKinds()
-// in the same order.
+// The kinds of the five sections, in the order they are printed: the bank's.
+const QStringList& sectionKinds()
+{
+    return QuestionKind::Tables(QuestionKind::Order::Bank);
+}
+
+// The heading texts of the sections, in the same order.
 struct SectionText
 {
     const char* before;
@@ -90,11 +95,11 @@ qint16 markOf(const QVariant& value, const QString& paper, const QString& kind)
 void tally(clsCurrentDb& db, const QString& paper, QList<Section>& sections)
 {
     for (const PaperKindMark& row : PaperKindMarks(db.database(), paper)) {
-        const qsizetype k = Schema::QuestionKinds().indexOf(row.kind);
+        const qsizetype k = sectionKinds().indexOf(row.kind);
         if (k < 0)
             continue;
         Section& section = sections[k];
-        const QString kind = Schema::QuestionKinds().at(k);
+        const QString kind = sectionKinds().at(k);
         section.count = checked16(qint64(section.count) + 1, QStringLiteral("试卷“%1”的%2题数").arg(paper, kind));
         section.mark = markOf(row.mark, paper, kind);
     }
@@ -163,10 +168,10 @@ private:
 
 QString heading(int k, const Section& section, const QString& paper)
 {
-    const qint16 subtotal = checked16(
-        qint64(section.count) * section.mark,
-        QStringLiteral("试卷“%1”的%2小计(%3 × %4)")
-            .arg(paper, Schema::QuestionKinds().at(k), QString::number(section.count), QString::number(section.mark)));
+    const qint16 subtotal =
+        checked16(qint64(section.count) * section.mark,
+                  QStringLiteral("试卷“%1”的%2小计(%3 × %4)")
+                      .arg(paper, sectionKinds().at(k), QString::number(section.count), QString::number(section.mark)));
     return QString::fromUtf8(Sections[k].before) + QString::number(section.count) + QStringLiteral("小题每题")
         + QString::number(section.mark) + QStringLiteral("分, 小计") + QString::number(subtotal)
         + QString::fromUtf8(Sections[k].closing);
@@ -192,14 +197,14 @@ QString fileNamePart(const QString& paper)
 QByteArray BuildPaperDocument(clsCurrentDb& db, const QString& paper, const PaperDocumentSettings& settings,
                               WriterProgress& progress)
 {
-    QList<Section> sections(Schema::QuestionKinds().size());
+    QList<Section> sections(sectionKinds().size());
     tally(db, paper, sections);
     int total = 0;
     for (const Section& section : sections)
         total += section.count;
     progress.start(total);
     for (int k = 0; k < sections.size(); ++k)
-        sections[k].questions = PaperQuestionsOfKind(db.database(), paper, Schema::QuestionKinds().at(k));
+        sections[k].questions = PaperQuestionsOfKind(db.database(), paper, sectionKinds().at(k));
     const QuestionDocuments documents(sections, settings.documentFolder, progress);
 
     DocxDocument document;

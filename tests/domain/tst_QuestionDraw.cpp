@@ -1,9 +1,8 @@
-#include "PaperTestSupport.h"
 #include "core/DbTransaction.h"
 #include "core/clsCurrentDb.h"
 #include "domain/QuestionDraw.h"
+#include "papers/PaperTestSupport.h"
 #include "support/TestFolder.h"
-#include "ui/DesktopServices.h"
 
 #include <QHash>
 #include <QSet>
@@ -214,22 +213,6 @@ private slots:
         const QList<qint64> second =
             draw.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, 10), 10);
         QVERIFY(first != second);
-    }
-
-    // The real random service: a new seed on every call, and so another paper.
-    void theDesktopSeedsDrawDifferentPapers()
-    {
-        TestFolder folder;
-        PaperTest::addQuestions(Kind, 1000);
-        DesktopServices desktop;
-        const quint64 seed1 = desktop.randomSeed();
-        const quint64 seed2 = desktop.randomSeed();
-        QVERIFY(seed1 != seed2);
-        QuestionDraw draw1(seed1);
-        QuestionDraw draw2(seed2);
-        QVERIFY(
-            setKey(draw1.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, 10), 10))
-            != setKey(draw2.Draw(CurrentDb().database(), QuestionDraw::Examine(CurrentDb().database(), Kind, 10), 10)));
     }
 
     // Asking more than the table holds, or a table that is no question

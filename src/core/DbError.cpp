@@ -4,10 +4,7 @@
 
 const QString DatabaseBusyMessage = QStringLiteral("数据库正忙,请稍后再试。");
 
-DbError::DbError(int number, const QString& description)
-    : std::runtime_error(description.toStdString())
-    , m_number(number)
-    , m_description(description)
+DbError::DbError(int number, const QString& description) : AppError(description), m_number(number)
 {
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "AppError.h"
+
 #include <QString>
 
 class QSqlError;
-#include <stdexcept>
 
 // A failed database operation: an error number and a description that the
 // windows show to the user as it stands.
-class DbError : public std::runtime_error
+class DbError : public AppError
 {
 public:
     DbError(int number, const QString& description);
@@ -18,7 +19,6 @@ public:
     // Another connection holds the lock the statement needed, beyond the
     // busy timeout: worth trying again later, not a broken database.
     bool isBusy() const;
-    const QString& description() const { return m_description; }
 
     // Numbers of the failures the record set raises itself; failures of the
     // engine carry the engine's own number.
@@ -31,7 +31,6 @@ public:
 
 private:
     int m_number;
-    QString m_description;
 };
 
 // What the user is told when another copy of the program holds the

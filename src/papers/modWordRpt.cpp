@@ -28,12 +28,6 @@ QString DocumentCredit()
     return ReadIniValue(QStringLiteral("DocumentCredit"), DefaultDocumentCredit);
 }
 
-PaperDocumentError::PaperDocumentError(const QString& description)
-    : std::runtime_error(description.toStdString())
-    , m_description(description)
-{
-}
-
 namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");

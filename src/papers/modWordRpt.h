@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/AppError.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-
-#include <stdexcept>
 
 class clsCurrentDb;
 
@@ -49,14 +49,10 @@ public:
 
 // A paper the writer cannot write (a tally or subtotal beyond the 16-bit
 // range, a mark that is not a number); the description is shown to the user.
-class PaperDocumentError : public std::runtime_error
+class PaperDocumentError : public AppError
 {
 public:
-    explicit PaperDocumentError(const QString& description);
-    const QString& description() const { return m_description; }
-
-private:
-    QString m_description;
+    using AppError::AppError;
 };
 
 struct PaperDocumentSettings

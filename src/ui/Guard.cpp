@@ -31,6 +31,8 @@ void RunGuarded(OnFailure policy, const std::function<void()>& handler, const st
             return;
         } catch (const DbError& e) {
             AnswerFailure(policy, e);
+        } catch (const AppError& e) {
+            answer(policy, e.description());
         } catch (const std::exception& e) {
             answer(policy, QString::fromLocal8Bit(e.what()));
         }

@@ -1,6 +1,7 @@
 // The failure policies and the end of the program, as a handler connected
 // under them meets them.
 
+#include "core/AppError.h"
 #include "core/AppServices.h"
 #include "core/DbError.h"
 #include "core/RecordsetModel.h"
@@ -22,7 +23,7 @@ namespace {
 // The argument that makes this program the child of realEndOfTheProgramEndsTheProcess.
 const char* const EndInAHandler = "--end-in-a-handler";
 
-enum class Failure { Database, Busy, Locked, Other };
+enum class Failure { Database, Busy, Locked, Report, Other };
 
 void fail(Failure failure)
 {
@@ -33,6 +34,8 @@ void fail(Failure failure)
         throw DbError(5, QStringLiteral("database is locked"));
     case Failure::Locked:
         throw DbError(6 | (1 << 8), QStringLiteral("database table is locked"));
+    case Failure::Report:
+        throw AppError(QStringLiteral("无法把试卷文档保存到临时文件夹"));
     case Failure::Other:
         throw std::runtime_error("磁盘已满");
     }
@@ -75,11 +78,15 @@ private slots:
         QTest::addColumn<bool>("ends");
         const QString busy = QStringLiteral("数据库正忙,请稍后再试。");
         QTest::newRow("end: database") << OnFailure::EndProgram << Failure::Database << "数据库已损坏" << true;
+        QTest::newRow("end: report") << OnFailure::EndProgram << Failure::Report << "无法把试卷文档保存到临时文件夹"
+                                     << true;
         QTest::newRow("end: other") << OnFailure::EndProgram << Failure::Other << "磁盘已满" << true;
         QTest::newRow("end: busy") << OnFailure::EndProgram << Failure::Busy << busy << false;
         QTest::newRow("end: locked") << OnFailure::EndProgram << Failure::Locked << busy << false;
         QTest::newRow("carry on: database")
             << OnFailure::ReportAndCarryOn << Failure::Database << "数据库已损坏" << false;
+        QTest::newRow("carry on: report")
+            << OnFailure::ReportAndCarryOn << Failure::Report << "无法把试卷文档保存到临时文件夹" << false;
         QTest::newRow("carry on: other") << OnFailure::ReportAndCarryOn << Failure::Other << "磁盘已满" << false;
         QTest::newRow("carry on: busy") << OnFailure::ReportAndCarryOn << Failure::Busy << busy << false;
     }

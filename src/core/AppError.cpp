@@ -1,6 +1,6 @@
-#include "DocxError.h"
+#include "AppError.h"
 
-DocxError::DocxError(const QString& description)
+AppError::AppError(const QString& description)
     : std::runtime_error(description.toStdString())
     , m_description(description)
 {

@@ -120,12 +120,15 @@ QString trimSpaces(const QString& text)
 // in a plain box, and the window carries on.
 constexpr OnFailure CommandFailure = OnFailure::ReportAndCarryOn;
 
-// Runs a step whose failure is ignored.
+// Runs a step whose database failure is ignored: Cancel and unloading run
+// every step even when an earlier one fails, and report nothing (there may
+// be no record to move to, or nothing pending to drop). Any other failure is
+// a fault of the program and goes on to the guard.
 template <typename Step> void ignoringFailure(Step&& step)
 {
     try {
         step();
-    } catch (const std::exception&) {
+    } catch (const DbError&) {
     }
 }
 

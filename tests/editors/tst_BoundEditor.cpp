@@ -3,6 +3,7 @@
 
 #include "EditorTestSupport.h"
 #include "core/AppServices.h"
+#include "core/DbError.h"
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
@@ -16,6 +17,8 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
+
+#include <stdexcept>
 
 using namespace EditorTest;
 
@@ -269,6 +272,35 @@ private slots:
         QVERIFY(!window->EditingRecord());
         // The edit was discarded.
         QCOMPARE(schoolNames(), (QStringList{"一中", "二中", "三中"}));
+    }
+
+    void cancelIgnoresOnlyDatabaseFailures_data()
+    {
+        QTest::addColumn<bool>("database");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a database failure is ignored") << true << QStringList{};
+        QTest::newRow("a fault of the program is reported") << false << QStringList{"程序内部错误"};
+    }
+
+    // Cancel moves back to a record; a failure during that move is ignored
+    // when it is the database's, and shown like any command's otherwise.
+    void cancelIgnoresOnlyDatabaseFailures()
+    {
+        QFETCH(bool, database);
+        QFETCH(QStringList, messages);
+        WindowTestFolder folder;
+        addSchools(folder, {"一中", "二中"});
+        QPointer<BoundEditor> window = open(QStringLiteral("学校"));
+        press(window, "cmdEdit");
+        QObject::connect(window->adoPrimaryRS(), &Recordset::MoveComplete, window, [database] {
+            if (database)
+                throw DbError(DbError::NoCurrentRecord, QStringLiteral("没有当前记录。"));
+            throw std::logic_error("程序内部错误");
+        });
+        press(window, "cmdCancel");
+        QCOMPARE(folder.services().messages(), messages);
+        QVERIFY(!window->EditingRecord());
+        QCOMPARE(visibleButtons(window), BrowseButtons);
     }
 
     void updateOfANewRecordShowsItsPosition()

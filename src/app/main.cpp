@@ -1,4 +1,5 @@
 #include "TerminationRequests.h"
+#include "core/ExamVersion.h"
 #include "core/clsCurrentDb.h"
 #include "main/frmMain.h"
 #include "signin/frmLogo.h"
@@ -16,7 +17,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("CampusExam"));
     QApplication::setApplicationName(QStringLiteral("examsys"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QApplication::setApplicationVersion(QLatin1String(ExamVersion));
 
     // The program speaks Chinese whatever the desktop's language: Qt's own
     // texts (message box buttons, edit menus) follow.

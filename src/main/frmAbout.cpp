@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "core/AppServices.h"
+#include "core/ExamVersion.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
@@ -23,7 +24,7 @@ const char* const DescriptionText =
     "考试系统是学校用来管理题库、组成试卷、上机考试和批阅试卷的程序。本程序使用 C++ 与 Qt\u00A06 开发。";
 const char* const DisclaimerText =
     "警告:请经常备份数据。因使用不当而造成的数据丢失,制作者不承担任何责任。详细说明请参阅帮助演示。";
-const char* const DefaultVersion = "1.0.0";
+const char* const DefaultVersion = ExamVersion;
 
 QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
 {

@@ -13,12 +13,15 @@
 //       Doc folder (see ImportCommand.h);
 //   examdb document PATH PAPER OUT.docx [--doc FOLDER]
 //       the paper's document, with the question documents of the Doc folder
-//       beside the database (or of FOLDER).
+//       beside the database (or of FOLDER);
+//   examdb --version
+//       the program's version, as "examdb 1.0.0".
 
 #include "DemoData.h"
 #include "DocumentCommand.h"
 #include "ImportCommand.h"
 #include "core/DbError.h"
+#include "core/ExamVersion.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 
@@ -55,7 +58,8 @@ int usage()
     err() << "usage: examdb create PATH [--admin-password-file FILE]\n"
              "       examdb demo PATH [--password-file FILE]\n"
              "       examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]\n"
-             "       examdb document PATH PAPER OUT.docx [--doc FOLDER]\n";
+             "       examdb document PATH PAPER OUT.docx [--doc FOLDER]\n"
+             "       examdb --version\n";
     return 2;
 }
 
@@ -210,6 +214,10 @@ int main(int argc, char* argv[])
         // The command only reads: the settings beside the database stay as they are.
         KeepSettingsFileUnchanged();
         return DocumentCommand(arguments.mid(1));
+    }
+    if (arguments == QStringList{QStringLiteral("--version")}) {
+        out() << "examdb " << ExamVersion << "\n";
+        return 0;
     }
     if (arguments.size() < 2)
         return usage();

@@ -60,40 +60,40 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Customize
     imgKey->setPixmap(keyPicture());
 
     auto* userLabel = new QLabel(QStringLiteral("用户名:"), this);
-    m_TxtUser = new UsrText(this);
-    m_TxtUser->setObjectName(QStringLiteral("TxtUser"));
-    m_TxtUser->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    userLabel->setBuddy(m_TxtUser);
+    m_userName = new UsrText(this);
+    m_userName->setObjectName(QStringLiteral("TxtUser"));
+    m_userName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    userLabel->setBuddy(m_userName);
     auto* passwordLabel = new QLabel(QStringLiteral("密码:"), this);
-    m_txtPws = new QLineEdit(this);
-    m_txtPws->setObjectName(QStringLiteral("txtPws"));
-    MakePasswordBox(m_txtPws);
-    passwordLabel->setBuddy(m_txtPws);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("txtPws"));
+    MakePasswordBox(m_password);
+    passwordLabel->setBuddy(m_password);
 
-    auto* IsBOK = new QPushButton(QStringLiteral("登陆"), this);
-    IsBOK->setObjectName(QStringLiteral("IsBOK"));
-    auto* IsBCancel = new QPushButton(QStringLiteral("取消"), this);
-    IsBCancel->setObjectName(QStringLiteral("IsBCancel"));
+    auto* signInButton = new QPushButton(QStringLiteral("登陆"), this);
+    signInButton->setObjectName(QStringLiteral("IsBOK"));
+    auto* cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName(QStringLiteral("IsBCancel"));
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(imgKey, 0, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(userLabel, 0, 1);
-    grid->addWidget(m_TxtUser, 0, 2);
+    grid->addWidget(m_userName, 0, 2);
     grid->addWidget(passwordLabel, 1, 1);
-    grid->addWidget(m_txtPws, 1, 2);
+    grid->addWidget(m_password, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(IsBOK);
-    buttons->addWidget(IsBCancel);
+    buttons->addWidget(signInButton);
+    buttons->addWidget(cancelButton);
     grid->setRowStretch(2, 1);
     grid->addLayout(buttons, 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 
-    ConnectGuarded(IsBOK, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBOK_Click(); });
-    ConnectGuarded(m_txtPws, &QLineEdit::returnPressed, this, OnFailure::EndProgram, [this] { IsBOK_Click(); });
-    ConnectGuarded(IsBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBCancel_Click(); });
+    ConnectGuarded(signInButton, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signIn(); });
+    ConnectGuarded(m_password, &QLineEdit::returnPressed, this, OnFailure::EndProgram, [this] { signIn(); });
+    ConnectGuarded(cancelButton, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cancelSignIn(); });
 
-    m_TxtUser->setText(ReadIniValue(QStringLiteral("UserName"), QStringLiteral("admin")));
+    m_userName->setText(ReadIniValue(QStringLiteral("UserName"), QStringLiteral("admin")));
     SetTopMost(this);
     MarkFormCaptions();
     setFixedSize(QSize(330, 120).expandedTo(sizeHint()));
@@ -116,18 +116,18 @@ bool frmLogin::event(QEvent* event)
     // back from a message box or from another program leaves it where it was.
     if (event->type() == QEvent::WindowActivate && m_placeFocus) {
         m_placeFocus = false;
-        if (m_TxtUser->text().isEmpty())
-            m_TxtUser->setFocus();
+        if (m_userName->text().isEmpty())
+            m_userName->setFocus();
         else
-            m_txtPws->setFocus();
+            m_password->setFocus();
     }
     return QWidget::event(event);
 }
 
-void frmLogin::IsBOK_Click()
+void frmLogin::signIn()
 {
-    const QString user = m_TxtUser->text();
-    const std::optional<QString> level = Accounts::SignInSystemUser(user, m_txtPws->text());
+    const QString user = m_userName->text();
+    const std::optional<QString> level = Accounts::SignInSystemUser(user, m_password->text());
     if (!level) {
         refuse();
         return;
@@ -154,11 +154,11 @@ void frmLogin::refuse()
     AppMsgBox(QStringLiteral("您输入的用户或密码不正确,请重新输入!") + QLatin1Char('\n') + QStringLiteral("还有")
                   + QString::number(MaximumAttempts - count) + QStringLiteral("机会!"),
               MsgBox::Information);
-    m_txtPws->setFocus();
-    m_txtPws->selectAll();
+    m_password->setFocus();
+    m_password->selectAll();
 }
 
-void frmLogin::IsBCancel_Click()
+void frmLogin::cancelSignIn()
 {
     leave();
     (new frmLogo)->show();

@@ -25,14 +25,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void IsBOK_Click();
-    void IsBCancel_Click();
+    void signIn();
+    void cancelSignIn();
     void refuse();
     // Closes the window from one of its buttons.
     void leave();
 
-    UsrText* m_TxtUser;
-    QLineEdit* m_txtPws;
+    UsrText* m_userName;
+    QLineEdit* m_password;
     bool m_leaving = false;
     bool m_placeFocus = true;
 };

@@ -57,29 +57,30 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* student = new QGroupBox(QStringLiteral("学生登陆"), this);
     student->setObjectName(QStringLiteral("Frame1"));
     auto* studentForm = new QFormLayout(student);
-    m_txtUserName = addBox(studentForm, QStringLiteral("考号"), QStringLiteral("txtUserName"), false);
-    m_txtCode = addBox(studentForm, QStringLiteral("密码"), QStringLiteral("txtCode"), true);
-    QPushButton* command1 = addButton(studentForm, QStringLiteral("登陆"), QStringLiteral("Command1"));
+    m_examNumber = addBox(studentForm, QStringLiteral("考号"), QStringLiteral("txtUserName"), false);
+    m_studentPassword = addBox(studentForm, QStringLiteral("密码"), QStringLiteral("txtCode"), true);
+    QPushButton* studentSignIn = addButton(studentForm, QStringLiteral("登陆"), QStringLiteral("Command1"));
     layout->addWidget(student);
 
     auto* teacher = new QGroupBox(QStringLiteral("教师登陆"), this);
     teacher->setObjectName(QStringLiteral("Frame2"));
     auto* teacherForm = new QFormLayout(teacher);
-    m_txtTeacherName = addBox(teacherForm, QStringLiteral("姓名"), QStringLiteral("txtTeacherName"), false);
-    m_txtCode1 = addBox(teacherForm, QStringLiteral("密码"), QStringLiteral("txtCode1"), true);
-    QPushButton* command3 = addButton(teacherForm, QStringLiteral("登陆"), QStringLiteral("Command3"));
+    m_teacherName = addBox(teacherForm, QStringLiteral("姓名"), QStringLiteral("txtTeacherName"), false);
+    m_teacherPassword = addBox(teacherForm, QStringLiteral("密码"), QStringLiteral("txtCode1"), true);
+    QPushButton* teacherSignIn = addButton(teacherForm, QStringLiteral("登陆"), QStringLiteral("Command3"));
     layout->addWidget(teacher);
 
-    auto* cmdAdmin = new QPushButton(QStringLiteral("超级管理"), this);
-    cmdAdmin->setObjectName(QStringLiteral("cmdAdmin"));
+    auto* administratorSignIn = new QPushButton(QStringLiteral("超级管理"), this);
+    administratorSignIn->setObjectName(QStringLiteral("cmdAdmin"));
     auto* adminRow = new QHBoxLayout;
     adminRow->addStretch();
-    adminRow->addWidget(cmdAdmin);
+    adminRow->addWidget(administratorSignIn);
     layout->addLayout(adminRow);
 
-    ConnectGuarded(command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { Command1_Click(); });
-    ConnectGuarded(command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { Command3_Click(); });
-    ConnectGuarded(cmdAdmin, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cmdAdmin_Click(); });
+    ConnectGuarded(studentSignIn, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signInStudent(); });
+    ConnectGuarded(teacherSignIn, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { signInTeacher(); });
+    ConnectGuarded(administratorSignIn, &QPushButton::clicked, this, OnFailure::EndProgram,
+                   [this] { openAdministratorSignIn(); });
 
     setFixedWidth(340);
     adjustSize();
@@ -88,17 +89,17 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
     ConfigureForm(this);
 }
 
-void frmLogo::Command1_Click()
+void frmLogo::signInStudent()
 {
-    const Accounts::StudentSignIn student = Accounts::SignInStudent(m_txtUserName->text(), m_txtCode->text());
+    const Accounts::StudentSignIn student = Accounts::SignInStudent(m_examNumber->text(), m_studentPassword->text());
     if (student.outcome == Accounts::StudentSignIn::Outcome::UnknownExamNumber) {
         AppMsgBox(QStringLiteral("考号错误"), MsgBox::Information);
-        m_txtUserName->setFocus();
+        m_examNumber->setFocus();
         return;
     }
     if (student.outcome == Accounts::StudentSignIn::Outcome::WrongPassword) {
         AppMsgBox(QStringLiteral("密码错误"), MsgBox::Information);
-        m_txtCode->setFocus();
+        m_studentPassword->setFocus();
         return;
     }
     SignIn().CurrentLevel = QLatin1String(LevelChecks::StudentLevel);
@@ -106,12 +107,12 @@ void frmLogo::Command1_Click()
     enterMainWindow();
 }
 
-void frmLogo::Command3_Click()
+void frmLogo::signInTeacher()
 {
-    const std::optional<QString> teacher = Accounts::SignInTeacher(m_txtTeacherName->text(), m_txtCode1->text());
+    const std::optional<QString> teacher = Accounts::SignInTeacher(m_teacherName->text(), m_teacherPassword->text());
     if (!teacher) {
         AppMsgBox(QStringLiteral("信息错误"), MsgBox::Information);
-        m_txtTeacherName->setFocus();
+        m_teacherName->setFocus();
         return;
     }
     SignIn().CurrentLevel = QLatin1String(LevelChecks::TeacherLevel);
@@ -119,7 +120,7 @@ void frmLogo::Command3_Click()
     enterMainWindow();
 }
 
-void frmLogo::cmdAdmin_Click()
+void frmLogo::openAdministratorSignIn()
 {
     (new frmLogin)->show();
     m_handingOver = true;

@@ -20,15 +20,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Command1_Click();
-    void Command3_Click();
-    void cmdAdmin_Click();
+    void signInStudent();
+    void signInTeacher();
+    void openAdministratorSignIn();
     // Shows the main window and closes the start screen.
     void enterMainWindow();
 
-    QLineEdit* m_txtUserName;
-    QLineEdit* m_txtCode;
-    QLineEdit* m_txtTeacherName;
-    QLineEdit* m_txtCode1;
+    QLineEdit* m_examNumber;
+    QLineEdit* m_studentPassword;
+    QLineEdit* m_teacherName;
+    QLineEdit* m_teacherPassword;
     bool m_handingOver = false;
 };

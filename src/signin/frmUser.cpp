@@ -94,9 +94,9 @@ frmUser::frmUser(QWidget* parent)
     m_model->setHeaderCaption(rs->FieldIndex(UserNameColumn), QStringLiteral("用户名"));
     m_model->setHeaderCaption(password, QStringLiteral("密码"));
     m_model->setHeaderCaption(rs->FieldIndex(UserLevelColumn), QStringLiteral("用户级别"));
-    m_dgUser->setModel(m_model);
-    RefuseUnstorableInput(m_dgUser);
-    ConnectGuarded(m_dgUser->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, OnFailure::EndProgram,
+    m_userGrid->setModel(m_model);
+    RefuseUnstorableInput(m_userGrid);
+    ConnectGuarded(m_userGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, OnFailure::EndProgram,
                    [this] { storeGridEdit(); });
     bindGrid();
 }
@@ -105,7 +105,7 @@ frmUser::~frmUser()
 {
     // The dialog hides itself after this destructor has run, which takes the
     // focus out of the name box: its leave check must no longer reach us.
-    m_UsrUserName->disconnect(this);
+    m_newUserName->disconnect(this);
     if (m_model)
         m_model->setRecordset(nullptr);
 }
@@ -127,43 +127,43 @@ void frmUser::buildControls()
 
     QLabel* label = AddLabel(QStringLiteral("用户名:"), "lblUserName", pxRect(labelLeft, top, labelWidth, rowHeight),
                              nullptr, this);
-    m_UsrUserName = new UsrText(this);
-    m_UsrUserName->setObjectName(QStringLiteral("UsrUserName"));
-    m_UsrUserName->setTag(QStringLiteral("1"));
-    m_UsrUserName->setText(QString());
-    m_UsrUserName->setGeometry(pxRect(boxLeft, top, boxWidth, rowHeight));
-    label->setBuddy(m_UsrUserName);
+    m_newUserName = new UsrText(this);
+    m_newUserName->setObjectName(QStringLiteral("UsrUserName"));
+    m_newUserName->setTag(QStringLiteral("1"));
+    m_newUserName->setText(QString());
+    m_newUserName->setGeometry(pxRect(boxLeft, top, boxWidth, rowHeight));
+    label->setBuddy(m_newUserName);
 
     label = AddLabel(QStringLiteral("用户密码:"), "lblPws1_0", pxRect(labelLeft, top + pitch, labelWidth, rowHeight),
                      nullptr, this);
-    m_txtPws1_0 = addPasswordBox(0, pxRect(boxLeft, top + pitch, boxWidth, rowHeight), this);
-    label->setBuddy(m_txtPws1_0);
+    m_newPassword = addPasswordBox(0, pxRect(boxLeft, top + pitch, boxWidth, rowHeight), this);
+    label->setBuddy(m_newPassword);
 
     label = AddLabel(QStringLiteral("在输入一次:"), "lblPws1_1",
                      pxRect(labelLeft, top + 2 * pitch, labelWidth, rowHeight), nullptr, this);
-    m_txtPws1_1 = addPasswordBox(1, pxRect(boxLeft, top + 2 * pitch, boxWidth, rowHeight), this);
-    label->setBuddy(m_txtPws1_1);
+    m_passwordAgain = addPasswordBox(1, pxRect(boxLeft, top + 2 * pitch, boxWidth, rowHeight), this);
+    label->setBuddy(m_passwordAgain);
 
     label = AddLabel(QStringLiteral("用户级别:"), "lblUserLevel",
                      pxRect(labelLeft, top + 3 * pitch, labelWidth, rowHeight), nullptr, this);
-    m_ComUserLevel = new QComboBox(this);
-    m_ComUserLevel->setObjectName(QStringLiteral("ComUserLevel"));
-    m_ComUserLevel->setEditable(true);
-    m_ComUserLevel->setInsertPolicy(QComboBox::NoInsert);
-    m_ComUserLevel->addItems({QStringLiteral("普通用户"), QStringLiteral("超级管理员")});
-    m_ComUserLevel->setEditText(QStringLiteral("普通用户"));
-    m_ComUserLevel->setGeometry(pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight));
-    label->setBuddy(m_ComUserLevel);
+    m_userLevel = new QComboBox(this);
+    m_userLevel->setObjectName(QStringLiteral("ComUserLevel"));
+    m_userLevel->setEditable(true);
+    m_userLevel->setInsertPolicy(QComboBox::NoInsert);
+    m_userLevel->addItems({QStringLiteral("普通用户"), QStringLiteral("超级管理员")});
+    m_userLevel->setEditText(QStringLiteral("普通用户"));
+    m_userLevel->setGeometry(pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight));
+    label->setBuddy(m_userLevel);
 
-    m_IsBAddUser =
+    m_addUser =
         addButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight), this);
-    m_IsBDel = addButton(QStringLiteral("删除"), "IsBDel",
-                         pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight), this);
-    m_IsBCancel = addButton(QStringLiteral("取消"), "IsBCancel",
-                            pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this);
-    ConnectGuarded(m_IsBAddUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBAddUser_Click(); });
-    ConnectGuarded(m_IsBDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBDel_Click(); });
-    ConnectGuarded(m_IsBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { IsBCancel_Click(); });
+    m_deleteUser = addButton(QStringLiteral("删除"), "IsBDel",
+                             pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight), this);
+    m_close = addButton(QStringLiteral("取消"), "IsBCancel",
+                        pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this);
+    ConnectGuarded(m_addUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { addUser(); });
+    ConnectGuarded(m_deleteUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { deleteSelectedUser(); });
+    ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { closeWindow(); });
 
     AddLabel(QStringLiteral("您可以直接修改表格中的密码来更改对应用户的密码!"), "lblNote",
              pxRect(labelLeft, 2130, gridWidth, 300), nullptr, this);
@@ -172,14 +172,14 @@ void frmUser::buildControls()
                                pxRect(labelLeft, 2520, gridWidth, 330), nullptr, this);
     caption->setAlignment(Qt::AlignCenter);
     caption->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    m_dgUser = new QTableView(this);
-    m_dgUser->setObjectName(QStringLiteral("dgUser"));
-    m_dgUser->setGeometry(pxRect(labelLeft, 2850, gridWidth, 2250));
-    m_dgUser->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dgUser->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dgUser->verticalHeader()->setDefaultSectionSize(px(300));
-    m_dgUser->horizontalHeader()->setStretchLastSection(true);
-    caption->setBuddy(m_dgUser);
+    m_userGrid = new QTableView(this);
+    m_userGrid->setObjectName(QStringLiteral("dgUser"));
+    m_userGrid->setGeometry(pxRect(labelLeft, 2850, gridWidth, 2250));
+    m_userGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_userGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_userGrid->verticalHeader()->setDefaultSectionSize(px(300));
+    m_userGrid->horizontalHeader()->setStretchLastSection(true);
+    caption->setBuddy(m_userGrid);
 
     const QStringList explanation{
         QStringLiteral("简单说明:"),
@@ -195,41 +195,41 @@ void frmUser::buildControls()
                                pxRect(labelLeft, 5220, gridWidth, 2100), nullptr, this);
     explain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    for (QWidget* box : {static_cast<QWidget*>(m_txtPws1_0), static_cast<QWidget*>(m_txtPws1_1),
-                         static_cast<QWidget*>(m_ComUserLevel)})
+    for (QWidget* box : {static_cast<QWidget*>(m_newPassword), static_cast<QWidget*>(m_passwordAgain),
+                         static_cast<QWidget*>(m_userLevel)})
         box->installEventFilter(this);
-    connect(m_UsrUserName, &UsrText::LostFocus, this, [this] {
+    connect(m_newUserName, &UsrText::LostFocus, this, [this] {
         // Not while the window closes, nor for the focus taken by the check's own message.
         if (!m_checking && !m_closing)
             RunGuardedLater(this, OnFailure::EndProgram, [this] { checkUserName(); });
     });
-    setTabOrder(m_UsrUserName, m_txtPws1_0);
-    setTabOrder(m_txtPws1_0, m_txtPws1_1);
-    setTabOrder(m_txtPws1_1, m_ComUserLevel);
+    setTabOrder(m_newUserName, m_newPassword);
+    setTabOrder(m_newPassword, m_passwordAgain);
+    setTabOrder(m_passwordAgain, m_userLevel);
 }
 
 void frmUser::bindGrid()
 {
     m_model->setRecordset(m_userRecords.get());
     // A new set of rows shows every column again; userID is not for the user.
-    m_dgUser->setColumnHidden(m_userRecords->FieldIndex(UserIdColumn), true);
+    m_userGrid->setColumnHidden(m_userRecords->FieldIndex(UserIdColumn), true);
     if (m_model->rowCount() > 0)
-        m_dgUser->setCurrentIndex(m_model->index(0, m_userRecords->FieldIndex(UserNameColumn)));
+        m_userGrid->setCurrentIndex(m_model->index(0, m_userRecords->FieldIndex(UserNameColumn)));
 }
 
-void frmUser::IsBAddUser_Click()
+void frmUser::addUser()
 {
     if (!LevelChecks::MayManageUsers()) {
         AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
         return;
     }
-    if (!CheckStorableInput(m_UsrUserName, m_UsrUserName->text())
-        || !CheckStorableInput(m_txtPws1_0, m_txtPws1_0->text())
-        || !CheckStorableInput(m_txtPws1_1, m_txtPws1_1->text()))
+    if (!CheckStorableInput(m_newUserName, m_newUserName->text())
+        || !CheckStorableInput(m_newPassword, m_newPassword->text())
+        || !CheckStorableInput(m_passwordAgain, m_passwordAgain->text()))
         return;
-    if (m_txtPws1_0->text() != m_txtPws1_1->text()) {
+    if (m_newPassword->text() != m_passwordAgain->text()) {
         AppMsgBox(QStringLiteral("输入的密码二次不一致,请确认!"), MsgBox::Information);
-        m_txtPws1_0->setFocus(Qt::OtherFocusReason);
+        m_newPassword->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!CheckRequiredFields(this))
@@ -241,21 +241,21 @@ void frmUser::IsBAddUser_Click()
     if (!m_userNameAccepted)
         return;
 
-    SystemUsers::Add(*m_userRecords, m_UsrUserName->text(), m_txtPws1_0->text(), m_newUserLevel);
+    SystemUsers::Add(*m_userRecords, m_newUserName->text(), m_newPassword->text(), m_newUserLevel);
 
-    m_UsrUserName->setText(QString());
-    m_txtPws1_0->clear();
-    m_txtPws1_1->clear();
+    m_newUserName->setText(QString());
+    m_newPassword->clear();
+    m_passwordAgain->clear();
     bindGrid();
 }
 
-void frmUser::IsBDel_Click()
+void frmUser::deleteSelectedUser()
 {
     if (!LevelChecks::MayManageUsers()) {
         AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
         return;
     }
-    const QModelIndex current = m_dgUser->currentIndex();
+    const QModelIndex current = m_userGrid->currentIndex();
     if (!current.isValid())
         return;
     const int row = current.row();
@@ -271,7 +271,7 @@ void frmUser::IsBDel_Click()
     m_userRecords->Delete();
 }
 
-void frmUser::IsBCancel_Click()
+void frmUser::closeWindow()
 {
     m_closing = true;
     close();
@@ -281,11 +281,11 @@ void frmUser::checkUserLevel()
 {
     if (m_closing)
         return;
-    m_newUserLevel = levelNumber(m_ComUserLevel->currentText());
+    m_newUserLevel = levelNumber(m_userLevel->currentText());
     if (m_newUserLevel == 0) {
         m_checking = true;
         AppMsgBox(QStringLiteral("请选择合法的职位!"), MsgBox::Information);
-        m_ComUserLevel->setFocus(Qt::OtherFocusReason);
+        m_userLevel->setFocus(Qt::OtherFocusReason);
         m_checking = false;
     }
 }
@@ -295,11 +295,11 @@ void frmUser::checkUserName()
     if (m_closing)
         return;
     m_userNameAccepted = true;
-    m_userRecords->Filter(UserNameColumn, m_UsrUserName->text());
+    m_userRecords->Filter(UserNameColumn, m_newUserName->text());
     if (m_userRecords->RecordCount() > 0) {
         m_checking = true;
         AppMsgBox(QStringLiteral("库里已经有改用名,请输入新的用户名称!"), MsgBox::Information);
-        m_UsrUserName->setFocus(Qt::OtherFocusReason);
+        m_newUserName->setFocus(Qt::OtherFocusReason);
         m_checking = false;
         m_userNameAccepted = false;
     }
@@ -322,12 +322,12 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
         focusNextChild();
         return true;
     }
-    if (event->type() == QEvent::FocusIn && (watched == m_txtPws1_0 || watched == m_txtPws1_1)) {
+    if (event->type() == QEvent::FocusIn && (watched == m_newPassword || watched == m_passwordAgain)) {
         // After the click that gave the focus, which would place the cursor.
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
-    if (watched == m_ComUserLevel && isLeaving(event) && !m_checking && !m_closing)
+    if (watched == m_userLevel && isLeaving(event) && !m_checking && !m_closing)
         RunGuardedLater(this, OnFailure::EndProgram, [this] { checkUserLevel(); });
     return QDialog::eventFilter(watched, event);
 }

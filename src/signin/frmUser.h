@@ -42,9 +42,9 @@ private:
     void buildControls();
     void bindGrid();
 
-    void IsBAddUser_Click();
-    void IsBDel_Click();
-    void IsBCancel_Click();
+    void addUser();
+    void deleteSelectedUser();
+    void closeWindow();
     // The checks on leaving the level box and the name box; also steps of adding.
     void checkUserLevel();
     void checkUserName();
@@ -57,13 +57,13 @@ private:
     bool m_closing = false;
     bool m_checking = false;
 
-    UsrText* m_UsrUserName = nullptr;
-    QLineEdit* m_txtPws1_0 = nullptr;
-    QLineEdit* m_txtPws1_1 = nullptr;
-    QComboBox* m_ComUserLevel = nullptr;
-    QPushButton* m_IsBAddUser = nullptr;
-    QPushButton* m_IsBDel = nullptr;
-    QPushButton* m_IsBCancel = nullptr;
-    QTableView* m_dgUser = nullptr;
+    UsrText* m_newUserName = nullptr;
+    QLineEdit* m_newPassword = nullptr;
+    QLineEdit* m_passwordAgain = nullptr;
+    QComboBox* m_userLevel = nullptr;
+    QPushButton* m_addUser = nullptr;
+    QPushButton* m_deleteUser = nullptr;
+    QPushButton* m_close = nullptr;
+    QTableView* m_userGrid = nullptr;
     RecordsetModel* m_model = nullptr;
 };

@@ -80,30 +80,30 @@ frmExam::frmExam(QWidget* parent)
 
 void frmExam::buildControls()
 {
-    m_Label1 =
+    m_instructions =
         new QLabel(QStringLiteral("  该系统试卷题库里,随机生成对应题号的数据,您只只需要在卷子名称设定卷子名称.\n"
                                   "分别设置,判断,填空,设计,解答,计算 题对应的数据,点击生成数据,系统会自动生成试卷"
                                   "表,在菜单-试卷-生成试卷里会生成对应的试卷文档,当然随机生成,章节和难度也时随机的 "),
                    this);
-    m_Label1->setObjectName(QStringLiteral("Label1"));
-    m_Label1->setWordWrap(true);
-    m_Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_Label1->setGeometry(pxRect(180, 120, 7440, 960));
+    m_instructions->setObjectName(QStringLiteral("Label1"));
+    m_instructions->setWordWrap(true);
+    m_instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_instructions->setGeometry(pxRect(180, 120, 7440, 960));
 
     // Created in the order of the window, which is the order of the tab
     // key and of the required-field check.
-    m_usrExamName = addBox(QStringLiteral("usrExamName"), false, pxRect(1260, 1200, 2550, 330), this);
-    AddLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), pxRect(180, 1200, 1050, 330), m_usrExamName, this);
-    m_comSection = new QComboBox(this);
-    m_comSection->setObjectName(QStringLiteral("comSection"));
-    m_comSection->setEditable(true);
-    m_comSection->setInsertPolicy(QComboBox::NoInsert);
-    m_comSection->addItem(QStringLiteral("全部"));
-    m_comSection->setEditText(QStringLiteral("全部"));
-    m_comSection->setGeometry(pxRect(5130, 1200, 2490, 330));
+    m_paperName = addBox(QStringLiteral("usrExamName"), false, pxRect(1260, 1200, 2550, 330), this);
+    AddLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), pxRect(180, 1200, 1050, 330), m_paperName, this);
+    m_category = new QComboBox(this);
+    m_category->setObjectName(QStringLiteral("comSection"));
+    m_category->setEditable(true);
+    m_category->setInsertPolicy(QComboBox::NoInsert);
+    m_category->addItem(QStringLiteral("全部"));
+    m_category->setEditText(QStringLiteral("全部"));
+    m_category->setGeometry(pxRect(5130, 1200, 2490, 330));
     // The category typed here is stored with every row of the paper.
-    RefuseUnstorableInput(m_comSection->lineEdit());
-    AddLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_comSection, this);
+    RefuseUnstorableInput(m_category->lineEdit());
+    AddLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_category, this);
 
     int top = 1740;
     const QList<const QuestionKind*>& kinds = QuestionKind::InOrder(QuestionKind::Order::RandomPaperWindow);
@@ -119,12 +119,12 @@ void frmExam::buildControls()
         top += 480;
     }
 
-    m_Command1 = AddButton(QStringLiteral("生成数据"), "Command1", pxRect(5700, 1740, 1800, 420), this);
-    m_cmdDel = AddButton(QStringLiteral("删除数据"), "cmdDel", pxRect(5700, 2340, 1800, 420), this);
-    m_Command3 = AddButton(QStringLiteral("关闭"), "Command3", pxRect(5700, 2940, 1800, 420), this);
-    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { Command1_Click(); });
-    ConnectGuarded(m_cmdDel, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { cmdDel_Click(); });
-    ConnectGuarded(m_Command3, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
+    m_generate = AddButton(QStringLiteral("生成数据"), "Command1", pxRect(5700, 1740, 1800, 420), this);
+    m_delete = AddButton(QStringLiteral("删除数据"), "cmdDel", pxRect(5700, 2340, 1800, 420), this);
+    m_close = AddButton(QStringLiteral("关闭"), "Command3", pxRect(5700, 2940, 1800, 420), this);
+    ConnectGuarded(m_generate, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { generatePaper(); });
+    ConnectGuarded(m_delete, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { deletePaper(); });
+    ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
 }
 
 // The paper's rows in the order they were written, the order the document
@@ -139,8 +139,8 @@ void frmExam::loadPaper(const QString& paper)
         boxes.count->setText(QString::number(settings.counts.value(boxes.kind)));
     }
     if (settings.category)
-        m_comSection->setEditText(*settings.category);
-    m_usrExamName->setText(paper);
+        m_category->setEditText(*settings.category);
+    m_paperName->setText(paper);
 }
 
 std::optional<QHash<QString, RandomPaper::KindSetting>> frmExam::readSettings()
@@ -164,22 +164,22 @@ std::optional<QHash<QString, RandomPaper::KindSetting>> frmExam::readSettings()
     return settings;
 }
 
-void frmExam::Command1_Click()
+void frmExam::generatePaper()
 {
-    if (!CheckRequiredFields(this) || !CheckStorableInput(m_usrExamName, m_usrExamName->text()))
+    if (!CheckRequiredFields(this) || !CheckStorableInput(m_paperName, m_paperName->text()))
         return;
     const std::optional<QHash<QString, RandomPaper::KindSetting>> settings = readSettings();
     if (!settings)
         return;
-    const QString name = m_usrExamName->text();
+    const QString name = m_paperName->text();
     RandomPaper::Result result;
     {
         // No input reaches the window while the paper is written; it comes
         // back however the writing ends.
         setEnabled(false);
         const auto enableAgain = qScopeGuard([this] { setEnabled(true); });
-        result = RandomPaper(CurrentDb().database(), m_draw)
-                     .Generate(name, m_comSection->currentText().trimmed(), *settings);
+        result =
+            RandomPaper(CurrentDb().database(), m_draw).Generate(name, m_category->currentText().trimmed(), *settings);
     }
     switch (result.outcome) {
     case RandomPaper::Outcome::NameExists:
@@ -196,9 +196,9 @@ void frmExam::Command1_Click()
     }
 }
 
-void frmExam::cmdDel_Click()
+void frmExam::deletePaper()
 {
-    const QString name = m_usrExamName->text();
+    const QString name = m_paperName->text();
     if (AppMsgBox(QStringLiteral("您确认要删除试卷 ") + name + QStringLiteral("对应的全部信息?"),
                   MsgBox::YesNo | MsgBox::Question)
         != MsgBox::Yes)

@@ -41,15 +41,15 @@ private:
     // reported, gets the focus, and nullopt is returned.
     std::optional<QHash<QString, RandomPaper::KindSetting>> readSettings();
 
-    void Command1_Click();
-    void cmdDel_Click();
+    void generatePaper();
+    void deletePaper();
 
     QuestionDraw m_draw;
     QList<KindBoxes> m_kinds;
-    QLabel* m_Label1 = nullptr;
-    QComboBox* m_comSection = nullptr;
-    UsrText* m_usrExamName = nullptr;
-    QPushButton* m_Command1 = nullptr;
-    QPushButton* m_cmdDel = nullptr;
-    QPushButton* m_Command3 = nullptr;
+    QLabel* m_instructions = nullptr;
+    QComboBox* m_category = nullptr;
+    UsrText* m_paperName = nullptr;
+    QPushButton* m_generate = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_close = nullptr;
 };

@@ -73,65 +73,66 @@ frmHand::frmHand(QWidget* parent)
     setWindowTitle(QStringLiteral("手动输入"));
     setFixedSize(pxSize(8400, 6900));
     buildControls();
-    FillCategoryCombo(m_comSection);
+    FillCategoryCombo(m_category);
 
-    m_Text1->installEventFilter(this);
-    ConnectGuarded(m_optGroup, &QButtonGroup::idToggled, this, OnFailure::EndProgram, [this](int id, bool checked) {
+    m_paperName->installEventFilter(this);
+    ConnectGuarded(m_kindGroup, &QButtonGroup::idToggled, this, OnFailure::EndProgram, [this](int id, bool checked) {
         if (checked)
-            Opt_Click(id);
+            chooseKind(id);
     });
-    ConnectGuarded(m_lvw, &QTreeWidget::itemSelectionChanged, this, OnFailure::EndProgram,
-                   [this] { lvw_SelectionChanged(); });
-    for (QComboBox* filter : {m_comSection, m_Combo2}) {
+    ConnectGuarded(m_questionList, &QTreeWidget::itemSelectionChanged, this, OnFailure::EndProgram,
+                   [this] { noteQuestionChoice(); });
+    for (QComboBox* filter : {m_category, m_difficulty}) {
         ConnectGuarded(filter, &QComboBox::currentTextChanged, this, OnFailure::EndProgram,
                        [this](const QString&) { ReloadCurrentKind(); });
     }
-    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
-    ConnectGuarded(m_Command2, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { Command2_Click(); });
+    ConnectGuarded(m_finish, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
+    ConnectGuarded(m_enterAgain, &QPushButton::clicked, this, OnFailure::EndProgram,
+                   [this](bool) { enterNameAgain(); });
 }
 
 void frmHand::buildControls()
 {
-    m_Label2 =
+    m_instructions =
         new QLabel(QStringLiteral("手动输出试卷,请先输入考试的名字,选择题型并选中对应的试题-按Ctrl进行多选"), this);
-    m_Label2->setObjectName(QStringLiteral("Label2"));
-    m_Label2->setGeometry(pxRect(180, 120, 8040, 330));
+    m_instructions->setObjectName(QStringLiteral("Label2"));
+    m_instructions->setGeometry(pxRect(180, 120, 8040, 330));
 
-    m_Text1 = new QLineEdit(this);
-    m_Text1->setObjectName(QStringLiteral("Text1"));
-    m_Text1->setGeometry(pxRect(2160, 600, 2850, 330));
-    AddLabel(QStringLiteral("请输入试卷的名称"), "Label1", pxRect(180, 600, 1950, 330), m_Text1, this);
-    m_Command1 = AddButton(QStringLiteral("完成"), "Command1", pxRect(5250, 555, 1350, 420), this);
-    m_Command2 = AddButton(QStringLiteral("重新输入"), "Command2", pxRect(6750, 555, 1350, 420), this);
+    m_paperName = new QLineEdit(this);
+    m_paperName->setObjectName(QStringLiteral("Text1"));
+    m_paperName->setGeometry(pxRect(2160, 600, 2850, 330));
+    AddLabel(QStringLiteral("请输入试卷的名称"), "Label1", pxRect(180, 600, 1950, 330), m_paperName, this);
+    m_finish = AddButton(QStringLiteral("完成"), "Command1", pxRect(5250, 555, 1350, 420), this);
+    m_enterAgain = AddButton(QStringLiteral("重新输入"), "Command2", pxRect(6750, 555, 1350, 420), this);
 
-    m_comSection = addCombo("comSection", {AllCategories}, AllCategories, pxRect(1410, 1140, 2400, 330), this);
+    m_category = addCombo("comSection", {AllCategories}, AllCategories, pxRect(1410, 1140, 2400, 330), this);
     // The category typed here is stored with the chosen questions.
-    RefuseUnstorableInput(m_comSection->lineEdit());
-    AddLabel(QStringLiteral("类型选择"), "Label3", pxRect(180, 1140, 1200, 330), m_comSection, this);
-    m_Combo2 = addCombo("Combo2", {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
-                        QStringLiteral("一般"), pxRect(5700, 1140, 2400, 330), this);
-    AddLabel(QStringLiteral("难易度选择"), "Label4", pxRect(4200, 1140, 1470, 330), m_Combo2, this);
+    RefuseUnstorableInput(m_category->lineEdit());
+    AddLabel(QStringLiteral("类型选择"), "Label3", pxRect(180, 1140, 1200, 330), m_category, this);
+    m_difficulty = addCombo("Combo2", {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
+                            QStringLiteral("一般"), pxRect(5700, 1140, 2400, 330), this);
+    AddLabel(QStringLiteral("难易度选择"), "Label4", pxRect(4200, 1140, 1470, 330), m_difficulty, this);
 
-    m_optGroup = new QButtonGroup(this);
+    m_kindGroup = new QButtonGroup(this);
     int left = 180;
     for (int index = 0; index < int(kindButtons().size()); ++index) {
         auto* option = new QRadioButton(kindButtons().at(index)->caption, this);
         option->setObjectName(QStringLiteral("Opt_%1").arg(index));
         option->setGeometry(pxRect(left, 1620, 1500, 330));
-        m_optGroup->addButton(option, index);
-        m_Opt.append(option);
+        m_kindGroup->addButton(option, index);
+        m_kindButtons.append(option);
         left += 1560;
     }
 
-    m_lvw = new QTreeWidget(this);
-    m_lvw->setObjectName(QStringLiteral("lvw"));
-    m_lvw->setRootIsDecorated(false);
-    m_lvw->setItemsExpandable(false);
-    m_lvw->setUniformRowHeights(true);
-    m_lvw->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lvw->setHeaderLabels({QStringLiteral("考题题目")});
-    m_lvw->header()->setStretchLastSection(true);
-    m_lvw->setGeometry(pxRect(180, 2100, 8040, 4620));
+    m_questionList = new QTreeWidget(this);
+    m_questionList->setObjectName(QStringLiteral("lvw"));
+    m_questionList->setRootIsDecorated(false);
+    m_questionList->setItemsExpandable(false);
+    m_questionList->setUniformRowHeights(true);
+    m_questionList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_questionList->setHeaderLabels({QStringLiteral("考题题目")});
+    m_questionList->header()->setStretchLastSection(true);
+    m_questionList->setGeometry(pxRect(180, 2100, 8040, 4620));
 }
 
 bool frmHand::eventFilter(QObject* watched, QEvent* event)
@@ -141,21 +142,21 @@ bool frmHand::eventFilter(QObject* watched, QEvent* event)
     // the click. A kind button clicked meanwhile has run the check itself,
     // and its message is the only one (a message box's own event loop runs
     // this step while it is open).
-    if (watched == m_Text1 && isLeaving(event) && !m_closing) {
+    if (watched == m_paperName && isLeaving(event) && !m_closing) {
         m_leaveCheckPending = true;
         RunWhenPressIsDone(this, [this] {
-            if (m_leaveCheckPending && !m_closing && m_Text1->isEnabled() && !m_Text1->hasFocus())
-                RunGuarded(OnFailure::EndProgram, [this] { Text1_LostFocus(); });
+            if (m_leaveCheckPending && !m_closing && m_paperName->isEnabled() && !m_paperName->hasFocus())
+                RunGuarded(OnFailure::EndProgram, [this] { checkPaperName(); });
         });
     }
     return QDialog::eventFilter(watched, event);
 }
 
-bool frmHand::Text1_LostFocus()
+bool frmHand::checkPaperName()
 {
     m_leaveCheckPending = false;
-    const QString name = m_Text1->text();
-    if (!CheckStorableInput(m_Text1, name))
+    const QString name = m_paperName->text();
+    if (!CheckStorableInput(m_paperName, name))
         return false;
     if (PaperNameInUse(CurrentDb().database(), name)) {
         AppMsgBox(QStringLiteral("库中,已经含有该名称试卷,请使用其他试卷名称!"), MsgBox::Information);
@@ -163,32 +164,32 @@ bool frmHand::Text1_LostFocus()
     }
     m_acceptedName = name;
     m_nameAccepted = true;
-    m_Text1->setEnabled(false);
+    m_paperName->setEnabled(false);
     return true;
 }
 
-void frmHand::Opt_Click(int index)
+void frmHand::chooseKind(int index)
 {
     const auto noPendingKind = qScopeGuard([this] { m_pendingKind.clear(); });
-    if (m_Text1->text().trimmed().isEmpty()) {
+    if (m_paperName->text().trimmed().isEmpty()) {
         AppMsgBox(QStringLiteral("试卷名称为空,请先输入试卷名称!"), MsgBox::Information);
-        Command2_Click();
+        enterNameAgain();
         turnKindButtonsOff();
         return;
     }
     // A name refused as already used gets no list to choose from: its
     // message comes again and the box waits for another name.
-    if (!m_nameAccepted && !Text1_LostFocus()) {
+    if (!m_nameAccepted && !checkPaperName()) {
         turnKindButtonsOff();
-        m_Text1->setFocus(Qt::OtherFocusReason);
+        m_paperName->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (m_lvw->topLevelItemCount() > 0)
+    if (m_questionList->topLevelItemCount() > 0)
         SaveChosenQuestions(m_pendingKind);
     ListViewLoadData(kindAt(index));
 }
 
-void frmHand::lvw_SelectionChanged()
+void frmHand::noteQuestionChoice()
 {
     // Any choice of the user counts, by mouse or by keyboard alone.
     if (m_loadingList)
@@ -198,32 +199,32 @@ void frmHand::lvw_SelectionChanged()
         m_pendingKind = kindAt(index);
 }
 
-void frmHand::Command2_Click()
+void frmHand::enterNameAgain()
 {
-    if (!m_Text1->text().trimmed().isEmpty() && m_nameAccepted)
+    if (!m_paperName->text().trimmed().isEmpty() && m_nameAccepted)
         DeletePaperQuestions(CurrentDb().database(), m_acceptedName);
     m_nameAccepted = false;
     m_acceptedName.clear();
-    m_Text1->setEnabled(true);
-    m_Text1->setFocus(Qt::OtherFocusReason);
+    m_paperName->setEnabled(true);
+    m_paperName->setFocus(Qt::OtherFocusReason);
 }
 
 void frmHand::ReloadCurrentKind()
 {
     const int index = checkedKindIndex();
     if (index >= 0)
-        Opt_Click(index);
+        chooseKind(index);
 }
 
 void frmHand::ListViewLoadData(const QString& kind)
 {
     m_loadingList = true;
     const auto loaded = qScopeGuard([this] { m_loadingList = false; });
-    m_lvw->clear();
+    m_questionList->clear();
     const QList<CandidateQuestion> questions =
-        CandidateQuestions(CurrentDb().database(), kind, m_comSection->currentText(), m_Combo2->currentText());
+        CandidateQuestions(CurrentDb().database(), kind, m_category->currentText(), m_difficulty->currentText());
     for (const CandidateQuestion& question : questions) {
-        auto* item = new QTreeWidgetItem(m_lvw, {question.text});
+        auto* item = new QTreeWidgetItem(m_questionList, {question.text});
         item->setData(0, KeyRole, QLatin1Char('a') + QString::number(question.id));
     }
 }
@@ -235,27 +236,27 @@ void frmHand::SaveChosenQuestions(const QString& pendingKind)
     if (pendingKind.isEmpty() || !m_nameAccepted)
         return;
     QList<qint64> chosen;
-    for (int i = 0; i < m_lvw->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = m_lvw->topLevelItem(i);
+    for (int i = 0; i < m_questionList->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_questionList->topLevelItem(i);
         if (item->isSelected())
             chosen.append(item->data(0, KeyRole).toString().remove(QLatin1Char('a')).toLongLong());
     }
     ::SaveChosenQuestions(CurrentDb().database(), m_acceptedName, pendingKind, chosen, HandPickedMark,
-                          m_comSection->currentText());
+                          m_category->currentText());
 }
 
 void frmHand::turnKindButtonsOff()
 {
-    m_optGroup->setExclusive(false);
-    for (QRadioButton* option : std::as_const(m_Opt))
+    m_kindGroup->setExclusive(false);
+    for (QRadioButton* option : std::as_const(m_kindButtons))
         option->setChecked(false);
-    m_optGroup->setExclusive(true);
+    m_kindGroup->setExclusive(true);
 }
 
 int frmHand::checkedKindIndex() const
 {
-    for (int i = 0; i < m_Opt.size(); ++i) {
-        if (m_Opt.at(i)->isChecked())
+    for (int i = 0; i < m_kindButtons.size(); ++i) {
+        if (m_kindButtons.at(i)->isChecked())
             return i;
     }
     return -1;
@@ -266,7 +267,7 @@ void frmHand::done(int result)
     if (!m_closing) {
         m_closing = true;
         RunGuarded(OnFailure::EndProgram, [this] {
-            if (!m_Text1->text().isEmpty() && m_lvw->topLevelItemCount() > 0)
+            if (!m_paperName->text().isEmpty() && m_questionList->topLevelItemCount() > 0)
                 ReloadCurrentKind();
             MainWindowHost::instance().ListViewLoadData();
         });

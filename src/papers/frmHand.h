@@ -34,10 +34,10 @@ private:
 
     // The name check when the name box is left: a name in use is refused
     // with a message; any other name is accepted and the box locked.
-    bool Text1_LostFocus();
-    void Opt_Click(int index);
-    void lvw_SelectionChanged();
-    void Command2_Click();
+    bool checkPaperName();
+    void chooseKind(int index);
+    void noteQuestionChoice();
+    void enterNameAgain();
     // Runs the kind-button handling for the first kind button that is on.
     void ReloadCurrentKind();
     void ListViewLoadData(const QString& kind);
@@ -55,13 +55,13 @@ private:
     bool m_loadingList = false;
     bool m_closing = false;
 
-    QLabel* m_Label2 = nullptr;
-    QLineEdit* m_Text1 = nullptr;
-    QPushButton* m_Command1 = nullptr;
-    QPushButton* m_Command2 = nullptr;
-    QComboBox* m_comSection = nullptr;
-    QComboBox* m_Combo2 = nullptr;
-    QList<QRadioButton*> m_Opt;
-    QButtonGroup* m_optGroup = nullptr;
-    QTreeWidget* m_lvw = nullptr;
+    QLabel* m_instructions = nullptr;
+    QLineEdit* m_paperName = nullptr;
+    QPushButton* m_finish = nullptr;
+    QPushButton* m_enterAgain = nullptr;
+    QComboBox* m_category = nullptr;
+    QComboBox* m_difficulty = nullptr;
+    QList<QRadioButton*> m_kindButtons;
+    QButtonGroup* m_kindGroup = nullptr;
+    QTreeWidget* m_questionList = nullptr;
 };

@@ -29,28 +29,28 @@ PaperQuestionWindow::PaperQuestionWindow(const QString& name, const QString& tit
 
 void PaperQuestionWindow::createQuestionControls(int kindListWidthTwips)
 {
-    m_lstTx = new QListWidget(this);
-    m_lstTx->setObjectName(QStringLiteral("lstTx"));
-    m_lstTx->setFixedWidth(px(kindListWidthTwips));
-    m_lstTm = new QListWidget(this);
-    m_lstTm->setObjectName(QStringLiteral("lstTm"));
-    m_txtContent = new QPlainTextEdit(this);
-    m_txtContent->setObjectName(QStringLiteral("txtContent"));
-    m_txtContent->setReadOnly(true);
-    m_txtContent->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_kindList = new QListWidget(this);
+    m_kindList->setObjectName(QStringLiteral("lstTx"));
+    m_kindList->setFixedWidth(px(kindListWidthTwips));
+    m_questionList = new QListWidget(this);
+    m_questionList->setObjectName(QStringLiteral("lstTm"));
+    m_questionText = new QPlainTextEdit(this);
+    m_questionText->setObjectName(QStringLiteral("txtContent"));
+    m_questionText->setReadOnly(true);
+    m_questionText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
 void PaperQuestionWindow::createAnswerControls()
 {
-    m_txtDN = new QLineEdit(this);
-    m_txtDN->setObjectName(QStringLiteral("txtDN"));
-    m_Command1 = new QPushButton(QStringLiteral("提交"), this);
-    m_Command1->setObjectName(QStringLiteral("Command1"));
-    m_cmdEnd = new QPushButton(QStringLiteral("结束"), this);
-    m_cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
-    m_cmdAttament = new QPushButton(QStringLiteral("题目对应附件"), this);
-    m_cmdAttament->setObjectName(QStringLiteral("cmdAttament"));
-    m_cmdAttament->hide();
+    m_answerOrMark = new QLineEdit(this);
+    m_answerOrMark->setObjectName(QStringLiteral("txtDN"));
+    m_submit = new QPushButton(QStringLiteral("提交"), this);
+    m_submit->setObjectName(QStringLiteral("Command1"));
+    m_finish = new QPushButton(QStringLiteral("结束"), this);
+    m_finish->setObjectName(QStringLiteral("cmdEnd"));
+    m_openAttachment = new QPushButton(QStringLiteral("题目对应附件"), this);
+    m_openAttachment->setObjectName(QStringLiteral("cmdAttament"));
+    m_openAttachment->hide();
 }
 
 QLabel* PaperQuestionWindow::captionFor(QWidget* box, const QString& text)
@@ -63,25 +63,25 @@ QLabel* PaperQuestionWindow::captionFor(QWidget* box, const QString& text)
 QVBoxLayout* PaperQuestionWindow::kindsColumn()
 {
     auto* kinds = new QVBoxLayout;
-    kinds->addWidget(captionFor(m_lstTx, QStringLiteral("题型")));
-    kinds->addWidget(m_lstTx, 1);
+    kinds->addWidget(captionFor(m_kindList, QStringLiteral("题型")));
+    kinds->addWidget(m_kindList, 1);
     return kinds;
 }
 
 QHBoxLayout* PaperQuestionWindow::questionsHeader()
 {
     auto* top = new QHBoxLayout;
-    top->addWidget(captionFor(m_lstTm, QStringLiteral("题目")));
+    top->addWidget(captionFor(m_questionList, QStringLiteral("题目")));
     top->addStretch();
-    top->addWidget(m_cmdAttament);
+    top->addWidget(m_openAttachment);
     return top;
 }
 
 QHBoxLayout* PaperQuestionWindow::answerRow(const QString& caption)
 {
     auto* answer = new QHBoxLayout;
-    answer->addWidget(captionFor(m_txtDN, caption));
-    answer->addWidget(m_txtDN, 1);
+    answer->addWidget(captionFor(m_answerOrMark, caption));
+    answer->addWidget(m_answerOrMark, 1);
     return answer;
 }
 
@@ -89,8 +89,8 @@ QHBoxLayout* PaperQuestionWindow::buttonRow()
 {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_Command1);
-    buttons->addWidget(m_cmdEnd);
+    buttons->addWidget(m_submit);
+    buttons->addWidget(m_finish);
     return buttons;
 }
 
@@ -100,51 +100,50 @@ void PaperQuestionWindow::finishSetUp(int widthTwips, int heightTwips)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         CentreWindowOn(this, screen->availableGeometry());
 
-    FillQuestionTypeList(m_paper, m_lstTx);
+    FillQuestionTypeList(m_paper, m_kindList);
 
-    ConnectGuarded(m_lstTx, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { lstTx_Click(); });
-    ConnectGuarded(m_lstTm, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { lstTm_Click(); });
-    ConnectGuarded(m_Command1, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { Command1_Click(); });
-    ConnectGuarded(m_cmdAttament, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { cmdAttament_Click(); });
-    ConnectGuarded(m_cmdEnd, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
-                   [this](bool) { cmdEnd_Click(); });
+    ConnectGuarded(m_kindList, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
+                   [this] { showKindQuestions(); });
+    ConnectGuarded(m_questionList, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
+                   [this] { showSelectedQuestion(); });
+    ConnectGuarded(m_submit, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn, [this](bool) { submit(); });
+    ConnectGuarded(m_openAttachment, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
+                   [this](bool) { openAttachment(); });
+    ConnectGuarded(m_finish, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn, [this](bool) { finish(); });
 }
 
 QuestionView PaperQuestionWindow::showQuestion(const QString& paper, const QString& kind, const QString& entry,
                                                QPlainTextEdit* box)
 {
-    m_cmdAttament->hide();
+    m_openAttachment->hide();
     QuestionView view = ComposeQuestion(CurrentDb(), paper, kind, QuestionEntryId(entry));
     box->setPlainText(view.questionText);
     if (!view.attachmentName.isEmpty()) {
         m_attachment = view.attachmentName;
-        m_cmdAttament->show();
+        m_openAttachment->show();
     }
     return view;
 }
 
-void PaperQuestionWindow::lstTx_Click()
+void PaperQuestionWindow::showKindQuestions()
 {
-    const int kind = SelectedRow(m_lstTx);
-    m_lstTm->clear();
-    m_txtContent->clear();
+    const int kind = SelectedRow(m_kindList);
+    m_questionList->clear();
+    m_questionText->clear();
     if (kind >= 0)
-        FillQuestionList(m_paper, m_lstTx->item(kind)->text(), m_lstTm);
+        FillQuestionList(m_paper, m_kindList->item(kind)->text(), m_questionList);
 }
 
-void PaperQuestionWindow::lstTm_Click()
+void PaperQuestionWindow::showSelectedQuestion()
 {
-    const int kind = SelectedRow(m_lstTx);
-    const int question = SelectedRow(m_lstTm);
+    const int kind = SelectedRow(m_kindList);
+    const int question = SelectedRow(m_questionList);
     if (kind >= 0 && question >= 0)
-        LoadMYExamCategory(m_paper, m_lstTx->item(kind)->text(), m_lstTm->item(question)->text(), m_txtContent);
+        LoadMYExamCategory(m_paper, m_kindList->item(kind)->text(), m_questionList->item(question)->text(),
+                           m_questionText);
 }
 
-void PaperQuestionWindow::cmdAttament_Click()
+void PaperQuestionWindow::openAttachment()
 {
     OpenAttachment(DocFolder() + m_attachment);
 }

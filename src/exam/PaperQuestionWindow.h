@@ -56,22 +56,24 @@ protected:
     // button; the button stays hidden when composing the question fails.
     QuestionView showQuestion(const QString& paper, const QString& kind, const QString& entry, QPlainTextEdit* box);
 
-    virtual void Command1_Click() = 0;
-    virtual void cmdEnd_Click() = 0;
+    // 提交: stores what the box holds for the selected question.
+    virtual void submit() = 0;
+    // 结束: asks, then ends the program.
+    virtual void finish() = 0;
 
     QString m_paper;
-    QListWidget* m_lstTx = nullptr;
-    QListWidget* m_lstTm = nullptr;
-    QPlainTextEdit* m_txtContent = nullptr;
-    QLineEdit* m_txtDN = nullptr;
-    QPushButton* m_Command1 = nullptr;
-    QPushButton* m_cmdEnd = nullptr;
-    QPushButton* m_cmdAttament = nullptr;
+    QListWidget* m_kindList = nullptr;
+    QListWidget* m_questionList = nullptr;
+    QPlainTextEdit* m_questionText = nullptr;
+    QLineEdit* m_answerOrMark = nullptr;
+    QPushButton* m_submit = nullptr;
+    QPushButton* m_finish = nullptr;
+    QPushButton* m_openAttachment = nullptr;
 
 private:
-    void lstTx_Click();
-    void lstTm_Click();
-    void cmdAttament_Click();
+    void showKindQuestions();
+    void showSelectedQuestion();
+    void openAttachment();
 
     QString m_attachment;
 };

@@ -34,7 +34,7 @@ frmExamLog::frmExamLog(QWidget* parent)
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);
     m_openedAt = AppServices::instance().now();
-    m_Timer1 = AppServices::instance().startRepeatingTimer(1000, [this] { Timer1_Timer(); });
+    m_countdownTimer = AppServices::instance().startRepeatingTimer(1000, [this] { updateCountdown(); });
 }
 
 frmExamLog::~frmExamLog() = default;
@@ -43,20 +43,20 @@ void frmExamLog::buildControls()
 {
     createQuestionControls(KindListWidthTwips);
     createAnswerControls();
-    m_lblTime = new QLabel(QString::number(m_secondsLeft), this);
-    m_lblTime->setObjectName(QStringLiteral("lblTime"));
-    auto* lblTimeCaption = new QLabel(QStringLiteral("考试倒计时"), this);
-    lblTimeCaption->setObjectName(QStringLiteral("Label4"));
+    m_secondsShown = new QLabel(QString::number(m_secondsLeft), this);
+    m_secondsShown->setObjectName(QStringLiteral("lblTime"));
+    auto* countdownCaption = new QLabel(QStringLiteral("考试倒计时"), this);
+    countdownCaption->setObjectName(QStringLiteral("Label4"));
 
     // Attachment and countdown at the top right, above the questions.
     QHBoxLayout* top = questionsHeader();
-    top->addWidget(lblTimeCaption);
-    top->addWidget(m_lblTime);
+    top->addWidget(countdownCaption);
+    top->addWidget(m_secondsShown);
 
     auto* questions = new QVBoxLayout;
     questions->addLayout(top);
-    questions->addWidget(m_lstTm, 2);
-    questions->addWidget(m_txtContent, 3);
+    questions->addWidget(m_questionList, 2);
+    questions->addWidget(m_questionText, 3);
     questions->addLayout(answerRow(QStringLiteral("提交答案")));
     questions->addLayout(buttonRow());
 
@@ -72,11 +72,6 @@ void frmExamLog::LoadMYExamCategory(const QString& paper, const QString& kind, c
     showQuestion(paper, kind, entry, box);
 }
 
-void frmExamLog::Timer1_Timer()
-{
-    updateCountdown();
-}
-
 bool frmExamLog::updateCountdown()
 {
     if (m_secondsLeft <= 0)
@@ -86,40 +81,40 @@ bool frmExamLog::updateCountdown()
     // time. To the nearest second, as a tick may come a little early too.
     const qint64 elapsed = qRound64(double(m_openedAt.msecsTo(AppServices::instance().now())) / 1000.0);
     m_secondsLeft = static_cast<qint16>(std::clamp<qint64>(ExamSeconds - elapsed, 0, ExamSeconds));
-    m_lblTime->setText(QString::number(m_secondsLeft));
+    m_secondsShown->setText(QString::number(m_secondsLeft));
     if (m_secondsLeft > 0)
         return true;
     // Stopped before the message, so no tick comes while it is open.
-    m_Timer1.reset();
-    m_Command1->setEnabled(false);
+    m_countdownTimer.reset();
+    m_submit->setEnabled(false);
     AppMsgBox(QStringLiteral("考试时间到,您只可以查看"), MsgBox::Information);
     return false;
 }
 
-void frmExamLog::Command1_Click()
+void frmExamLog::submit()
 {
     // A press that waited behind a busy database may come after the time.
     if (!updateCountdown())
         return;
-    const int kind = SelectedRow(m_lstTx);
-    const int question = SelectedRow(m_lstTm);
+    const int kind = SelectedRow(m_kindList);
+    const int question = SelectedRow(m_questionList);
     if (kind < 0 || question < 0) {
         PlainMsgBox(ChooseQuestionFirst);
         return;
     }
-    if (!CheckStorableInput(m_txtDN, m_txtDN->text()))
+    if (!CheckStorableInput(m_answerOrMark, m_answerOrMark->text()))
         return;
     // A refused write leaves the window as it was: the selection, the typed
     // answer and the countdown stay, and "提交" can be pressed again.
     SubmitAnswer(CurrentDb(),
-                 {m_paper, SignIn().CurrentIdentity, m_lstTx->item(kind)->text(),
-                  QuestionEntryId(m_lstTm->item(question)->text())},
-                 m_txtDN->text());
-    if (!SelectNextQuestion(m_lstTx, m_lstTm))
+                 {m_paper, SignIn().CurrentIdentity, m_kindList->item(kind)->text(),
+                  QuestionEntryId(m_questionList->item(question)->text())},
+                 m_answerOrMark->text());
+    if (!SelectNextQuestion(m_kindList, m_questionList))
         AppMsgBox(QStringLiteral("试卷已经答完"), MsgBox::Information);
 }
 
-void frmExamLog::cmdEnd_Click()
+void frmExamLog::finish()
 {
     if (AppMsgBox(QStringLiteral("您确认要强制退出考试吗?"), MsgBox::YesNo | MsgBox::Question) != MsgBox::No)
         EndProgram(0);

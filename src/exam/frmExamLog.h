@@ -30,15 +30,14 @@ public:
 
 private:
     void buildControls();
-    void Timer1_Timer();
     // Shows the seconds left by the clock; once they are gone, stops the
     // countdown, disables 提交 and says so. False when the time is up.
     bool updateCountdown();
-    void Command1_Click() override;
-    void cmdEnd_Click() override;
+    void submit() override;
+    void finish() override;
 
     qint16 m_secondsLeft = ExamSeconds;
     QDateTime m_openedAt;
-    std::unique_ptr<RepeatingTimer> m_Timer1;
-    QLabel* m_lblTime;
+    std::unique_ptr<RepeatingTimer> m_countdownTimer;
+    QLabel* m_secondsShown;
 };

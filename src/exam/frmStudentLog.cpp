@@ -50,38 +50,38 @@ frmStudentLog::frmStudentLog(QWidget* parent)
 {
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);
-    FillStudentList(m_paper, m_lstStudent);
-    ConnectGuarded(m_lstStudent, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
-                   [this] { lstStudent_Click(); });
+    FillStudentList(m_paper, m_studentList);
+    ConnectGuarded(m_studentList, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
+                   [this] { showSelectedStudentAnswer(); });
 }
 
 void frmStudentLog::buildControls()
 {
     // Tab goes from the students through the question and both answers to the mark.
-    m_lstStudent = new QListWidget(this);
-    m_lstStudent->setObjectName(QStringLiteral("lstStudent"));
-    m_lstStudent->setFixedWidth(px(NarrowListWidthTwips));
+    m_studentList = new QListWidget(this);
+    m_studentList->setObjectName(QStringLiteral("lstStudent"));
+    m_studentList->setFixedWidth(px(NarrowListWidthTwips));
     createQuestionControls(NarrowListWidthTwips);
-    m_txtContent->setAccessibleName(QStringLiteral("题目"));
-    m_txtV = textBox(QStringLiteral("txtV"), QStringLiteral("标准答案"), this);
-    m_txtHd = textBox(QStringLiteral("txtHd"), QStringLiteral("学生答案"), this);
-    m_Label3 = new QLabel(SumCaption, this);
-    m_Label3->setObjectName(QStringLiteral("Label3"));
+    m_questionText->setAccessibleName(QStringLiteral("题目"));
+    m_standardAnswer = textBox(QStringLiteral("txtV"), QStringLiteral("标准答案"), this);
+    m_studentAnswer = textBox(QStringLiteral("txtHd"), QStringLiteral("学生答案"), this);
+    m_markSum = new QLabel(SumCaption, this);
+    m_markSum->setObjectName(QStringLiteral("Label3"));
     createAnswerControls();
-    m_txtDN->setText(QStringLiteral("0"));
+    m_answerOrMark->setText(QStringLiteral("0"));
 
     // Students, then kinds, down the left side.
     auto* students = new QVBoxLayout;
-    students->addWidget(captionFor(m_lstStudent, QStringLiteral("学生")));
-    students->addWidget(m_lstStudent, 1);
+    students->addWidget(captionFor(m_studentList, QStringLiteral("学生")));
+    students->addWidget(m_studentList, 1);
 
     auto* question = new QVBoxLayout;
     question->addLayout(questionsHeader());
-    question->addWidget(m_lstTm, 2);
-    question->addWidget(m_txtContent, 2);
-    question->addWidget(m_txtV, 2);
-    question->addWidget(m_Label3);
-    question->addWidget(m_txtHd, 2);
+    question->addWidget(m_questionList, 2);
+    question->addWidget(m_questionText, 2);
+    question->addWidget(m_standardAnswer, 2);
+    question->addWidget(m_markSum);
+    question->addWidget(m_studentAnswer, 2);
     question->addLayout(answerRow(QStringLiteral("得分")));
     question->addLayout(buttonRow());
 
@@ -94,43 +94,43 @@ void frmStudentLog::buildControls()
 void frmStudentLog::LoadMYExamCategory(const QString& paper, const QString& kind, const QString& entry,
                                        QPlainTextEdit* box)
 {
-    m_txtV->clear();
-    m_txtHd->clear();
+    m_standardAnswer->clear();
+    m_studentAnswer->clear();
     const QuestionView view = showQuestion(paper, kind, entry, box);
-    m_txtV->setPlainText(view.standardAnswer);
+    m_standardAnswer->setPlainText(view.standardAnswer);
     showStudentAnswer(kind, entry);
 }
 
 void frmStudentLog::showStudentAnswer(const QString& kind, const QString& entry)
 {
-    const QString student = selectedText(m_lstStudent);
+    const QString student = selectedText(m_studentList);
     if (student.isEmpty()) {
-        m_txtHd->clear();
+        m_studentAnswer->clear();
         return;
     }
-    m_txtHd->setPlainText(StoredAnswer(CurrentDb(), {m_paper, student, kind, QuestionEntryId(entry)}));
+    m_studentAnswer->setPlainText(StoredAnswer(CurrentDb(), {m_paper, student, kind, QuestionEntryId(entry)}));
 }
 
-void frmStudentLog::lstStudent_Click()
+void frmStudentLog::showSelectedStudentAnswer()
 {
     // The answer on screen is always the one the mark will go to.
-    const QString kind = selectedText(m_lstTx);
-    const QString entry = selectedText(m_lstTm);
+    const QString kind = selectedText(m_kindList);
+    const QString entry = selectedText(m_questionList);
     if (!kind.isEmpty() && !entry.isEmpty())
         showStudentAnswer(kind, entry);
 }
 
-void frmStudentLog::Command1_Click()
+void frmStudentLog::submit()
 {
-    const QString student = selectedText(m_lstStudent);
-    const QString kind = selectedText(m_lstTx);
-    const QString entry = selectedText(m_lstTm);
+    const QString student = selectedText(m_studentList);
+    const QString kind = selectedText(m_kindList);
+    const QString entry = selectedText(m_questionList);
     if (student.isEmpty() || kind.isEmpty() || entry.isEmpty()) {
         PlainMsgBox(QStringLiteral("请先选择学生、题型和题目。"));
         return;
     }
     const AnswerKey key{m_paper, student, kind, QuestionEntryId(entry)};
-    const QString mark = m_txtDN->text();
+    const QString mark = m_answerOrMark->text();
     const std::optional<double> marks = QuestionMarks(CurrentDb(), m_paper, kind, key.questionId);
     if (!marks) {
         PlainMsgBox(QStringLiteral("试卷中已没有这道题,无法评分。"));
@@ -138,7 +138,7 @@ void frmStudentLog::Command1_Click()
     }
     if (!IsMarkWithin(mark, *marks)) {
         PlainMsgBox(QStringLiteral("得分必须是0到%1之间的数字。").arg(*marks));
-        m_txtDN->setFocus();
+        m_answerOrMark->setFocus();
         return;
     }
     if (!StoreMark(CurrentDb(), key, mark)) {
@@ -146,7 +146,7 @@ void frmStudentLog::Command1_Click()
         return;
     }
     // Unlike the examination window, the sum is shown after the last question too.
-    if (!SelectNextQuestion(m_lstTx, m_lstTm))
+    if (!SelectNextQuestion(m_kindList, m_questionList))
         AppMsgBox(QStringLiteral("评分完毕"), MsgBox::Information);
     showMarkSum();
 }
@@ -155,11 +155,11 @@ void frmStudentLog::showMarkSum()
 {
     // The marks of the kind selected now: after the last question of a kind
     // that is the next kind.
-    const QVariant sum = MarkSum(CurrentDb(), m_paper, selectedText(m_lstStudent), selectedText(m_lstTx));
-    m_Label3->setText(SumCaption + QLatin1Char(':') + (sum.isNull() ? QString() : QString::number(sum.toDouble())));
+    const QVariant sum = MarkSum(CurrentDb(), m_paper, selectedText(m_studentList), selectedText(m_kindList));
+    m_markSum->setText(SumCaption + QLatin1Char(':') + (sum.isNull() ? QString() : QString::number(sum.toDouble())));
 }
 
-void frmStudentLog::cmdEnd_Click()
+void frmStudentLog::finish()
 {
     if (AppMsgBox(QStringLiteral("您确认要退出吗?"), MsgBox::YesNo | MsgBox::Question) != MsgBox::No)
         EndProgram(0);

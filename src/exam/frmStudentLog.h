@@ -21,14 +21,14 @@ public:
 
 private:
     void buildControls();
-    void lstStudent_Click();
+    void showSelectedStudentAnswer();
     void showStudentAnswer(const QString& kind, const QString& entry);
-    void Command1_Click() override;
+    void submit() override;
     void showMarkSum();
-    void cmdEnd_Click() override;
+    void finish() override;
 
-    QListWidget* m_lstStudent;
-    QPlainTextEdit* m_txtV;
-    QPlainTextEdit* m_txtHd;
-    QLabel* m_Label3;
+    QListWidget* m_studentList;
+    QPlainTextEdit* m_standardAnswer;
+    QPlainTextEdit* m_studentAnswer;
+    QLabel* m_markSum;
 };

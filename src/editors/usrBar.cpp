@@ -19,20 +19,20 @@ constexpr int CloseLeftTwips = 4200;
 
 usrBar::usrBar(QWidget* parent)
     : QWidget(parent)
-    , m_IsBAddNew(addButton("IsBAddNew", QStringLiteral("新增"), 0))
-    , m_IsBEdit(addButton("IsBEdit", QStringLiteral("编辑"), 840))
-    , m_IsBDelData(addButton("IsBDelData", QStringLiteral("删除"), 1680))
-    , m_IsBSave(addButton("IsBSave", QStringLiteral("保存"), 2520))
-    , m_IsBCancel(addButton("IsBCancel", QStringLiteral("取消"), 3360))
-    , m_IsBClose(addButton("IsBClose", QStringLiteral("关闭"), CloseLeftTwips))
+    , m_addNew(addButton("IsBAddNew", QStringLiteral("新增"), 0))
+    , m_edit(addButton("IsBEdit", QStringLiteral("编辑"), 840))
+    , m_delete(addButton("IsBDelData", QStringLiteral("删除"), 1680))
+    , m_save(addButton("IsBSave", QStringLiteral("保存"), 2520))
+    , m_cancel(addButton("IsBCancel", QStringLiteral("取消"), 3360))
+    , m_close(addButton("IsBClose", QStringLiteral("关闭"), CloseLeftTwips))
 {
-    m_IsBSave->setEnabled(false);
-    ConnectGuarded(m_IsBAddNew, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { addNewPressed(); });
-    ConnectGuarded(m_IsBEdit, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { editPressed(); });
-    ConnectGuarded(m_IsBDelData, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { deletePressed(); });
-    ConnectGuarded(m_IsBSave, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { savePressed(); });
-    ConnectGuarded(m_IsBCancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cancelPressed(); });
-    ConnectGuarded(m_IsBClose, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { closePressed(); });
+    m_save->setEnabled(false);
+    ConnectGuarded(m_addNew, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { addNewPressed(); });
+    ConnectGuarded(m_edit, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { editPressed(); });
+    ConnectGuarded(m_delete, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { deletePressed(); });
+    ConnectGuarded(m_save, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { savePressed(); });
+    ConnectGuarded(m_cancel, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { cancelPressed(); });
+    ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { closePressed(); });
     // As wide as up to the right edge of 关闭, 5 twips higher than it.
     setFixedSize(pxSize(CloseLeftTwips + ButtonWidthTwips, ButtonHeightTwips + 5));
 }
@@ -77,7 +77,7 @@ void usrBar::addNewPressed()
 {
     emit AddNew();
     if (m_addNewOnce) {
-        m_IsBAddNew->setEnabled(false);
+        m_addNew->setEnabled(false);
         return;
     }
     m_barState = Adding;
@@ -113,7 +113,7 @@ void usrBar::deletePressed()
         return;
     }
     emit DelData();
-    m_IsBSave->setEnabled(false);
+    m_save->setEnabled(false);
 }
 
 void usrBar::closePressed()
@@ -124,17 +124,17 @@ void usrBar::closePressed()
 
 void usrBar::showBrowseButtons()
 {
-    m_IsBAddNew->setEnabled(true);
-    m_IsBEdit->setEnabled(true);
-    m_IsBDelData->setEnabled(true);
-    m_IsBCancel->setEnabled(true);
-    m_IsBSave->setEnabled(false);
+    m_addNew->setEnabled(true);
+    m_edit->setEnabled(true);
+    m_delete->setEnabled(true);
+    m_cancel->setEnabled(true);
+    m_save->setEnabled(false);
 }
 
 void usrBar::showEditButtons()
 {
-    m_IsBAddNew->setEnabled(false);
-    m_IsBEdit->setEnabled(false);
-    m_IsBDelData->setEnabled(false);
-    m_IsBSave->setEnabled(true);
+    m_addNew->setEnabled(false);
+    m_edit->setEnabled(false);
+    m_delete->setEnabled(false);
+    m_save->setEnabled(true);
 }

@@ -58,12 +58,12 @@ private:
     // 新增, 编辑 and 删除 disabled, 保存 enabled.
     void showEditButtons();
 
-    QPushButton* m_IsBAddNew;
-    QPushButton* m_IsBEdit;
-    QPushButton* m_IsBDelData;
-    QPushButton* m_IsBSave;
-    QPushButton* m_IsBCancel;
-    QPushButton* m_IsBClose;
+    QPushButton* m_addNew;
+    QPushButton* m_edit;
+    QPushButton* m_delete;
+    QPushButton* m_save;
+    QPushButton* m_cancel;
+    QPushButton* m_close;
     int m_barState = Browse;
     bool m_saveConfirmed = false;
     bool m_addNewOnce = false;

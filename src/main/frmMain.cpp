@@ -92,14 +92,14 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    auto* label1 = new QLabel(QStringLiteral("双击选题"), central);
-    label1->setObjectName(QStringLiteral("Label1"));
-    layout->addWidget(label1);
+    auto* listCaption = new QLabel(QStringLiteral("双击选题"), central);
+    listCaption->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(listCaption);
     buildList();
-    label1->setBuddy(m_lvw);
-    layout->addWidget(m_lvw, 1);
+    listCaption->setBuddy(m_paperList);
+    layout->addWidget(m_paperList, 1);
     buildBusyPanel();
-    layout->addWidget(m_Picture1);
+    layout->addWidget(m_busyPanel);
     setCentralWidget(central);
     buildMenus();
 
@@ -122,37 +122,37 @@ MainWindowHost* frmMain::create()
 
 void frmMain::buildList()
 {
-    m_lvw = new QTreeWidget(this);
-    m_lvw->setObjectName(QStringLiteral("lvw"));
-    m_lvw->setRootIsDecorated(false);
-    m_lvw->setItemsExpandable(false);
-    m_lvw->setUniformRowHeights(true);
-    m_lvw->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_lvw->setHeaderLabels({QStringLiteral("考卷名称"), QStringLiteral("类型")});
-    m_lvw->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_lvw->header()->setStretchLastSection(false);
-    m_lvw->header()->resizeSection(1, 160);
-    m_lvw->viewport()->installEventFilter(this);
+    m_paperList = new QTreeWidget(this);
+    m_paperList->setObjectName(QStringLiteral("lvw"));
+    m_paperList->setRootIsDecorated(false);
+    m_paperList->setItemsExpandable(false);
+    m_paperList->setUniformRowHeights(true);
+    m_paperList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_paperList->setHeaderLabels({QStringLiteral("考卷名称"), QStringLiteral("类型")});
+    m_paperList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_paperList->header()->setStretchLastSection(false);
+    m_paperList->header()->resizeSection(1, 160);
+    m_paperList->viewport()->installEventFilter(this);
 }
 
 void frmMain::buildBusyPanel()
 {
-    m_Picture1 = new QFrame(this);
-    m_Picture1->setObjectName(QStringLiteral("Picture1"));
-    m_Picture1->setFrameShape(QFrame::StyledPanel);
-    auto* layout = new QHBoxLayout(m_Picture1);
-    auto* waiting = new QLabel(QStringLiteral("正在处理数据,请等待..."), m_Picture1);
+    m_busyPanel = new QFrame(this);
+    m_busyPanel->setObjectName(QStringLiteral("Picture1"));
+    m_busyPanel->setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QHBoxLayout(m_busyPanel);
+    auto* waiting = new QLabel(QStringLiteral("正在处理数据,请等待..."), m_busyPanel);
     waiting->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(waiting);
-    m_pB = new QProgressBar(m_Picture1);
-    m_pB->setObjectName(QStringLiteral("pB"));
-    m_pB->setTextVisible(false);
-    m_pB->hide();
-    layout->addWidget(m_pB, 1);
-    m_lblPer = new QLabel(m_Picture1);
-    m_lblPer->setObjectName(QStringLiteral("lblPer"));
-    layout->addWidget(m_lblPer);
-    m_Picture1->hide();
+    m_progress = new QProgressBar(m_busyPanel);
+    m_progress->setObjectName(QStringLiteral("pB"));
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    layout->addWidget(m_progress, 1);
+    m_progressPercent = new QLabel(m_busyPanel);
+    m_progressPercent->setObjectName(QStringLiteral("lblPer"));
+    layout->addWidget(m_progressPercent);
+    m_busyPanel->hide();
 }
 
 void frmMain::addItem(QMenu* menu, const QString& caption, const QString& name, const std::function<void()>& action)
@@ -175,53 +175,52 @@ void frmMain::buildMenus()
     QMenuBar* bar = menuBar();
 
     // The five items of "基本设置" open their windows for levels 1 and 2 only.
-    QMenu* mnuBas = bar->addMenu(QStringLiteral("基本设置"));
-    mnuBas->setObjectName(QStringLiteral("mnuBas"));
-    addItem(mnuBas, QStringLiteral("管理员设置"), QStringLiteral("mnuAdmin"),
+    QMenu* settingsMenu = bar->addMenu(QStringLiteral("基本设置"));
+    settingsMenu->setObjectName(QStringLiteral("mnuBas"));
+    addItem(settingsMenu, QStringLiteral("管理员设置"), QStringLiteral("mnuAdmin"),
             administration([this] { m_windows.open<frmUser>(this); }));
-    addItem(mnuBas, QStringLiteral("学校管理"), QStringLiteral("mnuManageSchool"),
+    addItem(settingsMenu, QStringLiteral("学校管理"), QStringLiteral("mnuManageSchool"),
             administration(recordEditor(QStringLiteral("学校"))));
-    addItem(mnuBas, QStringLiteral("班级管理"), QStringLiteral("mnuClass"),
+    addItem(settingsMenu, QStringLiteral("班级管理"), QStringLiteral("mnuClass"),
             administration(recordEditor(QStringLiteral("班级"))));
-    addItem(mnuBas, QStringLiteral("教师管理"), QStringLiteral("mnuManage"),
+    addItem(settingsMenu, QStringLiteral("教师管理"), QStringLiteral("mnuManage"),
             administration(recordEditor(QStringLiteral("教师"))));
-    addItem(mnuBas, QStringLiteral("考生管理"), QStringLiteral("mnuManageStudent"),
+    addItem(settingsMenu, QStringLiteral("考生管理"), QStringLiteral("mnuManageStudent"),
             administration(recordEditor(QStringLiteral("学生"))));
 
     // The question editors and the composition windows open for every
     // signed-in user.
-    QMenu* mnuProblem = bar->addMenu(QStringLiteral("试题录入"));
-    mnuProblem->setObjectName(QStringLiteral("mnuProblem"));
-    addItem(mnuProblem, QStringLiteral("类型录入"), QStringLiteral("mnuStep"), recordEditor(QStringLiteral("类型")));
-    addItem(mnuProblem, QStringLiteral("选择题录入"), QStringLiteral("menLoadXZ"),
+    QMenu* questionMenu = bar->addMenu(QStringLiteral("试题录入"));
+    questionMenu->setObjectName(QStringLiteral("mnuProblem"));
+    addItem(questionMenu, QStringLiteral("类型录入"), QStringLiteral("mnuStep"), recordEditor(QStringLiteral("类型")));
+    addItem(questionMenu, QStringLiteral("选择题录入"), QStringLiteral("menLoadXZ"),
             recordEditor(QStringLiteral("选择题")));
-    addItem(mnuProblem, QStringLiteral("填空题录入"), QStringLiteral("menLoadTK"),
+    addItem(questionMenu, QStringLiteral("填空题录入"), QStringLiteral("menLoadTK"),
             recordEditor(QStringLiteral("填空题")));
-    addItem(mnuProblem, QStringLiteral("计算题录入"), QStringLiteral("menLoadJS"),
+    addItem(questionMenu, QStringLiteral("计算题录入"), QStringLiteral("menLoadJS"),
             recordEditor(QStringLiteral("计算题")));
-    addItem(mnuProblem, QStringLiteral("简答题录入"), QStringLiteral("menLoadJD"),
+    addItem(questionMenu, QStringLiteral("简答题录入"), QStringLiteral("menLoadJD"),
             recordEditor(QStringLiteral("简答题")));
-    addItem(mnuProblem, QStringLiteral("设计题录入"), QStringLiteral("menLoadDesign"),
+    addItem(questionMenu, QStringLiteral("设计题录入"), QStringLiteral("menLoadDesign"),
             recordEditor(QStringLiteral("设计题")));
 
-    m_mnuStart = bar->addMenu(QStringLiteral("试卷"));
-    m_mnuStart->setObjectName(QStringLiteral("mnuStart"));
-    addItem(m_mnuStart, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"),
+    m_paperMenu = bar->addMenu(QStringLiteral("试卷"));
+    m_paperMenu->setObjectName(QStringLiteral("mnuStart"));
+    addItem(m_paperMenu, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"),
             [this] { m_windows.open<frmExam>(this); });
-    addItem(m_mnuStart, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"),
+    addItem(m_paperMenu, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"),
             [this] { m_windows.open<frmHand>(this); });
-    addItem(m_mnuStart, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
-    m_mnuStart->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
-    addItem(m_mnuStart, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
+    addItem(m_paperMenu, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
+    m_paperMenu->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
+    addItem(m_paperMenu, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
 
     // "关于" and "退出" are menus without items: choosing the title acts.
-    QAction* mnuAbout = bar->addAction(QStringLiteral("关于"));
-    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
-    ConnectGuarded(mnuAbout, &QAction::triggered, this, OnFailure::EndProgram,
-                   [this] { m_windows.open<frmAbout>(this); });
-    QAction* mnuEnd = bar->addAction(QStringLiteral("退出"));
-    mnuEnd->setObjectName(QStringLiteral("mnuEnd"));
-    ConnectGuarded(mnuEnd, &QAction::triggered, this, OnFailure::EndProgram, [] { EndProgram(0); });
+    QAction* about = bar->addAction(QStringLiteral("关于"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    ConnectGuarded(about, &QAction::triggered, this, OnFailure::EndProgram, [this] { m_windows.open<frmAbout>(this); });
+    QAction* quit = bar->addAction(QStringLiteral("退出"));
+    quit->setObjectName(QStringLiteral("mnuEnd"));
+    ConnectGuarded(quit, &QAction::triggered, this, OnFailure::EndProgram, [] { EndProgram(0); });
 }
 
 void frmMain::ListViewLoadData()
@@ -236,15 +235,15 @@ void frmMain::ListViewLoadData()
     // box too: the selected paper stays selected while it is listed.
     const QTreeWidgetItem* selected = selectedItem();
     const QString selectedKey = selected ? selected->data(0, KeyRole).toString() : QString();
-    m_lvw->clear();
+    m_paperList->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const ListedPaper& paper : papers) {
-        auto* item = new QTreeWidgetItem(m_lvw, {paper.name, paper.category});
+        auto* item = new QTreeWidgetItem(m_paperList, {paper.name, paper.category});
         const QString key = QLatin1Char('a') + paper.name;
         item->setData(0, KeyRole, key);
         item->setIcon(0, icon);
         if (key == selectedKey)
-            m_lvw->setCurrentItem(item);
+            m_paperList->setCurrentItem(item);
     }
 }
 
@@ -263,23 +262,23 @@ void frmMain::refreshPaperList()
 
 void frmMain::setBusy(bool busy)
 {
-    m_Picture1->setVisible(busy);
+    m_busyPanel->setVisible(busy);
     QCoreApplication::processEvents();
 }
 
 void frmMain::setProgressMaximum(int maximum)
 {
-    m_pB->setMaximum(maximum);
+    m_progress->setMaximum(maximum);
 }
 
 void frmMain::setProgress(int value)
 {
-    m_pB->setValue(value);
+    m_progress->setValue(value);
 }
 
 void frmMain::setProgressVisible(bool visible)
 {
-    m_pB->setVisible(visible);
+    m_progress->setVisible(visible);
 }
 
 bool frmMain::event(QEvent* event)
@@ -292,13 +291,13 @@ bool frmMain::event(QEvent* event)
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_lvw->viewport()) {
+    if (watched == m_paperList->viewport()) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             RunGuarded(OnFailure::EndProgram, [this] { openSelectedPaper(); });
         } else if (event->type() == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::RightButton)
-                m_mnuStart->popup(mouse->globalPosition().toPoint());
+                m_paperMenu->popup(mouse->globalPosition().toPoint());
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -312,7 +311,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 QTreeWidgetItem* frmMain::selectedItem() const
 {
-    const QList<QTreeWidgetItem*> selected = m_lvw->selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_paperList->selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
@@ -330,7 +329,7 @@ std::optional<QString> frmMain::confirmSelectedPaper(const QString& before, cons
 void frmMain::openSelectedPaper()
 {
     const QTreeWidgetItem* item = selectedItem();
-    if (m_lvw->topLevelItemCount() == 0 || !item)
+    if (m_paperList->topLevelItemCount() == 0 || !item)
         return;
     const QString paper = item->text(0);
     SignIn().SelectedPaper = paper;
@@ -350,7 +349,7 @@ void frmMain::openSelectedPaper()
 
 void frmMain::writePaperDocument()
 {
-    m_lvw->setFocus();
+    m_paperList->setFocus();
     const std::optional<QString> paper =
         confirmSelectedPaper(QStringLiteral("您确认要生成试卷 "), QStringLiteral("对应的试卷文档吗?"));
     if (!paper)

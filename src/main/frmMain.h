@@ -61,10 +61,10 @@ private:
     void deleteSelectedPaper();
     void openSelectedPaper();
 
-    QTreeWidget* m_lvw = nullptr;
-    QFrame* m_Picture1 = nullptr;
-    QProgressBar* m_pB = nullptr;
-    QLabel* m_lblPer = nullptr;
-    QMenu* m_mnuStart = nullptr;
+    QTreeWidget* m_paperList = nullptr;
+    QFrame* m_busyPanel = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_progressPercent = nullptr;
+    QMenu* m_paperMenu = nullptr;
     ChildWindows m_windows;
 };

@@ -101,7 +101,7 @@ QStringList paperLines()
     QSqlQuery query(CurrentDb().database());
     for (const QString& kind : Kinds) {
         lines.append(kind + QStringLiteral("( 共200小题每题1分, 小计200分 )\r\n"));
-        ExecuteQuery(query, QStringLiteral("SELECT 题目 FROM %1 ORDER BY ID").arg(kind));
+        ExecuteStatement(query, QStringLiteral("SELECT 题目 FROM %1 ORDER BY ID").arg(kind));
         for (int n = 1; query.next(); ++n) {
             QString block =
                 QString::number(n) + QStringLiteral(". ") + query.value(0).toString() + QStringLiteral("\r\n");
@@ -163,8 +163,8 @@ void LookupPerField(benchmark::State& state)
         QSqlQuery rows(CurrentDb().database());
         for (const QString& kind : Kinds) {
             document.appendText(kind + QStringLiteral("( 共200小题每题1分, 小计200分 )\r\n"));
-            ExecuteQuery(rows, QStringLiteral("SELECT 题目编号 FROM 试卷 WHERE 试卷名称 = ? AND 题目类型 = ?"),
-                         {Paper, kind});
+            ExecuteStatement(rows, QStringLiteral("SELECT 题目编号 FROM 试卷 WHERE 试卷名称 = ? AND 题目类型 = ?"),
+                             {Paper, kind});
             for (int n = 1; rows.next(); ++n) {
                 const QVariant id = rows.value(0);
                 document.appendText(QString::number(n) + QStringLiteral(". ")

@@ -545,10 +545,10 @@ Recordset::Written Recordset::writeRow(int index) const
     qint64 rowid = row.rowid;
     if (row.state == Row::State::Added) {
         if (columns.isEmpty()) {
-            ExecuteQuery(query, QStringLiteral("insert into %1 default values").arg(table), {});
+            ExecuteStatement(query, QStringLiteral("insert into %1 default values").arg(table), {});
         } else {
             const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-            ExecuteQuery(
+            ExecuteStatement(
                 query,
                 QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
                 values);
@@ -576,7 +576,7 @@ void Recordset::changeIfUnchanged(const QString& change, const QVariantList& val
         bound << original[c];
     }
     QSqlQuery query(database);
-    ExecuteQuery(query, change + QStringLiteral(" where ") + match.join(QStringLiteral(" and ")), bound);
+    ExecuteStatement(query, change + QStringLiteral(" where ") + match.join(QStringLiteral(" and ")), bound);
     if (query.numRowsAffected() > 0)
         return;
     // The comparison in the statement misses text that the file holds in
@@ -591,7 +591,7 @@ void Recordset::changeIfUnchanged(const QString& change, const QVariantList& val
         unchanged = identical(now[c], original[c]);
     if (!unchanged)
         throw DbError(DbError::RecordChanged, refusal);
-    ExecuteQuery(query, change + QStringLiteral(" where rowid = ?"), values + QVariantList{rowid});
+    ExecuteStatement(query, change + QStringLiteral(" where rowid = ?"), values + QVariantList{rowid});
     transaction.commit();
 }
 
@@ -606,10 +606,10 @@ QVariantList Recordset::readRow(qint64 rowid) const
         columns << QuoteIdentifier(database, name);
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    ExecuteQuery(query,
-                 QStringLiteral("select %1 from %2 where rowid = ?")
-                     .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(database, s.table)),
-                 {rowid});
+    ExecuteStatement(query,
+                     QStringLiteral("select %1 from %2 where rowid = ?")
+                         .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(database, s.table)),
+                     {rowid});
     QVariantList values;
     if (query.next()) {
         for (int c = 0; c < s.columns; ++c)

@@ -91,13 +91,14 @@ TableShapes tableShapes(QSqlDatabase database)
 {
     TableShapes shapes;
     QSqlQuery tables(database);
-    ExecuteQuery(tables,
-                 QStringLiteral(
-                     "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    ExecuteStatement(
+        tables,
+        QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
     while (tables.next()) {
         const QString table = tables.value(0).toString();
         QSqlQuery columns(database);
-        ExecuteQuery(columns, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+        ExecuteStatement(columns, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
         QStringList shape;
         while (columns.next())
             shape << (columns.value(0).toString() + QLatin1Char(' ') + columns.value(1).toString()).toLower();

@@ -6,7 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-void ExecuteQuery(QSqlQuery& query, const QString& statement, const QVariantList& values)
+void ExecuteStatement(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
     if (!query.prepare(statement))
         throw DbError::fromSql(query.lastError());
@@ -19,7 +19,7 @@ void ExecuteQuery(QSqlQuery& query, const QString& statement, const QVariantList
 QVariant ExecuteStatement(QSqlDatabase database, const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(database);
-    ExecuteQuery(query, statement, values);
+    ExecuteStatement(query, statement, values);
     return query.next() ? query.value(0) : QVariant();
 }
 

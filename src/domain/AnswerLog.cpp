@@ -21,7 +21,7 @@ std::optional<QVariantList> firstRow(clsCurrentDb& db, const QString& statement,
 {
     QSqlQuery query(db.database());
     query.setForwardOnly(true);
-    ExecuteQuery(query, statement, values);
+    ExecuteStatement(query, statement, values);
     if (!query.next())
         return std::nullopt;
     QVariantList row;

@@ -32,7 +32,7 @@ QStringList firstColumn(clsCurrentDb& db, const QString& statement, const QVaria
 {
     QSqlQuery query(db.database());
     query.setForwardOnly(true);
-    ExecuteQuery(query, statement, values);
+    ExecuteStatement(query, statement, values);
     QStringList texts;
     while (query.next())
         texts.append(query.value(0).toString());

@@ -38,8 +38,8 @@ QList<PaperKindMark> PaperKindMarks(QSqlDatabase database, const QString& paper)
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    ExecuteQuery(query, QStringLiteral("SELECT 题目类型, 题目分值 FROM 试卷 WHERE 试卷名称 = ? ORDER BY rowid"),
-                 {paper});
+    ExecuteStatement(query, QStringLiteral("SELECT 题目类型, 题目分值 FROM 试卷 WHERE 试卷名称 = ? ORDER BY rowid"),
+                     {paper});
     QList<PaperKindMark> rows;
     while (query.next())
         rows.append({query.value(0).toString(), query.value(1)});
@@ -51,11 +51,11 @@ QList<PaperQuestion> PaperQuestionsOfKind(QSqlDatabase database, const QString& 
     const QString columns = printedColumns(checkedKind(kind));
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    ExecuteQuery(query,
-                 QStringLiteral("SELECT q.题目%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
-                                "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
-                     .arg(kind, columns),
-                 {paper, kind});
+    ExecuteStatement(query,
+                     QStringLiteral("SELECT q.题目%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
+                                    "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
+                         .arg(kind, columns),
+                     {paper, kind});
     const bool choice = kind == QStringLiteral("选择题");
     const bool namesDocument = kind == QStringLiteral("设计题") || kind == QStringLiteral("计算题");
     QList<PaperQuestion> questions;

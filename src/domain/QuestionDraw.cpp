@@ -125,7 +125,7 @@ void QuestionDraw::drawByShuffle(QSqlDatabase database, const Table& table, qint
 {
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    ExecuteQuery(query, QStringLiteral("SELECT ID FROM ") + checkedKind(table.kind));
+    ExecuteStatement(query, QStringLiteral("SELECT ID FROM ") + checkedKind(table.kind));
     std::vector<qint64> ids;
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();

@@ -50,7 +50,7 @@ DbError importFailure(const QString& what)
 QStringList column(QSqlDatabase database, const QString& statement, const QVariantList& values = {})
 {
     QSqlQuery query(database);
-    ExecuteQuery(query, statement, values);
+    ExecuteStatement(query, statement, values);
     QStringList result;
     while (query.next())
         result.append(query.value(0).toString());
@@ -67,7 +67,7 @@ struct SchemaColumn
 QList<SchemaColumn> schemaColumns(QSqlDatabase database, const QString& table)
 {
     QSqlQuery query(database);
-    ExecuteQuery(query, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
+    ExecuteStatement(query, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {table});
     QList<SchemaColumn> columns;
     while (query.next()) {
         columns.append({query.value(0).toString(),
@@ -225,10 +225,10 @@ qlonglong largestReference(QSqlDatabase database, const QString& kind)
 QList<ImportReport::RepeatedAnswer> repeatedAnswers(QSqlDatabase database)
 {
     QSqlQuery query(database);
-    ExecuteQuery(query,
-                 QStringLiteral("SELECT 试卷名称, 学生ID, 题目类型, 题目编号, count(*) FROM 试卷Log"
-                                " GROUP BY 试卷名称, 学生ID, 题目类型, 题目编号 HAVING count(*) > 1"
-                                " ORDER BY min(rowid)"));
+    ExecuteStatement(query,
+                     QStringLiteral("SELECT 试卷名称, 学生ID, 题目类型, 题目编号, count(*) FROM 试卷Log"
+                                    " GROUP BY 试卷名称, 学生ID, 题目类型, 题目编号 HAVING count(*) > 1"
+                                    " ORDER BY min(rowid)"));
     QList<ImportReport::RepeatedAnswer> repeated;
     while (query.next()) {
         repeated.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),

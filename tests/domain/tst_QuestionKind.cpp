@@ -20,7 +20,7 @@ namespace {
 QStringList tableColumns(const QString& table)
 {
     QSqlQuery query(CurrentDb().database());
-    ExecuteQuery(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    ExecuteStatement(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
     QStringList columns;
     while (query.next())
         columns << query.value(0).toString();
@@ -66,7 +66,7 @@ private slots:
         TestFolder folder;
         folder.exec(QStringLiteral("INSERT INTO %1 (题目) VALUES (?)").arg(table), {QStringLiteral("一道题")});
         QSqlQuery query(CurrentDb().database());
-        ExecuteQuery(query, QuestionKind::Find(table)->editorQuery);
+        ExecuteStatement(query, QuestionKind::Find(table)->editorQuery);
         QVERIFY(query.next());
         QStringList read;
         for (int column = 0; column < query.record().count(); ++column)

@@ -41,7 +41,8 @@ struct Question
 QList<Question> paperQuestions(clsCurrentDb& db, const QString& paper, int count)
 {
     QSqlQuery query(db.database());
-    ExecuteQuery(query, QStringLiteral("SELECT 题目类型, 题目编号 FROM 试卷 WHERE 试卷名称=? ORDER BY rowid"), {paper});
+    ExecuteStatement(query, QStringLiteral("SELECT 题目类型, 题目编号 FROM 试卷 WHERE 试卷名称=? ORDER BY rowid"),
+                     {paper});
     QList<Question> questions;
     while (questions.size() < count && query.next())
         questions.append({query.value(0).toString(), query.value(1).toString()});

@@ -14,7 +14,7 @@ QVariant StoredValue(const QString& statement, const QVariantList& values)
 QVariantList StoredRow(const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(CurrentDb().database());
-    ExecuteQuery(query, statement, values);
+    ExecuteStatement(query, statement, values);
     QVariantList row;
     if (query.next()) {
         for (int i = 0; i < query.record().count(); ++i)
@@ -26,7 +26,7 @@ QVariantList StoredRow(const QString& statement, const QVariantList& values)
 QStringList StoredTexts(const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(CurrentDb().database());
-    ExecuteQuery(query, statement, values);
+    ExecuteStatement(query, statement, values);
     QStringList texts;
     while (query.next())
         texts << query.value(0).toString();
@@ -36,7 +36,7 @@ QStringList StoredTexts(const QString& statement, const QVariantList& values)
 QList<QVariantMap> StoredRows(const QString& statement, const QVariantList& values)
 {
     QSqlQuery query(CurrentDb().database());
-    ExecuteQuery(query, statement, values);
+    ExecuteStatement(query, statement, values);
     QList<QVariantMap> rows;
     while (query.next()) {
         const QSqlRecord record = query.record();

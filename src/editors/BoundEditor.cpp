@@ -162,7 +162,7 @@ BoundEditor::BoundEditor(const EditorDefinition& definition, QWidget* parent)
     bindRecordset();
     m_addingRecord = false;
     m_editingRecord = false;
-    adoPrimaryRS_MoveComplete();
+    showCurrentRecord();
     installKeyPreview();
 }
 
@@ -190,10 +190,10 @@ void BoundEditor::buildFields()
         label->setObjectName(QStringLiteral("lblLabels_%1").arg(index));
         label->setGeometry(pxRect(MarginTwips, top, LabelWidthTwips, BoxHeightTwips));
         label->setEnabled(!(field.flags & EditorDefinition::CaptionDisabled));
-        m_lblLabels.append(label);
+        m_fieldCaptions.append(label);
 
         QWidget* box = buildBox(QStringLiteral("txtFields_%1").arg(index), field.flags, top, height);
-        m_txtFields.append(box);
+        m_fieldBoxes.append(box);
         if (field.coveringCombo.isEmpty()) {
             label->setBuddy(box);
         } else {
@@ -300,35 +300,35 @@ QSize BoundEditor::startingSize() const
 
 void BoundEditor::buildButtons()
 {
-    m_picButtons = new QWidget(this);
-    m_picButtons->setObjectName(QStringLiteral("picButtons"));
+    m_commandBar = new QWidget(this);
+    m_commandBar->setObjectName(QStringLiteral("picButtons"));
     const auto button = [this](const char* name, const QString& caption, int place, void (BoundEditor::*command)()) {
-        auto* b = new QPushButton(caption, m_picButtons);
+        auto* b = new QPushButton(caption, m_commandBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(pxRect(place * ButtonWidthTwips, 0, ButtonWidthTwips, BarHeightTwips));
         if (command)
             connectCommand(b, command);
         return b;
     };
-    m_cmdAdd = button("cmdAdd", QStringLiteral("添加(&A)"), 0, &BoundEditor::Add);
-    m_cmdEdit = button("cmdEdit", QStringLiteral("编辑(&E)"), 1, &BoundEditor::Edit);
-    m_cmdDelete = button("cmdDelete", QStringLiteral("删除(&D)"), 2, &BoundEditor::Delete);
-    m_cmdRefresh = button("cmdRefresh", QStringLiteral("刷新(&R)"), 3, &BoundEditor::Refresh);
-    m_cmdClose = button("cmdClose", QStringLiteral("关闭(&C)"), 4, nullptr);
-    m_cmdUpdate = button("cmdUpdate", QStringLiteral("更新(&U)"), 0, &BoundEditor::Update);
-    m_cmdCancel = button("cmdCancel", QStringLiteral("取消(&C)"), 1, &BoundEditor::Cancel);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    m_cmdUpdate->hide();
-    m_cmdCancel->hide();
+    m_add = button("cmdAdd", QStringLiteral("添加(&A)"), 0, &BoundEditor::Add);
+    m_edit = button("cmdEdit", QStringLiteral("编辑(&E)"), 1, &BoundEditor::Edit);
+    m_delete = button("cmdDelete", QStringLiteral("删除(&D)"), 2, &BoundEditor::Delete);
+    m_refresh = button("cmdRefresh", QStringLiteral("刷新(&R)"), 3, &BoundEditor::Refresh);
+    m_close = button("cmdClose", QStringLiteral("关闭(&C)"), 4, nullptr);
+    m_update = button("cmdUpdate", QStringLiteral("更新(&U)"), 0, &BoundEditor::Update);
+    m_cancel = button("cmdCancel", QStringLiteral("取消(&C)"), 1, &BoundEditor::Cancel);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    m_update->hide();
+    m_cancel->hide();
 }
 
 void BoundEditor::buildStatusBar()
 {
-    m_picStatBox = new QWidget(this);
-    m_picStatBox->setObjectName(QStringLiteral("picStatBox"));
+    m_navigationBar = new QWidget(this);
+    m_navigationBar->setObjectName(QStringLiteral("picStatBox"));
     const auto button = [this](const char* name, const QString& accessibleName, Picture picture, int left,
                                void (BoundEditor::*command)()) {
-        auto* b = new QPushButton(m_picStatBox);
+        auto* b = new QPushButton(m_navigationBar);
         b->setObjectName(QString::fromLatin1(name));
         b->setAccessibleName(accessibleName);
         if (m_definition.behaviour.pictures) {
@@ -339,19 +339,19 @@ void BoundEditor::buildStatusBar()
         connectCommand(b, command);
         return b;
     };
-    m_cmdFirst = button("cmdFirst", QStringLiteral("第一条记录"), Picture::First, 0, &BoundEditor::First);
-    m_cmdPrevious = button("cmdPrevious", QStringLiteral("上一条记录"), Picture::Previous, NavigationWidthTwips,
-                           &BoundEditor::Previous);
-    m_lblStatus = new QLabel(m_picStatBox);
-    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_lblStatus->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_lblStatus->setLineWidth(1);
-    m_lblStatus->setAutoFillBackground(true);
-    QPalette palette = m_lblStatus->palette();
+    m_first = button("cmdFirst", QStringLiteral("第一条记录"), Picture::First, 0, &BoundEditor::First);
+    m_previous = button("cmdPrevious", QStringLiteral("上一条记录"), Picture::Previous, NavigationWidthTwips,
+                        &BoundEditor::Previous);
+    m_status = new QLabel(m_navigationBar);
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_status->setLineWidth(1);
+    m_status->setAutoFillBackground(true);
+    QPalette palette = m_status->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    m_lblStatus->setPalette(palette);
-    m_cmdNext = button("cmdNext", QStringLiteral("下一条记录"), Picture::Next, 0, &BoundEditor::Next);
-    m_cmdLast = button("cmdLast", QStringLiteral("最后一条记录"), Picture::Last, 0, &BoundEditor::Last);
+    m_status->setPalette(palette);
+    m_next = button("cmdNext", QStringLiteral("下一条记录"), Picture::Next, 0, &BoundEditor::Next);
+    m_last = button("cmdLast", QStringLiteral("最后一条记录"), Picture::Last, 0, &BoundEditor::Last);
 }
 
 void BoundEditor::bindRecordset()
@@ -374,7 +374,7 @@ void BoundEditor::bindRecordset()
                     [](const EditorDefinition::Field& f) { return !f.coveringCombo.isEmpty(); });
     for (int index = 0; index < m_definition.fields.size(); ++index) {
         const EditorDefinition::Field& field = m_definition.fields.at(index);
-        QWidget* box = m_txtFields.at(index);
+        QWidget* box = m_fieldBoxes.at(index);
         if (field.flags & EditorDefinition::Password) {
             auto* line = static_cast<QLineEdit*>(box);
             connect(line, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
@@ -402,7 +402,7 @@ void BoundEditor::bindRecordset()
         }
     }
     // After the bindings, so that every box shows the new record first.
-    ConnectGuarded(rs, &Recordset::MoveComplete, this, OnFailure::EndProgram, [this] { adoPrimaryRS_MoveComplete(); });
+    ConnectGuarded(rs, &Recordset::MoveComplete, this, OnFailure::EndProgram, [this] { showCurrentRecord(); });
 }
 
 void BoundEditor::installKeyPreview()
@@ -414,7 +414,7 @@ void BoundEditor::installKeyPreview()
             control->installEventFilter(this);
     }
     if (examNumberBox()) {
-        for (QWidget* box : std::as_const(m_txtFields))
+        for (QWidget* box : std::as_const(m_fieldBoxes))
             box->installEventFilter(this);
     }
 }
@@ -431,7 +431,7 @@ void BoundEditor::Add()
     if (!(rs->IsBOF() && rs->IsEOF()))
         m_savedBookmark = rs->Bookmark();
     rs->AddNew();
-    m_lblStatus->setText(QStringLiteral("添加记录"));
+    m_status->setText(QStringLiteral("添加记录"));
     if (m_definition.behaviour.setUpAgainOnAdd)
         setUpAgain();
     m_addingRecord = true;
@@ -440,7 +440,7 @@ void BoundEditor::Add()
 
 void BoundEditor::Edit()
 {
-    m_lblStatus->setText(QStringLiteral("编辑记录"));
+    m_status->setText(QStringLiteral("编辑记录"));
     m_editingRecord = true;
     SwitchButtonBar(false);
 }
@@ -538,15 +538,15 @@ void BoundEditor::Previous()
 
 void BoundEditor::SwitchButtonBar(bool browsing)
 {
-    for (QPushButton* button : {m_cmdAdd, m_cmdEdit, m_cmdDelete, m_cmdClose, m_cmdRefresh})
+    for (QPushButton* button : {m_add, m_edit, m_delete, m_close, m_refresh})
         button->setVisible(browsing);
-    m_cmdUpdate->setVisible(!browsing);
-    m_cmdCancel->setVisible(!browsing);
-    for (QPushButton* button : {m_cmdFirst, m_cmdPrevious, m_cmdNext, m_cmdLast})
+    m_update->setVisible(!browsing);
+    m_cancel->setVisible(!browsing);
+    for (QPushButton* button : {m_first, m_previous, m_next, m_last})
         button->setEnabled(browsing);
 }
 
-void BoundEditor::adoPrimaryRS_MoveComplete()
+void BoundEditor::showCurrentRecord()
 {
     showPasswordMask();
     showCoveredInCombos();
@@ -557,7 +557,7 @@ void BoundEditor::adoPrimaryRS_MoveComplete()
 void BoundEditor::showPosition()
 {
     const int position = m_adoPrimaryRS->AbsolutePosition();
-    m_lblStatus->setText(position >= 1 ? QStringLiteral("Record: ") + QString::number(position) : QString());
+    m_status->setText(position >= 1 ? QStringLiteral("Record: ") + QString::number(position) : QString());
 }
 
 void BoundEditor::setUpAgain()
@@ -583,7 +583,7 @@ void BoundEditor::showCoveredInCombos()
     for (int index = 0; index < m_definition.fields.size(); ++index) {
         const QString& name = m_definition.fields.at(index).coveringCombo;
         if (!name.isEmpty())
-            findChild<QComboBox*>(name)->setEditText(BoxText(m_txtFields.at(index)).value_or(QString()));
+            findChild<QComboBox*>(name)->setEditText(BoxText(m_fieldBoxes.at(index)).value_or(QString()));
     }
     m_showingRecord = false;
 }
@@ -597,7 +597,7 @@ void BoundEditor::writeCombo(QComboBox* combo, const QString& column)
         return;
     for (int index = 0; index < m_definition.fields.size(); ++index) {
         if (m_definition.fields.at(index).coveringCombo == combo->objectName())
-            static_cast<QLineEdit*>(m_txtFields.at(index))->setText(text);
+            static_cast<QLineEdit*>(m_fieldBoxes.at(index))->setText(text);
     }
     Recordset* rs = m_adoPrimaryRS.get();
     if (rs->CurrentRow() >= 0 && rs->Value(column).toString() != text)
@@ -677,13 +677,13 @@ int BoundEditor::fieldWith(int flag) const
 QWidget* BoundEditor::examNumberBox() const
 {
     const int index = fieldWith(EditorDefinition::ExamNumber);
-    return index >= 0 ? m_txtFields.at(index) : nullptr;
+    return index >= 0 ? m_fieldBoxes.at(index) : nullptr;
 }
 
 QWidget* BoundEditor::passwordBox() const
 {
     const int index = fieldWith(EditorDefinition::Password);
-    return index >= 0 ? m_txtFields.at(index) : nullptr;
+    return index >= 0 ? m_fieldBoxes.at(index) : nullptr;
 }
 
 QString BoundEditor::passwordColumn() const
@@ -713,7 +713,7 @@ bool BoundEditor::eventFilter(QObject* watched, QEvent* event)
         if (watched == passwordBox())
             RunGuarded(OnFailure::EndProgram, [this] { storeTypedPassword(); });
         if (LeavesTheBox(static_cast<QFocusEvent*>(event)) && !m_restoringFocus && examNumberBox()
-            && m_txtFields.contains(static_cast<QWidget*>(watched)))
+            && m_fieldBoxes.contains(static_cast<QWidget*>(watched)))
             RunWhenPressIsDone(this, [this] { RunGuarded(OnFailure::EndProgram, [this] { checkExamNumber(); }); });
     }
     return QWidget::eventFilter(watched, event);
@@ -782,18 +782,18 @@ void BoundEditor::arrange()
 {
     const int innerWidth = width() * TwipsPerPixel;
     const int innerHeight = height() * TwipsPerPixel;
-    m_picStatBox->setGeometry(pxRect(0, innerHeight - BarHeightTwips, innerWidth, BarHeightTwips));
-    m_picButtons->setGeometry(pxRect(0, innerHeight - 2 * BarHeightTwips, innerWidth, BarHeightTwips));
+    m_navigationBar->setGeometry(pxRect(0, innerHeight - BarHeightTwips, innerWidth, BarHeightTwips));
+    m_commandBar->setGeometry(pxRect(0, innerHeight - 2 * BarHeightTwips, innerWidth, BarHeightTwips));
     if (m_definition.behaviour.gridStretched) {
         m_grid->setGeometry(
             pxRect(0, m_gridTop, innerWidth, innerHeight - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
     }
     const int outerWidth = innerWidth + FrameWidthTwips;
     const int statusWidth = outerWidth - StatusWidthLessTwips;
-    m_lblStatus->setGeometry(pxRect(StatusLeftTwips, 0, statusWidth, BarHeightTwips));
+    m_status->setGeometry(pxRect(StatusLeftTwips, 0, statusWidth, BarHeightTwips));
     const int nextLeft = statusWidth + NextFromStatusTwips;
-    m_cmdNext->setGeometry(pxRect(nextLeft, 0, NavigationWidthTwips, BarHeightTwips));
-    m_cmdLast->setGeometry(pxRect(nextLeft + LastFromNextTwips, 0, NavigationWidthTwips, BarHeightTwips));
+    m_next->setGeometry(pxRect(nextLeft, 0, NavigationWidthTwips, BarHeightTwips));
+    m_last->setGeometry(pxRect(nextLeft + LastFromNextTwips, 0, NavigationWidthTwips, BarHeightTwips));
 }
 
 void BoundEditor::resizeEvent(QResizeEvent* event)

@@ -75,7 +75,7 @@ private:
     void Last();
 
     void SwitchButtonBar(bool browsing);
-    void adoPrimaryRS_MoveComplete();
+    void showCurrentRecord();
     void showPosition();
     void arrange();
     // Runs the window's command for a navigation key; true when it navigated.
@@ -112,8 +112,8 @@ private:
     bool m_editingRecord = false;
     QVariant m_savedBookmark;
 
-    QList<QWidget*> m_txtFields;
-    QList<QLabel*> m_lblLabels;
+    QList<QWidget*> m_fieldBoxes;
+    QList<QLabel*> m_fieldCaptions;
     QList<QComboBox*> m_combos;
     QList<FieldBinding*> m_bindings;
     QTableView* m_grid = nullptr;
@@ -121,20 +121,20 @@ private:
     GridBinding* m_gridBinding = nullptr;
     int m_gridTop = 0;
 
-    QWidget* m_picButtons = nullptr;
-    QPushButton* m_cmdAdd = nullptr;
-    QPushButton* m_cmdEdit = nullptr;
-    QPushButton* m_cmdDelete = nullptr;
-    QPushButton* m_cmdRefresh = nullptr;
-    QPushButton* m_cmdClose = nullptr;
-    QPushButton* m_cmdUpdate = nullptr;
-    QPushButton* m_cmdCancel = nullptr;
-    QWidget* m_picStatBox = nullptr;
-    QPushButton* m_cmdFirst = nullptr;
-    QPushButton* m_cmdPrevious = nullptr;
-    QPushButton* m_cmdNext = nullptr;
-    QPushButton* m_cmdLast = nullptr;
-    QLabel* m_lblStatus = nullptr;
+    QWidget* m_commandBar = nullptr;
+    QPushButton* m_add = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QPushButton* m_close = nullptr;
+    QPushButton* m_update = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QWidget* m_navigationBar = nullptr;
+    QPushButton* m_first = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_last = nullptr;
+    QLabel* m_status = nullptr;
 
     bool m_showingRecord = false;
     bool m_restoringFocus = false;

@@ -89,33 +89,32 @@ frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint)
-    , m_lblTitle(addLabel(this, "lblTitle", ShortTitle(), pxRect(255, 240, 5220, 480)))
-    , m_lblVersion(addLabel(this, "lblVersion", VersionText(), pxRect(255, 780, 5220, 225)))
-    , m_lblDescription(
-          addLabel(this, "lblDescription", QString::fromUtf8(DescriptionText), pxRect(255, 1125, 5220, 1170)))
-    , m_lblDisclaimer(addLabel(this, "lblDisclaimer", QString::fromUtf8(DisclaimerText), pxRect(255, 2625, 3870, 825)))
-    , m_cmdOK(new QPushButton(QStringLiteral("确定"), this))
-    , m_cmdSysInfo(new QPushButton(QStringLiteral("系统信息(&S)..."), this))
+    , m_title(addLabel(this, "lblTitle", ShortTitle(), pxRect(255, 240, 5220, 480)))
+    , m_version(addLabel(this, "lblVersion", VersionText(), pxRect(255, 780, 5220, 225)))
+    , m_description(addLabel(this, "lblDescription", QString::fromUtf8(DescriptionText), pxRect(255, 1125, 5220, 1170)))
+    , m_disclaimer(addLabel(this, "lblDisclaimer", QString::fromUtf8(DisclaimerText), pxRect(255, 2625, 3870, 825)))
+    , m_ok(new QPushButton(QStringLiteral("确定"), this))
+    , m_systemInfo(new QPushButton(QStringLiteral("系统信息(&S)..."), this))
 {
     setObjectName(QStringLiteral("frmAbout"));
-    QFont titleFont = m_lblTitle->font();
+    QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     titleFont.setBold(true);
-    m_lblTitle->setFont(titleFont);
+    m_title->setFont(titleFont);
 
     // The engraved rule: a white stroke of double width with a grey one on top.
     addLine(this, "Line2", Qt::white, pxRect(225, 2430, 5430, 30));
     addLine(this, "Line1", QColor(0x80, 0x80, 0x80), pxRect(225, 2430, 5430, 15));
 
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    m_cmdOK->setGeometry(pxRect(4245, 2625, 1260, 345));
-    m_cmdOK->setDefault(true);
-    m_cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
-    m_cmdSysInfo->setGeometry(pxRect(4260, 3075, 1245, 345));
-    m_cmdSysInfo->setAutoDefault(false);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setGeometry(pxRect(4245, 2625, 1260, 345));
+    m_ok->setDefault(true);
+    m_systemInfo->setObjectName(QStringLiteral("cmdSysInfo"));
+    m_systemInfo->setGeometry(pxRect(4260, 3075, 1245, 345));
+    m_systemInfo->setAutoDefault(false);
     // Escape rejects the dialog, which closes it just as 确定 does.
-    connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
-    ConnectGuarded(m_cmdSysInfo, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { StartSysInfo(); });
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    ConnectGuarded(m_systemInfo, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { StartSysInfo(); });
 
     setFixedSize(pxSize(5730, 3750));
     SetTopMost(this);

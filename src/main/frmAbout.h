@@ -25,10 +25,10 @@ public:
 private:
     void StartSysInfo();
 
-    QLabel* m_lblTitle;
-    QLabel* m_lblVersion;
-    QLabel* m_lblDescription;
-    QLabel* m_lblDisclaimer;
-    QPushButton* m_cmdOK;
-    QPushButton* m_cmdSysInfo;
+    QLabel* m_title;
+    QLabel* m_version;
+    QLabel* m_description;
+    QLabel* m_disclaimer;
+    QPushButton* m_ok;
+    QPushButton* m_systemInfo;
 };

@@ -55,9 +55,9 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Customize
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("用户登陆"));
 
-    auto* imgKey = new QLabel(this);
-    imgKey->setObjectName(QStringLiteral("imgKey"));
-    imgKey->setPixmap(keyPicture());
+    auto* key = new QLabel(this);
+    key->setObjectName(QStringLiteral("imgKey"));
+    key->setPixmap(keyPicture());
 
     auto* userLabel = new QLabel(QStringLiteral("用户名:"), this);
     m_userName = new UsrText(this);
@@ -76,7 +76,7 @@ frmLogin::frmLogin(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::Customize
     cancelButton->setObjectName(QStringLiteral("IsBCancel"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(imgKey, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(key, 0, 0, 2, 1, Qt::AlignTop);
     grid->addWidget(userLabel, 0, 1);
     grid->addWidget(m_userName, 0, 2);
     grid->addWidget(passwordLabel, 1, 1);

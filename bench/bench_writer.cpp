@@ -6,9 +6,9 @@
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
-#include "papers/docx/DocxDocument.h"
-#include "papers/docx/DocxPackage.h"
-#include "papers/modWordRpt.h"
+#include "docx/DocxDocument.h"
+#include "docx/DocxPackage.h"
+#include "docx/modWordRpt.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,7 @@
 # Checks that no window library holds SQL: every statement the program runs
 # belongs to the domain library. Fails, naming file and line, when a string
 # literal in a window library's source contains SELECT, INSERT, UPDATE or
-# DELETE as a word, in any letter case. The document writer (modWordRpt and
-# docx/) lives in papers/ but is no window and is left out.
+# DELETE as a word, in any letter case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(
@@ -12,7 +11,6 @@ mapfile -t files < <(
     'src/signin/*.cpp' 'src/signin/*.h' 'src/papers/*.cpp' 'src/papers/*.h' \
     'src/exam/*.cpp' 'src/exam/*.h' 'src/main/*.cpp' 'src/main/*.h' \
     'src/app/*.cpp' 'src/app/*.h' |
-    grep -v -E '^src/papers/(modWordRpt\.(cpp|h)|docx/)' |
     sort -u
 )
 [ ${#files[@]} -eq 0 ] && exit 0

@@ -5,8 +5,8 @@
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
+#include "docx/DocxDocument.h"
 #include "domain/PaperRowWriter.h"
-#include "papers/docx/DocxDocument.h"
 
 #include <QDir>
 #include <QFileInfo>

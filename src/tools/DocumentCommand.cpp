@@ -4,7 +4,7 @@
 #include "core/DocumentNames.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
-#include "papers/modWordRpt.h"
+#include "docx/modWordRpt.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

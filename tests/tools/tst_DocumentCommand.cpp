@@ -1,7 +1,7 @@
 // examdb document, run as the real program: the paper's document without
 // any window.
 
-#include "papers/docx/DocxPackage.h"
+#include "docx/DocxPackage.h"
 
 #include <QDir>
 #include <QFile>

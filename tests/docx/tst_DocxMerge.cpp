@@ -1,8 +1,8 @@
 #include "DocxInspection.h"
 #include "PaperFixture.h"
 #include "core/clsCurrentDb.h"
-#include "papers/docx/DocxError.h"
-#include "papers/modWordRpt.h"
+#include "docx/DocxError.h"
+#include "docx/modWordRpt.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 

@@ -3,7 +3,7 @@
 // Reading back what the writer wrote: the paragraphs and contents of a
 // .docx, and LibreOffice's reading of it.
 
-#include "papers/docx/DocxPackage.h"
+#include "docx/DocxPackage.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "PaperFixture.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
-#include "papers/docx/DocxError.h"
-#include "papers/modWordRpt.h"
+#include "docx/DocxError.h"
+#include "docx/modWordRpt.h"
 #include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 

@@ -2,7 +2,7 @@
 
 // A small question bank and paper for the writer's tests.
 
-#include "papers/modWordRpt.h"
+#include "docx/modWordRpt.h"
 #include "support/TestFolder.h"
 
 #include <QDir>

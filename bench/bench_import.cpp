@@ -5,10 +5,10 @@
 // this process against reading it through the reader process.
 #include "core/Passwords.h"
 #include "core/Schema.h"
-#include "tools/MdbFileSource.h"
-#include "tools/MdbProcessSource.h"
-#include "tools/MemorySource.h"
-#include "tools/modImport.h"
+#include "import/MdbFileSource.h"
+#include "import/MdbProcessSource.h"
+#include "import/MemorySource.h"
+#include "import/modImport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "ImportCommand.h"
 
-#include "MdbFileSource.h"
 #include "core/DbError.h"
-#include "modImport.h"
+#include "import/MdbFileSource.h"
+#include "import/modImport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

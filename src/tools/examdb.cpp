@@ -17,13 +17,13 @@
 //   examdb --version
 //       the program's version, as "examdb 1.0.0".
 
-#include "DemoData.h"
 #include "DocumentCommand.h"
 #include "ImportCommand.h"
 #include "core/DbError.h"
 #include "core/ExamVersion.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
+#include "demo/DemoData.h"
 
 #include <QCoreApplication>
 #include <QFile>

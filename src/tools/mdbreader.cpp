@@ -8,9 +8,9 @@
 // The frames (AccessFrames.h) go to standard output; whatever libmdb prints
 // goes to standard error, which the import counts but does not read.
 
-#include "AccessFrames.h"
-#include "MdbFileSource.h"
 #include "core/DbError.h"
+#include "import/AccessFrames.h"
+#include "import/MdbFileSource.h"
 
 #include <QCoreApplication>
 

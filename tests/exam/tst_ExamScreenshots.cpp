@@ -4,13 +4,13 @@
 #include "ExamWindowHelpers.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "demo/DemoData.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/Screenshot.h"
 #include "support/windows/WindowHelpers.h"
 #include "support/windows/WindowTestFolder.h"
-#include "tools/DemoData.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "MainWindowFolder.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "demo/DemoData.h"
 #include "main/frmAbout.h"
 #include "main/frmMain.h"
 #include "signin/frmLogin.h"
@@ -11,7 +12,6 @@
 #include "signin/frmUser.h"
 #include "support/FixturePasswords.h"
 #include "support/windows/Screenshot.h"
-#include "tools/DemoData.h"
 #include "ui/MainWindowHost.h"
 
 #include <QAction>

@@ -4,9 +4,9 @@
 
 #include "MainWindowFolder.h"
 #include "core/clsCurrentDb.h"
+#include "demo/DemoData.h"
 #include "main/frmMain.h"
 #include "support/ScriptedServices.h"
-#include "tools/DemoData.h"
 #include "ui/MainWindowHost.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "demo/DemoData.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
 #include "support/windows/Screenshot.h"
 #include "support/windows/WindowTestFolder.h"
-#include "tools/DemoData.h"
 #include "ui/MainWindowHost.h"
 
 #include <QComboBox>

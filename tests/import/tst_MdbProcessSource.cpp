@@ -1,8 +1,8 @@
 #include "AccessTestFiles.h"
 #include "core/DbError.h"
-#include "tools/MdbFileSource.h"
-#include "tools/MdbProcessSource.h"
-#include "tools/modImport.h"
+#include "import/MdbFileSource.h"
+#include "import/MdbProcessSource.h"
+#include "import/modImport.h"
 
 #include <QDir>
 #include <QFile>

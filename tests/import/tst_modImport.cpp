@@ -3,8 +3,8 @@
 #include "core/DbError.h"
 #include "core/Passwords.h"
 #include "core/clsCurrentDb.h"
+#include "import/modImport.h"
 #include "support/TestFolder.h"
-#include "tools/modImport.h"
 
 #include <QDir>
 #include <QFile>

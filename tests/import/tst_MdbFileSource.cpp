@@ -1,6 +1,6 @@
 #include "AccessTestFiles.h"
 #include "core/DbError.h"
-#include "tools/MdbFileSource.h"
+#include "import/MdbFileSource.h"
 
 #include <QDateTime>
 #include <QDir>

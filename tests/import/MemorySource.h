@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DbError.h"
-#include "tools/AccessSource.h"
+#include "import/AccessSource.h"
 
 #include <QMap>
 

@@ -1,9 +1,9 @@
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
+#include "demo/DemoData.h"
 #include "support/FixturePasswords.h"
 #include "support/TestFolder.h"
-#include "tools/DemoData.h"
 
 #include <QSet>
 #include <QTest>

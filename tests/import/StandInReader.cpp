@@ -11,7 +11,7 @@
 //   malformed  a catalogue that promises more tables than it holds
 //   extra      lists the table 学校, then sends more rows than it announced
 
-#include "tools/AccessFrames.h"
+#include "import/AccessFrames.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -11,8 +11,6 @@ struct SignInState
     QString CurrentIdentity;
     // An administrator sign-in has succeeded.
     bool LoggedIn = false;
-    // The paper the main window is opening; empty at all other times.
-    QString SelectedPaper;
     // The failed administrator sign-ins of this run, across every opening
     // of the sign-in window.
     int FailedAdministratorAttempts = 0;

@@ -1,7 +1,6 @@
 #include "PaperQuestionWindow.h"
 
 #include "core/clsCurrentDb.h"
-#include "core/modDeclare.h"
 #include "core/modFiles.h"
 #include "domain/ExamQuestions.h"
 #include "modExam.h"
@@ -19,9 +18,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-PaperQuestionWindow::PaperQuestionWindow(const QString& name, const QString& title, QWidget* parent)
+PaperQuestionWindow::PaperQuestionWindow(const QString& name, const QString& title, const QString& paper,
+                                         QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_paper(SignIn().SelectedPaper)
+    , m_paper(paper)
 {
     setObjectName(name);
     setWindowTitle(title + m_paper);

@@ -12,7 +12,7 @@ class QVBoxLayout;
 struct QuestionView;
 
 // What the examination and the grading window share: the paper the main
-// window handed over in SelectedPaper, the list of its kinds, the list of a
+// window opened it on, the list of its kinds, the list of a
 // kind's questions, the question's text with the button of its attachment,
 // the answer or mark box with 提交 and 结束. The windows place these with
 // their own controls in between, in the order Tab visits them.
@@ -28,8 +28,8 @@ public:
                                     QPlainTextEdit* box) = 0;
 
 protected:
-    // A window named name, titled title + the handed-over paper.
-    PaperQuestionWindow(const QString& name, const QString& title, QWidget* parent);
+    // A window named name on paper, titled title + paper.
+    PaperQuestionWindow(const QString& name, const QString& title, const QString& paper, QWidget* parent);
 
     // The kinds list (kindListWidthTwips wide), the questions list and the
     // read-only question text.

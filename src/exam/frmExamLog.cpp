@@ -2,7 +2,6 @@
 
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
-#include "core/modDeclare.h"
 #include "domain/AnswerLog.h"
 #include "domain/ExamQuestions.h"
 #include "editors/StorableInput.h"
@@ -28,8 +27,9 @@ constexpr int KindListWidthTwips = 1500;
 const QString ChooseQuestionFirst = QStringLiteral("请先选择题型和题目。");
 }
 
-frmExamLog::frmExamLog(QWidget* parent)
-    : PaperQuestionWindow(QStringLiteral("frmExamLog"), QStringLiteral("考试窗体-"), parent)
+frmExamLog::frmExamLog(const QString& paper, const QString& examNumber, QWidget* parent)
+    : PaperQuestionWindow(QStringLiteral("frmExamLog"), QStringLiteral("考试窗体-"), paper, parent)
+    , m_examNumber(examNumber)
 {
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);
@@ -107,7 +107,7 @@ void frmExamLog::submit()
     // A refused write leaves the window as it was: the selection, the typed
     // answer and the countdown stay, and "提交" can be pressed again.
     SubmitAnswer(CurrentDb(),
-                 {m_paper, SignIn().CurrentIdentity, m_kindList->item(kind)->text(),
+                 {m_paper, m_examNumber, m_kindList->item(kind)->text(),
                   QuestionEntryId(m_questionList->item(question)->text())},
                  m_answerOrMark->text());
     if (!SelectNextQuestion(m_kindList, m_questionList))

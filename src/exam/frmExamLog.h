@@ -9,7 +9,7 @@
 class RepeatingTimer;
 
 // The examination window: a signed-in student answers the paper the main
-// window handed over in SelectedPaper, question by question, under a
+// window opened it on, question by question, under a
 // countdown of one minute, counted by the clock from the window's opening.
 // After the time is up the questions can still be read but no answer
 // submitted.
@@ -22,7 +22,9 @@ public:
     // The countdown's length in seconds: fixed, whatever the paper.
     static constexpr qint16 ExamSeconds = 60;
 
-    explicit frmExamLog(QWidget* parent = nullptr);
+    // The student answers paper; examNumber is the student's 考号, which
+    // every answer is stored under.
+    frmExamLog(const QString& paper, const QString& examNumber, QWidget* parent = nullptr);
     ~frmExamLog() override;
 
     void LoadMYExamCategory(const QString& paper, const QString& kind, const QString& entry,
@@ -37,6 +39,7 @@ private:
     void finish() override;
 
     qint16 m_secondsLeft = ExamSeconds;
+    const QString m_examNumber;
     QDateTime m_openedAt;
     std::unique_ptr<RepeatingTimer> m_countdownTimer;
     QLabel* m_secondsShown;

@@ -45,8 +45,8 @@ QString selectedText(const QListWidget* list)
 
 }
 
-frmStudentLog::frmStudentLog(QWidget* parent)
-    : PaperQuestionWindow(QStringLiteral("frmStudentLog"), QStringLiteral("学生成绩查询窗体-"), parent)
+frmStudentLog::frmStudentLog(const QString& paper, QWidget* parent)
+    : PaperQuestionWindow(QStringLiteral("frmStudentLog"), QStringLiteral("学生成绩查询窗体-"), paper, parent)
 {
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);

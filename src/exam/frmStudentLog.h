@@ -3,7 +3,7 @@
 #include "PaperQuestionWindow.h"
 
 // The grading window: a signed-in teacher reads each student's answers to
-// the paper the main window handed over in SelectedPaper, beside the
+// the paper the main window opened it on, beside the
 // standard answers, and stores a mark per answer.
 class frmStudentLog final : public PaperQuestionWindow
 {
@@ -11,7 +11,7 @@ class frmStudentLog final : public PaperQuestionWindow
     Q_DISABLE_COPY(frmStudentLog)
 
 public:
-    explicit frmStudentLog(QWidget* parent = nullptr);
+    explicit frmStudentLog(const QString& paper, QWidget* parent = nullptr);
 
     // Shows the question of the entry in the text box, its standard answer,
     // the selected student's answer and the attachment button when the

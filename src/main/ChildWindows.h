@@ -18,11 +18,11 @@ class ChildWindows final
 public:
     ChildWindows() = default;
 
-    // Opens the window of class Window, built with the given parent.
-    template <typename Window> Window* open(QWidget* parent)
+    // Opens the window of class Window, built as Window(arguments..., parent).
+    template <typename Window, typename... Arguments> Window* open(QWidget* parent, const Arguments&... arguments)
     {
-        return static_cast<Window*>(
-            open(QString::fromLatin1(Window::staticMetaObject.className()), [parent] { return new Window(parent); }));
+        return static_cast<Window*>(open(QString::fromLatin1(Window::staticMetaObject.className()),
+                                         [parent, arguments...] { return new Window(arguments..., parent); }));
     }
 
     // Opens the window known by key, building it with create when none is open.

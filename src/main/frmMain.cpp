@@ -207,9 +207,9 @@ void frmMain::buildMenus()
     m_paperMenu = bar->addMenu(QStringLiteral("试卷"));
     m_paperMenu->setObjectName(QStringLiteral("mnuStart"));
     addItem(m_paperMenu, QStringLiteral("新建随机试卷"), QStringLiteral("mnuNew"),
-            [this] { m_windows.open<frmExam>(this); });
+            [this] { openRandomPaperWindow(QString()); });
     addItem(m_paperMenu, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"),
-            [this] { m_windows.open<frmHand>(this); });
+            [this] { openHandMadePaperWindow(); });
     addItem(m_paperMenu, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
     m_paperMenu->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     addItem(m_paperMenu, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
@@ -331,20 +331,30 @@ void frmMain::openSelectedPaper()
     const QTreeWidgetItem* item = selectedItem();
     if (m_paperList->topLevelItemCount() == 0 || !item)
         return;
+    // A window that is open already keeps the paper it shows.
     const QString paper = item->text(0);
-    SignIn().SelectedPaper = paper;
     if (LevelChecks::IsStudent()) {
         if (AppMsgBox(QStringLiteral("您确认要进行试卷名为 ") + paper + QStringLiteral("的考试吗?"),
                       MsgBox::YesNo | MsgBox::Question)
             == MsgBox::Yes)
-            m_windows.open<frmExamLog>(this);
+            m_windows.open<frmExamLog>(this, paper, SignIn().CurrentIdentity);
     } else if (LevelChecks::IsTeacher()) {
-        m_windows.open<frmStudentLog>(this);
+        m_windows.open<frmStudentLog>(this, paper);
     } else {
-        m_windows.open<frmExam>(this);
+        openRandomPaperWindow(paper);
     }
-    // The opened window has read the name while it loaded.
-    SignIn().SelectedPaper.clear();
+}
+
+void frmMain::openRandomPaperWindow(const QString& paper)
+{
+    auto* window = m_windows.open<frmExam>(this, paper);
+    connect(window, &frmExam::papersChanged, this, &frmMain::ListViewLoadData, Qt::UniqueConnection);
+}
+
+void frmMain::openHandMadePaperWindow()
+{
+    auto* window = m_windows.open<frmHand>(this);
+    connect(window, &frmHand::papersChanged, this, &frmMain::ListViewLoadData, Qt::UniqueConnection);
 }
 
 void frmMain::writePaperDocument()

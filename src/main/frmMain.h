@@ -30,7 +30,8 @@ public:
     static MainWindowHost* create();
 
     QWidget* widget() override { return this; }
-    void ListViewLoadData() override;
+    // Refills the paper list for the signed-in user.
+    void ListViewLoadData();
     void setBusy(bool busy) override;
     void setProgressMaximum(int maximum) override;
     void setProgress(int value) override;
@@ -60,6 +61,10 @@ private:
     void writePaperDocument();
     void deleteSelectedPaper();
     void openSelectedPaper();
+    // The composition windows, their changes to the papers refreshing the
+    // list; paper empty opens the random paper window on a new paper.
+    void openRandomPaperWindow(const QString& paper);
+    void openHandMadePaperWindow();
 
     QTreeWidget* m_paperList = nullptr;
     QFrame* m_busyPanel = nullptr;

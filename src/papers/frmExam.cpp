@@ -2,15 +2,13 @@
 
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
-#include "core/modDeclare.h"
 #include "domain/PaperStore.h"
 #include "domain/QuestionKind.h"
 #include "editors/StorableInput.h"
-#include "editors/UsrText.h"
 #include "ui/Controls.h"
 #include "ui/Guard.h"
-#include "ui/MainWindowHost.h"
 #include "ui/Twips.h"
+#include "ui/UsrText.h"
 #include "ui/modFrmConfig.h"
 
 #include <QComboBox>
@@ -62,7 +60,7 @@ std::optional<qint16> boxNumber(const QString& text)
 
 }
 
-frmExam::frmExam(QWidget* parent)
+frmExam::frmExam(const QString& paper, QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -73,7 +71,6 @@ frmExam::frmExam(QWidget* parent)
     setFixedSize(pxSize(7800, 4350));
     buildControls();
     ConfigureForm(this);
-    const QString paper = SignIn().SelectedPaper;
     if (!paper.isEmpty())
         loadPaper(paper);
 }
@@ -190,7 +187,7 @@ void frmExam::generatePaper()
                   MsgBox::Information);
         break;
     case RandomPaper::Outcome::Written:
-        MainWindowHost::instance().ListViewLoadData();
+        emit papersChanged();
         AppMsgBox(QStringLiteral("成功生成试卷 ") + name, MsgBox::Information);
         break;
     }
@@ -204,6 +201,6 @@ void frmExam::deletePaper()
         != MsgBox::Yes)
         return;
     DeletePaperWithAnswers(CurrentDb().database(), name);
-    MainWindowHost::instance().ListViewLoadData();
+    emit papersChanged();
     close();
 }

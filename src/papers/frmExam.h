@@ -23,8 +23,13 @@ class frmExam final : public QDialog
     Q_DISABLE_COPY(frmExam)
 
 public:
-    // Reads SelectedPaper while loading; the draw is seeded once, here.
-    explicit frmExam(QWidget* parent = nullptr);
+    // Shows the settings of paper, or empty boxes for a new paper when
+    // paper is empty; the draw is seeded once, here.
+    explicit frmExam(const QString& paper = QString(), QWidget* parent = nullptr);
+
+signals:
+    // A paper was written or deleted: the lists of papers are out of date.
+    void papersChanged();
 
 private:
     // The count and mark boxes of one question kind and the names their labels give them.

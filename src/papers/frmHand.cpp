@@ -9,7 +9,6 @@
 #include "editors/StorableInput.h"
 #include "ui/Controls.h"
 #include "ui/Guard.h"
-#include "ui/MainWindowHost.h"
 #include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
 
@@ -269,7 +268,7 @@ void frmHand::done(int result)
         RunGuarded(OnFailure::EndProgram, [this] {
             if (!m_paperName->text().isEmpty() && m_questionList->topLevelItemCount() > 0)
                 ReloadCurrentKind();
-            MainWindowHost::instance().ListViewLoadData();
+            emit papersChanged();
         });
     }
     QDialog::done(result);

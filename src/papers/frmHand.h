@@ -23,10 +23,15 @@ class frmHand final : public QDialog
 public:
     explicit frmHand(QWidget* parent = nullptr);
 
+signals:
+    // Sent on closing, when the stored choice may have changed papers: the
+    // lists of papers are out of date.
+    void papersChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Every way of closing ends here: the pending choice is stored and the
-    // main window's list reloaded.
+    // Every way of closing ends here: the pending choice is stored and
+    // papersChanged sent.
     void done(int result) override;
 
 private:

@@ -10,8 +10,6 @@ class MainWindowHost
 public:
     virtual ~MainWindowHost() = default;
     virtual QWidget* widget() = 0;
-    // Refills the paper list for the signed-in user.
-    virtual void ListViewLoadData() = 0;
     // Shows (true) or hides the busy panel and paints the change at once.
     virtual void setBusy(bool busy) = 0;
     // The busy panel's progress bar: maximum and value.

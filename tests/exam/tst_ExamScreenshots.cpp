@@ -32,9 +32,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = DemoData::StudentNumbers().last();
-        SignIn().SelectedPaper = Paper;
-        frmExamLog exam;
-        SignIn().SelectedPaper.clear();
+        frmExamLog exam(Paper, SignIn().CurrentIdentity);
         exam.show();
         choose(exam.findChild<QListWidget*>(QStringLiteral("lstTx")), 0);
         choose(exam.findChild<QListWidget*>(QStringLiteral("lstTm")), 0);
@@ -49,9 +47,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         SignIn().CurrentLevel = QStringLiteral("-2");
         SignIn().CurrentIdentity = DemoData::TeacherNames().first();
-        SignIn().SelectedPaper = Paper;
-        frmStudentLog grading;
-        SignIn().SelectedPaper.clear();
+        frmStudentLog grading(Paper);
         grading.show();
         auto* students = grading.findChild<QListWidget*>(QStringLiteral("lstStudent"));
         QVERIFY(students->count() > 0);

@@ -40,11 +40,9 @@ struct ExamWindow
         ExamFixture::AddPaper(folder);
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = ExamFixture::FirstStudent;
-        SignIn().SelectedPaper = ExamFixture::Paper;
         if (clock == Clock::Scripted)
             folder.services().setNow(OpenedAt);
-        window = std::make_unique<frmExamLog>();
-        SignIn().SelectedPaper.clear();
+        window = std::make_unique<frmExamLog>(ExamFixture::Paper, SignIn().CurrentIdentity);
         window->show();
     }
 
@@ -334,9 +332,7 @@ private slots:
         folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
                                    " VALUES (?, '判断题', 7, 2, '全部')"),
                     {ExamFixture::Paper});
-        SignIn().SelectedPaper = ExamFixture::Paper;
-        frmExamLog window;
-        SignIn().SelectedPaper.clear();
+        frmExamLog window(ExamFixture::Paper, SignIn().CurrentIdentity);
         window.show();
         auto* kinds = window.findChild<QListWidget*>(QStringLiteral("lstTx"));
         auto* questions = window.findChild<QListWidget*>(QStringLiteral("lstTm"));
@@ -445,8 +441,7 @@ private slots:
         QCOMPARE(folder.services().runningTimers(), 0);
         QCOMPARE(ExamFixture::StoredAnswers().size(), 1);
 
-        SignIn().SelectedPaper = ExamFixture::Paper;
-        frmExamLog again;
+        frmExamLog again(ExamFixture::Paper, SignIn().CurrentIdentity);
         QCOMPARE(again.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), QStringLiteral("60"));
         QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtDN"))->text(), QString());
     }

@@ -45,9 +45,7 @@ struct GradingWindow
         ExamFixture::AddAnswer(folder, Second, QStringLiteral("选择题"), 1, QStringLiteral("D"));
         SignIn().CurrentLevel = QStringLiteral("-2");
         SignIn().CurrentIdentity = QStringLiteral("王芳");
-        SignIn().SelectedPaper = ExamFixture::Paper;
-        window = std::make_unique<frmStudentLog>();
-        SignIn().SelectedPaper.clear();
+        window = std::make_unique<frmStudentLog>(ExamFixture::Paper);
         window->show();
     }
 

@@ -15,6 +15,7 @@
 #include "MainWindowFolder.h"
 #include "core/AppServices.h"
 #include "core/modDeclare.h"
+#include "main/frmMain.h"
 #include "signin/frmLogo.h"
 #include "support/ScriptedServices.h"
 #include "ui/MainWindowHost.h"
@@ -233,7 +234,7 @@ void openPaperAs(TestFolder& folder, QWidget* main, const QString& level, const 
 {
     SignIn().CurrentLevel = level;
     SignIn().CurrentIdentity = identity;
-    MainWindowHost::instance().ListViewLoadData();
+    static_cast<frmMain*>(main)->ListViewLoadData();
     auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
     QTreeWidgetItem* item = lvw->findItems(Paper, Qt::MatchExactly).value(0);
     if (!item)

@@ -3,7 +3,6 @@
 
 #include "MainWindowFolder.h"
 #include "core/modDeclare.h"
-#include "editors/UsrText.h"
 #include "main/frmMain.h"
 #include "papers/PaperTestSupport.h"
 #include "papers/frmExam.h"
@@ -11,6 +10,7 @@
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowHelpers.h"
 #include "ui/MainWindowHost.h"
+#include "ui/UsrText.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -49,12 +49,27 @@ QLineEdit* nameBox(QWidget* window)
     return window->findChild<QLineEdit*>(QStringLiteral("Text1"));
 }
 
-template <typename Window> Window* openWindow()
+// The composition window the main window opens from its menu entry.
+template <typename Window> Window* openFromMenu(const char* entry)
 {
-    auto* window = new Window(mainWindow());
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    return window;
+    mainWindow()->findChild<QAction*>(QString::fromLatin1(entry))->trigger();
+    return mainWindow()->findChild<Window*>();
+}
+
+// The random paper window a system user opens by a double click on paper.
+frmExam* openOnPaper(const QString& paper)
+{
+    SignIn().CurrentLevel = QStringLiteral("3");
+    mainWindow()->show();
+    if (!QTest::qWaitForWindowExposed(mainWindow()))
+        return nullptr;
+    QTreeWidgetItem* item = paperList()->findItems(paper, Qt::MatchExactly).value(0);
+    if (!item)
+        return nullptr;
+    const QPoint where = paperList()->visualItemRect(item).center();
+    QTest::mouseClick(paperList()->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(paperList()->viewport(), Qt::LeftButton, {}, where);
+    return mainWindow()->findChild<frmExam*>();
 }
 
 }
@@ -80,7 +95,6 @@ private slots:
         const QPoint where = lvw->visualItemRect(lvw->topLevelItem(0)).center();
         QTest::mouseClick(lvw->viewport(), Qt::LeftButton, {}, where);
         QTest::mouseDClick(lvw->viewport(), Qt::LeftButton, {}, where);
-        QCOMPARE(SignIn().SelectedPaper, QString());
         QList<frmExam*> windows = main->findChildren<frmExam*>();
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows.first()->isVisible());
@@ -121,7 +135,7 @@ private slots:
     {
         MainWindowFolder folder;
         PaperTest::addQuestions(QStringLiteral("选择题"), 2);
-        frmExam* window = openWindow<frmExam>();
+        frmExam* window = openFromMenu<frmExam>("mnuNew");
         box(window, QStringLiteral("usrExamName"))->setText(QStringLiteral("P1"));
         // One choice question, none of the other kinds, a mark of 1 each.
         for (const QString& count : {QStringLiteral("UsrXZ"), QStringLiteral("UsrTK"), QStringLiteral("UsrSJ"),
@@ -150,9 +164,8 @@ private slots:
         PaperTest::addPaperRow(QStringLiteral("P"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         PaperTest::addPaperRow(QStringLiteral("Q"), QStringLiteral("选择题"), 1, 3, QStringLiteral("全部"));
         QVERIFY(listedPapers().contains(QStringLiteral("P")));
-        SignIn().SelectedPaper = QStringLiteral("P");
-        frmExam* window = openWindow<frmExam>();
-        SignIn().SelectedPaper.clear();
+        frmExam* window = openOnPaper(QStringLiteral("P"));
+        QVERIFY(window);
         folder.services().queueAnswer(answer);
         press(window, "cmdDel");
         QCOMPARE(listedPapers().contains(QStringLiteral("P")), answer != MsgBox::Yes);
@@ -176,7 +189,7 @@ private slots:
         QFETCH(bool, choose);
         MainWindowFolder folder;
         PaperTest::addQuestion(QStringLiteral("选择题"), 2, QStringLiteral("二加二"));
-        QPointer<frmHand> window = openWindow<frmHand>();
+        QPointer<frmHand> window = openFromMenu<frmHand>("mnuHandMake");
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QLineEdit* name = nameBox(window);

@@ -70,7 +70,6 @@ private slots:
         QCOMPARE(exams.size(), 1);
         QCOMPARE(exams.first()->windowTitle(), QStringLiteral("考试窗体-期中测验"));
         QCOMPARE(exams.first()->findChild<QListWidget*>(QStringLiteral("lstTx"))->count(), 1);
-        QVERIFY(SignIn().SelectedPaper.isEmpty());
         QCOMPARE(folder.services().runningTimers(), 1);
 
         // Opening it again brings the open window forward, its countdown running on.
@@ -90,7 +89,6 @@ private slots:
         const QList<frmStudentLog*> gradings = openWindows<frmStudentLog>(main);
         QCOMPARE(gradings.size(), 1);
         QCOMPARE(gradings.first()->windowTitle(), QStringLiteral("学生成绩查询窗体-期中测验"));
-        QVERIFY(SignIn().SelectedPaper.isEmpty());
         QVERIFY(openWindows<frmExamLog>(main).isEmpty());
     }
 };

@@ -388,7 +388,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         doubleClick(main, nullptr);
         QVERIFY(folder.services().prompts().isEmpty());
-        QVERIFY(SignIn().SelectedPaper.isEmpty());
         QVERIFY(visibleWindowsOtherThan(main).isEmpty());
     }
 
@@ -404,7 +403,6 @@ private slots:
         doubleClick(main, itemNamed(main, QStringLiteral("P数学")));
         QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("您确认要进行试卷名为 P数学的考试吗?")});
         QCOMPARE(folder.services().prompts().first().flags, 36);
-        QVERIFY(SignIn().SelectedPaper.isEmpty());
         QVERIFY(visibleWindowsOtherThan(main).isEmpty());
     }
 
@@ -427,7 +425,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(main));
         doubleClick(main, itemNamed(main, QStringLiteral("P全部")));
         QVERIFY(folder.services().prompts().isEmpty());
-        QVERIFY(SignIn().SelectedPaper.isEmpty());
     }
 
     void rightButtonPopsUpThePaperMenu()

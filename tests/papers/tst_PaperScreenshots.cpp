@@ -2,7 +2,6 @@
 // school, to PNG files in build/screenshots/ for the README and for review.
 
 #include "core/clsCurrentDb.h"
-#include "core/modDeclare.h"
 #include "demo/DemoData.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
@@ -27,9 +26,7 @@ private slots:
     {
         WindowTestFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
-        SignIn().SelectedPaper = QStringLiteral("基础知识练习");
-        frmExam window(MainWindowHost::instance().widget());
-        SignIn().SelectedPaper.clear();
+        frmExam window(QStringLiteral("基础知识练习"), MainWindowHost::instance().widget());
         SaveScreenshot(&window, QStringLiteral("frmExam"));
     }
 

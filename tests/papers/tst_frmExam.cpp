@@ -1,19 +1,19 @@
 #include "PaperTestSupport.h"
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
-#include "core/modDeclare.h"
-#include "editors/UsrText.h"
 #include "papers/frmExam.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowHelpers.h"
 #include "support/windows/WindowTestFolder.h"
 #include "ui/MainWindowHost.h"
+#include "ui/UsrText.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -65,9 +65,9 @@ void addBank()
         PaperTest::addQuestions(kind, 10);
 }
 
-frmExam* openWindow()
+frmExam* openWindow(const QString& paper = QString())
 {
-    auto* window = new frmExam(MainWindowHost::instance().widget());
+    auto* window = new frmExam(paper, MainWindowHost::instance().widget());
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     return window;
@@ -78,12 +78,6 @@ QWidget* focused(QWidget* window)
     QWidget* focus = window->focusWidget();
     // A UsrText hands its focus to its inner box.
     return focus && qobject_cast<UsrText*>(focus->parentWidget()) ? focus->parentWidget() : focus;
-}
-
-// How often the window asked the stand-in main window to reload its paper list.
-int listReloads()
-{
-    return dynamic_cast<FakeMainWindow&>(MainWindowHost::instance()).listReloads();
 }
 
 QList<qint64> idsOf(const QList<PaperRow>& rows)
@@ -165,18 +159,19 @@ private slots:
         QVERIFY(window->isEnabled());
     }
 
-    // A written paper has the main window reload its list at once.
+    // A written paper is announced at once, for the lists of papers.
     void writingReloadsTheMainWindowList()
     {
         WindowTestFolder folder;
         addBank();
         frmExam* window = openWindow();
+        const QSignalSpy papersChanged(window, &frmExam::papersChanged);
         fill(window, QStringLiteral("P1"), QStringLiteral("全部"),
              {{"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}});
-        QCOMPARE(listReloads(), 0);
+        QCOMPARE(papersChanged.count(), 0);
         press(window, "Command1");
         QCOMPARE(folder.services().lastMessage(), Success + QStringLiteral("P1"));
-        QCOMPARE(listReloads(), 1);
+        QCOMPARE(papersChanged.count(), 1);
     }
 
     // The first kind, in the bank check's order, whose table holds fewer
@@ -329,13 +324,14 @@ private slots:
         WindowTestFolder folder;
         addBank();
         frmExam* window = openWindow();
+        const QSignalSpy papersChanged(window, &frmExam::papersChanged);
         fill(window, name, QStringLiteral("全部"), {{"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}, {"1", "1"}});
         press(window, "Command1");
         QCOMPARE(folder.services().messages(), QStringList{UnstorableTextMessage()});
         QCOMPARE(folder.services().prompts().first().flags, MsgBox::OkOnly);
         QCOMPARE(focused(window), box(window, QStringLiteral("usrExamName")));
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), name), 0);
-        QCOMPARE(listReloads(), 0);
+        QCOMPARE(papersChanged.count(), 0);
     }
 
     // The category is refused as it is typed: the message, the focus in
@@ -410,9 +406,7 @@ private slots:
         addBank();
         for (const PaperRow& row : rows)
             PaperTest::addPaperRow(QStringLiteral("期末"), row.kind, row.id, row.mark, row.category);
-        SignIn().SelectedPaper = QStringLiteral("期末");
-        frmExam* window = openWindow();
-        SignIn().SelectedPaper.clear();
+        frmExam* window = openWindow(QStringLiteral("期末"));
         QCOMPARE(box(window, QStringLiteral("usrExamName"))->text(), QStringLiteral("期末"));
         for (int i = 0; i < CountBoxes.size(); ++i) {
             QCOMPARE(box(window, CountBoxes[i])->text(), counts[i]);
@@ -424,8 +418,8 @@ private slots:
         QCOMPARE(PaperTest::paperRows(QStringLiteral("期末")).size(), rows.size());
     }
 
-    // Deleting asks first; Yes removes the paper with its answers, reloads
-    // the main window's list and closes the window; No changes nothing.
+    // Deleting asks first; Yes removes the paper with its answers, announces
+    // the change of papers and closes the window; No changes nothing.
     void deletingThePaper_data()
     {
         QTest::addColumn<int>("answer");
@@ -443,9 +437,8 @@ private slots:
         folder.exec(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)"
                                    " VALUES ('P', '202401010001', '选择题', 1, 3, '全部', 'A'),"
                                    " ('Q', '202401010001', '选择题', 1, 3, '全部', 'B')"));
-        SignIn().SelectedPaper = QStringLiteral("P");
-        QPointer<frmExam> window = openWindow();
-        SignIn().SelectedPaper.clear();
+        QPointer<frmExam> window = openWindow(QStringLiteral("P"));
+        const QSignalSpy papersChanged(window.data(), &frmExam::papersChanged);
         folder.services().queueAnswer(answer);
         press(window, "cmdDel");
         QCOMPARE(folder.services().prompts().size(), 1);
@@ -456,7 +449,7 @@ private slots:
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷Log"), QStringLiteral("P")), deleted ? 0 : 1);
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("Q")), 1);
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷Log"), QStringLiteral("Q")), 1);
-        QCOMPARE(listReloads(), deleted ? 1 : 0);
+        QCOMPARE(papersChanged.count(), deleted ? 1 : 0);
         deleteClosedWindows();
         QCOMPARE(window.isNull(), deleted);
     }

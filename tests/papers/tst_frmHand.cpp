@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -544,7 +545,7 @@ private slots:
     }
 
     // Closing, by 完成 or by the close box, stores the pending choice and
-    // reloads the main window's list; an empty list stores nothing.
+    // announces the change of papers; an empty list stores nothing.
     void closingStoresThePendingChoice_data()
     {
         QTest::addColumn<bool>("byButton");
@@ -560,14 +561,14 @@ private slots:
         QFETCH(bool, choose);
         WindowTestFolder folder;
         addBank();
-        auto& main = dynamic_cast<FakeMainWindow&>(MainWindowHost::instance());
         QPointer<frmHand> window = openWindow();
+        const QSignalSpy papersChanged(window.data(), &frmHand::papersChanged);
         enterName(window, QStringLiteral("卷"));
         if (choose) {
             chooseKind(window, 选择题);
             clickEntry(window, QStringLiteral("二加二"));
         }
-        QCOMPARE(main.listReloads(), 0);
+        QCOMPARE(papersChanged.count(), 0);
         if (byButton)
             press(window, "Command1");
         else
@@ -575,7 +576,7 @@ private slots:
         deleteClosedWindows();
         QVERIFY(window.isNull());
         QCOMPARE(PaperTest::paperRows(QStringLiteral("卷")), choose ? choiceRows({2}) : QList<PaperRow>());
-        QCOMPARE(main.listReloads(), 1);
+        QCOMPARE(papersChanged.count(), 1);
     }
 };
 

@@ -5,11 +5,11 @@
 #include "core/modDeclare.h"
 #include "core/modIni.h"
 #include "domain/Accounts.h"
-#include "editors/UsrText.h"
 #include "frmLogo.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
 #include "ui/PasswordBox.h"
+#include "ui/UsrText.h"
 #include "ui/modFrmConfig.h"
 
 #include <QCloseEvent>

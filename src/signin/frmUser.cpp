@@ -6,11 +6,11 @@
 #include "core/modDeclare.h"
 #include "domain/SystemUsers.h"
 #include "editors/StorableInput.h"
-#include "editors/UsrText.h"
 #include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/PasswordBox.h"
 #include "ui/Twips.h"
+#include "ui/UsrText.h"
 #include "ui/modFrmConfig.h"
 
 #include <QAbstractItemDelegate>

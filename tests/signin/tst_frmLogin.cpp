@@ -1,7 +1,6 @@
 #include "core/Passwords.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"
-#include "editors/UsrText.h"
 #include "signin/frmLogin.h"
 #include "signin/frmLogo.h"
 #include "support/FixturePasswords.h"
@@ -10,6 +9,7 @@
 #include "support/windows/WindowHelpers.h"
 #include "support/windows/WindowTestFolder.h"
 #include "ui/MainWindowHost.h"
+#include "ui/UsrText.h"
 #include "ui/modFrmConfig.h"
 
 #include <QFile>

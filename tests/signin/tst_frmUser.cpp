@@ -7,7 +7,6 @@
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
-#include "editors/UsrText.h"
 #include "signin/frmUser.h"
 #include "support/FixturePasswords.h"
 #include "support/ScriptedServices.h"
@@ -15,6 +14,7 @@
 #include "support/windows/WindowHelpers.h"
 #include "support/windows/WindowTestFolder.h"
 #include "ui/MainWindowHost.h"
+#include "ui/UsrText.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "editors/UsrText.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowTestFolder.h"
+#include "ui/UsrText.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

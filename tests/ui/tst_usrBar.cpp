@@ -1,9 +1,9 @@
 #include "core/modDeclare.h"
 #include "core/modIni.h"
-#include "editors/usrBar.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowTestFolder.h"
 #include "ui/modFrmConfig.h"
+#include "ui/usrBar.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -47,14 +47,14 @@ public:
     // must not see an exception) and the edit refused.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // True while the model is passing on a change of the record set's rows:
+    // a view's current-row change made then is no choice of the user's.
+    bool isChangingRows() const { return m_changing; }
+
 signals:
     void editFailed(const DbError& failure);
 
 private:
-    // The grid binding must not take the view's current-row changes made
-    // while the rows change as the user's choice.
-    friend class GridBinding;
-
     void resetRows();
     void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);

@@ -63,7 +63,7 @@ void GridBinding::showCurrentRow()
 // pending change of the row left. A refused save keeps the old row.
 void GridBinding::viewRowChanged(const QModelIndex& current)
 {
-    if (m_syncing || !m_model || m_model->m_changing || !m_recordset || !current.isValid())
+    if (m_syncing || !m_model || m_model->isChangingRows() || !m_recordset || !current.isValid())
         return;
     if (m_recordset->IsOpen() && current.row() != m_recordset->CurrentRow())
         m_recordset->MoveTo(current.row());

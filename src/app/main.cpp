@@ -1,8 +1,8 @@
 #include "TerminationRequests.h"
 #include "core/ExamVersion.h"
 #include "core/clsCurrentDb.h"
+#include "main/ProgramStart.h"
 #include "main/frmMain.h"
-#include "signin/frmLogo.h"
 #include "ui/DesktopServices.h"
 #include "ui/Guard.h"
 #include "ui/MainWindowHost.h"
@@ -29,14 +29,7 @@ int main(int argc, char* argv[])
     AppServices::install(std::make_unique<DesktopServices>());
     TerminationRequests terminationRequests;
     MainWindowHost::setFactory(&frmMain::create);
-    RunGuarded(OnFailure::EndProgram, [] {
-        // The start in its order: the database is located (asked for, or the
-        // program ends) and opened; the main window is created hidden and
-        // reads its paper list; the start screen, centred on it, is shown.
-        CurrentDb();
-        MainWindowHost::instance();
-        (new frmLogo)->show();
-    });
+    RunGuarded(OnFailure::EndProgram, [] { StartExamSystem(); });
     const int exitCode = application.exec();
     // Closed before the static objects go, as at every other end.
     ResetCurrentDb();

@@ -84,8 +84,8 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
 
     setFixedWidth(340);
     adjustSize();
-    // Centring creates the hidden main window the first time, which opens
-    // the database: a missing one is asked for before anything is shown.
+    // Centred on the hidden main window, which the program has created,
+    // with the database open, before showing this window.
     ConfigureForm(this);
 }
 

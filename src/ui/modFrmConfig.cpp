@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMargins>
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
@@ -157,7 +159,12 @@ void ConfigureForm(QWidget* window)
 {
     SetTopMost(window);
 
-    CentreWindowOn(window, MainWindowHost::instance().widget()->frameGeometry());
+    // The program creates the main window before any other; a window shown
+    // without one is centred on the screen, as the main window is.
+    if (MainWindowHost::exists())
+        CentreWindowOn(window, MainWindowHost::instance().widget()->frameGeometry());
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        CentreWindowOn(window, screen->availableGeometry());
 
     MarkFormCaptions();
 

@@ -31,7 +31,8 @@ bool ConfirmDelete();
 // Keeps the window above the other windows, without moving or resizing it.
 void SetTopMost(QWidget* window);
 // The common set-up when a window loads: on top, centred on the main
-// window, caption marked, named combos filled.
+// window (on the screen while there is none), caption marked, named combos
+// filled. It never creates the main window.
 void ConfigureForm(QWidget* window);
 // Moves the window's frame to the top left that place gives for the frame's
 // size: now and, for a window not shown yet, again as it is shown, by the

@@ -2,6 +2,7 @@
 #include "core/DbError.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "main/ProgramStart.h"
 #include "main/frmAbout.h"
 #include "main/frmMain.h"
 #include "signin/frmLogo.h"
@@ -804,7 +805,7 @@ private slots:
     {
         MainWindowFolder folder(TestFolder::Database::None);
         folder.services().queueInput(std::nullopt);
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmLogo());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, StartExamSystem());
         QCOMPARE(folder.services().prompts().size(), 1);
         QCOMPARE(folder.services().prompts().first().kind, ScriptedServices::Prompt::Input);
         for (QWidget* window : QApplication::topLevelWidgets())

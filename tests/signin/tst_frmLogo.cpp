@@ -75,13 +75,11 @@ class tst_frmLogo : public QObject
     Q_OBJECT
 
 private slots:
-    void openingCreatesTheHiddenMainWindowAndCentresOnIt()
+    void openingCentresOnTheHiddenMainWindow()
     {
         WindowTestFolder folder;
-        QVERIFY(!MainWindowHost::exists());
-        frmLogo logo;
-        QVERIFY(MainWindowHost::exists());
         QWidget* main = MainWindowHost::instance().widget();
+        frmLogo logo;
         QVERIFY(main->isHidden());
         QVERIFY(centredOn(&logo, main));
         QVERIFY(logo.windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -28,6 +28,11 @@ WindowTestFolder::WindowTestFolder(Database database, MainWindowHost::Factory fa
 {
     closeAllWindows();
     MainWindowHost::setFactory(factory);
+    // The program creates its main window before any other window; the
+    // stand-in reads nothing, so it is there from the start too. The real
+    // main window reads its list when created, after the test's rows.
+    if (factory == &FakeMainWindow::create)
+        MainWindowHost::instance();
 }
 
 WindowTestFolder::~WindowTestFolder()

@@ -190,7 +190,6 @@ void BoundEditor::buildFields()
         label->setObjectName(QStringLiteral("lblLabels_%1").arg(index));
         label->setGeometry(pxRect(MarginTwips, top, LabelWidthTwips, BoxHeightTwips));
         label->setEnabled(!(field.flags & EditorDefinition::CaptionDisabled));
-        m_fieldCaptions.append(label);
 
         QWidget* box = buildBox(QStringLiteral("txtFields_%1").arg(index), field.flags, top, height);
         m_fieldBoxes.append(box);
@@ -250,7 +249,6 @@ QComboBox* BoundEditor::buildCombo(const QString& name, const QStringList& items
     const int innerWidth = m_definition.widthTwips - FrameWidthTwips;
     combo->setGeometry(pxRect(BoxLeftTwips, top, innerWidth - BoxLeftTwips - MarginTwips, BoxHeightTwips));
     combo->raise();
-    m_combos.append(combo);
     return combo;
 }
 

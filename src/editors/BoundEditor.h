@@ -113,8 +113,6 @@ private:
     QVariant m_savedBookmark;
 
     QList<QWidget*> m_fieldBoxes;
-    QList<QLabel*> m_fieldCaptions;
-    QList<QComboBox*> m_combos;
     QList<FieldBinding*> m_bindings;
     QTableView* m_grid = nullptr;
     RecordsetModel* m_model = nullptr;

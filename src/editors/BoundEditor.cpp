@@ -100,8 +100,7 @@ Qt::WindowFlags windowFlagsFor(const EditorDefinition& definition)
 {
     if (definition.behaviour.sizable)
         return Qt::Window;
-    return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    return Qt::Window | FixedSizeHints;
 }
 
 // The text without leading and trailing blanks.
@@ -149,8 +148,8 @@ BoundEditor::BoundEditor(const EditorDefinition& definition, QWidget* parent)
     else
         setFixedSize(inner);
     // The designed size of the grid; sizable windows stretch it in arrange().
-    m_grid->setGeometry(pxRect(0, m_gridTop, inner.width() * TwipsPerPixel,
-                               inner.height() * TwipsPerPixel - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
+    m_grid->setGeometry(pxRect(0, m_gridTop, twips(inner.width()),
+                               twips(inner.height()) - m_gridTop - GridBottomGapTwips - 2 * BarHeightTwips));
     buildButtons();
     buildStatusBar();
     arrange();
@@ -239,15 +238,12 @@ QWidget* BoundEditor::buildBox(const QString& name, int flags, int top, int heig
 
 QComboBox* BoundEditor::buildCombo(const QString& name, const QStringList& items, int top)
 {
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    RefuseUnstorableInput(combo->lineEdit());
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
     const int innerWidth = m_definition.widthTwips - FrameWidthTwips;
-    combo->setGeometry(pxRect(BoxLeftTwips, top, innerWidth - BoxLeftTwips - MarginTwips, BoxHeightTwips));
+    QComboBox* combo =
+        AddEditableCombo(items, QString(), name,
+                         pxRect(BoxLeftTwips, top, innerWidth - BoxLeftTwips - MarginTwips, BoxHeightTwips), this);
+    RefuseUnstorableInput(combo->lineEdit());
+    combo->setCurrentIndex(-1);
     combo->raise();
     return combo;
 }
@@ -778,8 +774,8 @@ bool BoundEditor::stepsThroughAList(const QWidget* control)
 
 void BoundEditor::arrange()
 {
-    const int innerWidth = width() * TwipsPerPixel;
-    const int innerHeight = height() * TwipsPerPixel;
+    const int innerWidth = twips(width());
+    const int innerHeight = twips(height());
     m_navigationBar->setGeometry(pxRect(0, innerHeight - BarHeightTwips, innerWidth, BarHeightTwips));
     m_commandBar->setGeometry(pxRect(0, innerHeight - 2 * BarHeightTwips, innerWidth, BarHeightTwips));
     if (m_definition.behaviour.gridStretched) {

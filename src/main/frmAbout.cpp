@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/ExamVersion.h"
+#include "ui/Controls.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
 #include "ui/modFrmConfig.h"
@@ -26,21 +27,20 @@ const char* const DisclaimerText =
     "警告:请经常备份数据。因使用不当而造成的数据丢失,制作者不承担任何责任。详细说明请参阅帮助演示。";
 const char* const DefaultVersion = ExamVersion;
 
-QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+// A label of the box: top-left aligned text that wraps at its width.
+QLabel* addWrappedLabel(const QString& text, QAnyStringView name, const QRect& geometry, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
+    QLabel* label = AddLabel(text, name, geometry, nullptr, parent);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
 }
 
 // One stroke of the engraved rule.
-void addLine(QWidget* parent, const char* name, const QColor& color, const QRect& geometry)
+void addLine(QAnyStringView name, const QRect& geometry, const QColor& color, QWidget* parent)
 {
     auto* line = new QWidget(parent);
-    line->setObjectName(QLatin1String(name));
+    line->setObjectName(name);
     line->setGeometry(geometry);
     QPalette palette = line->palette();
     palette.setColor(QPalette::Window, color);
@@ -89,10 +89,12 @@ frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint)
-    , m_title(addLabel(this, "lblTitle", ShortTitle(), pxRect(255, 240, 5220, 480)))
-    , m_version(addLabel(this, "lblVersion", VersionText(), pxRect(255, 780, 5220, 225)))
-    , m_description(addLabel(this, "lblDescription", QString::fromUtf8(DescriptionText), pxRect(255, 1125, 5220, 1170)))
-    , m_disclaimer(addLabel(this, "lblDisclaimer", QString::fromUtf8(DisclaimerText), pxRect(255, 2625, 3870, 825)))
+    , m_title(addWrappedLabel(ShortTitle(), "lblTitle", pxRect(255, 240, 5220, 480), this))
+    , m_version(addWrappedLabel(VersionText(), "lblVersion", pxRect(255, 780, 5220, 225), this))
+    , m_description(
+          addWrappedLabel(QString::fromUtf8(DescriptionText), "lblDescription", pxRect(255, 1125, 5220, 1170), this))
+    , m_disclaimer(
+          addWrappedLabel(QString::fromUtf8(DisclaimerText), "lblDisclaimer", pxRect(255, 2625, 3870, 825), this))
     , m_ok(new QPushButton(QStringLiteral("确定"), this))
     , m_systemInfo(new QPushButton(QStringLiteral("系统信息(&S)..."), this))
 {
@@ -103,8 +105,8 @@ frmAbout::frmAbout(QWidget* parent)
     m_title->setFont(titleFont);
 
     // The engraved rule: a white stroke of double width with a grey one on top.
-    addLine(this, "Line2", Qt::white, pxRect(225, 2430, 5430, 30));
-    addLine(this, "Line1", QColor(0x80, 0x80, 0x80), pxRect(225, 2430, 5430, 15));
+    addLine("Line2", pxRect(225, 2430, 5430, 30), Qt::white, this);
+    addLine("Line1", pxRect(225, 2430, 5430, 15), QColor(0x80, 0x80, 0x80), this);
 
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setGeometry(pxRect(4245, 2625, 1260, 345));

@@ -28,14 +28,10 @@ const QString NameExistsMessage = QStringLiteral("库中,已经含有该名称�
 constexpr const char* CountBoxNames[] = {"UsrXZ", "UsrTK", "UsrSJ", "UsrJD", "UsrJS"};
 
 // A required box; the numeric ones take digits and the point only.
-UsrText* addBox(const QString& name, bool numeric, const QRect& geometry, QWidget* parent)
+UsrText* addBox(QAnyStringView name, bool numeric, const QRect& geometry, QWidget* parent)
 {
-    auto* box = new UsrText(parent);
-    box->setObjectName(name);
-    box->setTag(QStringLiteral("1"));
-    box->setText(QString());
+    UsrText* box = AddRequiredBox(name, geometry, parent);
     box->setIsNumber(numeric);
-    box->setGeometry(geometry);
     return box;
 }
 
@@ -61,9 +57,7 @@ std::optional<qint16> boxNumber(const QString& text)
 }
 
 frmExam::frmExam(const QString& paper, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, Qt::Dialog | FixedSizeHints)
     , m_draw(AppServices::instance().randomSeed())
 {
     setObjectName(QStringLiteral("frmExam"));
@@ -89,18 +83,13 @@ void frmExam::buildControls()
 
     // Created in the order of the window, which is the order of the tab
     // key and of the required-field check.
-    m_paperName = addBox(QStringLiteral("usrExamName"), false, pxRect(1260, 1200, 2550, 330), this);
-    AddLabel(QStringLiteral("试卷名称"), QStringLiteral("Label2"), pxRect(180, 1200, 1050, 330), m_paperName, this);
-    m_category = new QComboBox(this);
-    m_category->setObjectName(QStringLiteral("comSection"));
-    m_category->setEditable(true);
-    m_category->setInsertPolicy(QComboBox::NoInsert);
-    m_category->addItem(QStringLiteral("全部"));
-    m_category->setEditText(QStringLiteral("全部"));
-    m_category->setGeometry(pxRect(5130, 1200, 2490, 330));
+    m_paperName = addBox("usrExamName", false, pxRect(1260, 1200, 2550, 330), this);
+    AddLabel(QStringLiteral("试卷名称"), "Label2", pxRect(180, 1200, 1050, 330), m_paperName, this);
+    m_category = AddEditableCombo({QStringLiteral("全部")}, QStringLiteral("全部"), "comSection",
+                                  pxRect(5130, 1200, 2490, 330), this);
     // The category typed here is stored with every row of the paper.
     RefuseUnstorableInput(m_category->lineEdit());
-    AddLabel(QStringLiteral("类型选择"), QStringLiteral("Label3"), pxRect(4050, 1200, 1050, 330), m_category, this);
+    AddLabel(QStringLiteral("类型选择"), "Label3", pxRect(4050, 1200, 1050, 330), m_category, this);
 
     int top = 1740;
     const QList<const QuestionKind*>& kinds = QuestionKind::InOrder(QuestionKind::Order::RandomPaperWindow);

@@ -43,30 +43,9 @@ QString kindAt(int index)
     return kindButtons().at(index)->table;
 }
 
-QComboBox* addCombo(const char* name, const QStringList& entries, const QString& text, const QRect& geometry,
-                    QWidget* parent)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->addItems(entries);
-    combo->setEditText(text);
-    combo->setGeometry(geometry);
-    return combo;
 }
 
-bool isLeaving(const QEvent* event)
-{
-    return event->type() == QEvent::FocusOut && LeavesTheBox(static_cast<const QFocusEvent*>(event));
-}
-
-}
-
-frmHand::frmHand(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+frmHand::frmHand(QWidget* parent) : QDialog(parent, Qt::Dialog | FixedSizeHints)
 {
     setObjectName(QStringLiteral("frmHand"));
     setWindowTitle(QStringLiteral("手动输入"));
@@ -104,12 +83,12 @@ void frmHand::buildControls()
     m_finish = AddButton(QStringLiteral("完成"), "Command1", pxRect(5250, 555, 1350, 420), this);
     m_enterAgain = AddButton(QStringLiteral("重新输入"), "Command2", pxRect(6750, 555, 1350, 420), this);
 
-    m_category = addCombo("comSection", {AllCategories}, AllCategories, pxRect(1410, 1140, 2400, 330), this);
+    m_category = AddEditableCombo({AllCategories}, AllCategories, "comSection", pxRect(1410, 1140, 2400, 330), this);
     // The category typed here is stored with the chosen questions.
     RefuseUnstorableInput(m_category->lineEdit());
     AddLabel(QStringLiteral("类型选择"), "Label3", pxRect(180, 1140, 1200, 330), m_category, this);
-    m_difficulty = addCombo("Combo2", {QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
-                            QStringLiteral("一般"), pxRect(5700, 1140, 2400, 330), this);
+    m_difficulty = AddEditableCombo({QStringLiteral("困难"), QStringLiteral("容易"), QStringLiteral("一般")},
+                                    QStringLiteral("一般"), "Combo2", pxRect(5700, 1140, 2400, 330), this);
     AddLabel(QStringLiteral("难易度选择"), "Label4", pxRect(4200, 1140, 1470, 330), m_difficulty, this);
 
     m_kindGroup = new QButtonGroup(this);
@@ -141,7 +120,7 @@ bool frmHand::eventFilter(QObject* watched, QEvent* event)
     // the click. A kind button clicked meanwhile has run the check itself,
     // and its message is the only one (a message box's own event loop runs
     // this step while it is open).
-    if (watched == m_paperName && isLeaving(event) && !m_closing) {
+    if (watched == m_paperName && LeavesTheBox(event) && !m_closing) {
         m_leaveCheckPending = true;
         RunWhenPressIsDone(this, [this] {
             if (m_leaveCheckPending && !m_closing && m_paperName->isEnabled() && !m_paperName->hasFocus())

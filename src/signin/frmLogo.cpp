@@ -21,7 +21,7 @@
 
 namespace {
 
-QLineEdit* addBox(QFormLayout* form, const QString& label, const QString& name, bool masked)
+QLineEdit* addBox(const QString& label, QAnyStringView name, bool masked, QFormLayout* form)
 {
     auto* box = new QLineEdit;
     box->setObjectName(name);
@@ -33,7 +33,7 @@ QLineEdit* addBox(QFormLayout* form, const QString& label, const QString& name, 
     return box;
 }
 
-QPushButton* addButton(QFormLayout* form, const QString& caption, const QString& name)
+QPushButton* addButton(const QString& caption, QAnyStringView name, QFormLayout* form)
 {
     auto* button = new QPushButton(caption);
     button->setObjectName(name);
@@ -57,17 +57,17 @@ frmLogo::frmLogo(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* student = new QGroupBox(QStringLiteral("学生登陆"), this);
     student->setObjectName(QStringLiteral("Frame1"));
     auto* studentForm = new QFormLayout(student);
-    m_examNumber = addBox(studentForm, QStringLiteral("考号"), QStringLiteral("txtUserName"), false);
-    m_studentPassword = addBox(studentForm, QStringLiteral("密码"), QStringLiteral("txtCode"), true);
-    QPushButton* studentSignIn = addButton(studentForm, QStringLiteral("登陆"), QStringLiteral("Command1"));
+    m_examNumber = addBox(QStringLiteral("考号"), "txtUserName", false, studentForm);
+    m_studentPassword = addBox(QStringLiteral("密码"), "txtCode", true, studentForm);
+    QPushButton* studentSignIn = addButton(QStringLiteral("登陆"), "Command1", studentForm);
     layout->addWidget(student);
 
     auto* teacher = new QGroupBox(QStringLiteral("教师登陆"), this);
     teacher->setObjectName(QStringLiteral("Frame2"));
     auto* teacherForm = new QFormLayout(teacher);
-    m_teacherName = addBox(teacherForm, QStringLiteral("姓名"), QStringLiteral("txtTeacherName"), false);
-    m_teacherPassword = addBox(teacherForm, QStringLiteral("密码"), QStringLiteral("txtCode1"), true);
-    QPushButton* teacherSignIn = addButton(teacherForm, QStringLiteral("登陆"), QStringLiteral("Command3"));
+    m_teacherName = addBox(QStringLiteral("姓名"), "txtTeacherName", false, teacherForm);
+    m_teacherPassword = addBox(QStringLiteral("密码"), "txtCode1", true, teacherForm);
+    QPushButton* teacherSignIn = addButton(QStringLiteral("登陆"), "Command3", teacherForm);
     layout->addWidget(teacher);
 
     auto* administratorSignIn = new QPushButton(QStringLiteral("超级管理"), this);

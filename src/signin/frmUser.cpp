@@ -49,15 +49,6 @@ QLineEdit* addPasswordBox(int index, const QRect& geometry, QWidget* parent)
     return box;
 }
 
-// A push button of the kit: pressing it with the mouse leaves the focus
-// where it is, so that pressing does not count as leaving a box.
-QPushButton* addButton(const QString& caption, const char* name, const QRect& geometry, QWidget* parent)
-{
-    QPushButton* button = AddButton(caption, QString::fromLatin1(name), geometry, parent);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
 bool isEnter(const QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -66,17 +57,9 @@ bool isEnter(const QEvent* event)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool isLeaving(const QEvent* event)
-{
-    return event->type() == QEvent::FocusOut && LeavesTheBox(static_cast<const QFocusEvent*>(event));
 }
 
-}
-
-frmUser::frmUser(QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+frmUser::frmUser(QWidget* parent) : QDialog(parent, Qt::Dialog | FixedSizeHints)
 {
     setObjectName(QStringLiteral("frmUser"));
     setWindowTitle(QStringLiteral("系统用户设置"));
@@ -127,11 +110,7 @@ void frmUser::buildControls()
 
     QLabel* label = AddLabel(QStringLiteral("用户名:"), "lblUserName", pxRect(labelLeft, top, labelWidth, rowHeight),
                              nullptr, this);
-    m_newUserName = new UsrText(this);
-    m_newUserName->setObjectName(QStringLiteral("UsrUserName"));
-    m_newUserName->setTag(QStringLiteral("1"));
-    m_newUserName->setText(QString());
-    m_newUserName->setGeometry(pxRect(boxLeft, top, boxWidth, rowHeight));
+    m_newUserName = AddRequiredBox("UsrUserName", pxRect(boxLeft, top, boxWidth, rowHeight), this);
     label->setBuddy(m_newUserName);
 
     label = AddLabel(QStringLiteral("用户密码:"), "lblPws1_0", pxRect(labelLeft, top + pitch, labelWidth, rowHeight),
@@ -146,21 +125,19 @@ void frmUser::buildControls()
 
     label = AddLabel(QStringLiteral("用户级别:"), "lblUserLevel",
                      pxRect(labelLeft, top + 3 * pitch, labelWidth, rowHeight), nullptr, this);
-    m_userLevel = new QComboBox(this);
-    m_userLevel->setObjectName(QStringLiteral("ComUserLevel"));
-    m_userLevel->setEditable(true);
-    m_userLevel->setInsertPolicy(QComboBox::NoInsert);
-    m_userLevel->addItems({QStringLiteral("普通用户"), QStringLiteral("超级管理员")});
-    m_userLevel->setEditText(QStringLiteral("普通用户"));
-    m_userLevel->setGeometry(pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight));
+    m_userLevel =
+        AddEditableCombo({QStringLiteral("普通用户"), QStringLiteral("超级管理员")}, QStringLiteral("普通用户"),
+                         "ComUserLevel", pxRect(boxLeft, top + 3 * pitch, boxWidth, rowHeight), this);
     label->setBuddy(m_userLevel);
 
-    m_addUser =
-        addButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight), this);
-    m_deleteUser = addButton(QStringLiteral("删除"), "IsBDel",
-                             pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight), this);
-    m_close = addButton(QStringLiteral("取消"), "IsBCancel",
-                        pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this);
+    m_addUser = AddButton(QStringLiteral("添加"), "IsBAddUser", pxRect(buttonLeft, top, buttonWidth, buttonHeight),
+                          this, ButtonFocus::TabOnly);
+    m_deleteUser =
+        AddButton(QStringLiteral("删除"), "IsBDel", pxRect(buttonLeft, top + buttonPitch, buttonWidth, buttonHeight),
+                  this, ButtonFocus::TabOnly);
+    m_close =
+        AddButton(QStringLiteral("取消"), "IsBCancel",
+                  pxRect(buttonLeft, top + 2 * buttonPitch, buttonWidth, buttonHeight), this, ButtonFocus::TabOnly);
     ConnectGuarded(m_addUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { addUser(); });
     ConnectGuarded(m_deleteUser, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { deleteSelectedUser(); });
     ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { closeWindow(); });
@@ -327,7 +304,7 @@ bool frmUser::eventFilter(QObject* watched, QEvent* event)
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
     }
-    if (watched == m_userLevel && isLeaving(event) && !m_checking && !m_closing)
+    if (watched == m_userLevel && LeavesTheBox(event) && !m_checking && !m_closing)
         RunGuardedLater(this, OnFailure::EndProgram, [this] { checkUserLevel(); });
     return QDialog::eventFilter(watched, event);
 }

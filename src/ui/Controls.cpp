@@ -1,5 +1,7 @@
 #include "Controls.h"
 
+#include "UsrText.h"
+
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -29,7 +31,12 @@ bool LeavesTheBox(const QFocusEvent* event)
         && event->reason() != Qt::PopupFocusReason;
 }
 
-QLabel* AddLabel(const QString& text, const QString& name, const QRect& geometry, QWidget* buddy, QWidget* parent)
+bool LeavesTheBox(const QEvent* event)
+{
+    return event->type() == QEvent::FocusOut && LeavesTheBox(static_cast<const QFocusEvent*>(event));
+}
+
+QLabel* AddLabel(const QString& text, QAnyStringView name, const QRect& geometry, QWidget* buddy, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -38,11 +45,37 @@ QLabel* AddLabel(const QString& text, const QString& name, const QRect& geometry
     return label;
 }
 
-QPushButton* AddButton(const QString& caption, const QString& name, const QRect& geometry, QWidget* parent)
+QPushButton* AddButton(const QString& caption, QAnyStringView name, const QRect& geometry, QWidget* parent,
+                       ButtonFocus focus)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
+    if (focus == ButtonFocus::TabOnly)
+        button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(geometry);
     return button;
+}
+
+QComboBox* AddEditableCombo(const QStringList& entries, const QString& text, QAnyStringView name, const QRect& geometry,
+                            QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(entries);
+    combo->setEditText(text);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+UsrText* AddRequiredBox(QAnyStringView name, const QRect& geometry, QWidget* parent)
+{
+    auto* box = new UsrText(parent);
+    box->setObjectName(name);
+    box->setTag(QStringLiteral("1"));
+    box->setText(QString());
+    box->setGeometry(geometry);
+    return box;
 }

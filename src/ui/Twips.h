@@ -14,6 +14,12 @@ constexpr int px(int twips)
     return qRound(static_cast<double>(twips) / TwipsPerPixel);
 }
 
+// The inverse of px for a whole number of pixels.
+constexpr int twips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
 constexpr QSize pxSize(int width, int height)
 {
     return {px(width), px(height)};

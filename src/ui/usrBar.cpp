@@ -19,12 +19,12 @@ constexpr int CloseLeftTwips = 4200;
 
 usrBar::usrBar(QWidget* parent)
     : QWidget(parent)
-    , m_addNew(addButton("IsBAddNew", QStringLiteral("新增"), 0))
-    , m_edit(addButton("IsBEdit", QStringLiteral("编辑"), 840))
-    , m_delete(addButton("IsBDelData", QStringLiteral("删除"), 1680))
-    , m_save(addButton("IsBSave", QStringLiteral("保存"), 2520))
-    , m_cancel(addButton("IsBCancel", QStringLiteral("取消"), 3360))
-    , m_close(addButton("IsBClose", QStringLiteral("关闭"), CloseLeftTwips))
+    , m_addNew(addButton(QStringLiteral("新增"), "IsBAddNew", 0))
+    , m_edit(addButton(QStringLiteral("编辑"), "IsBEdit", 840))
+    , m_delete(addButton(QStringLiteral("删除"), "IsBDelData", 1680))
+    , m_save(addButton(QStringLiteral("保存"), "IsBSave", 2520))
+    , m_cancel(addButton(QStringLiteral("取消"), "IsBCancel", 3360))
+    , m_close(addButton(QStringLiteral("关闭"), "IsBClose", CloseLeftTwips))
 {
     m_save->setEnabled(false);
     ConnectGuarded(m_addNew, &QPushButton::clicked, this, OnFailure::EndProgram, [this] { addNewPressed(); });
@@ -37,10 +37,10 @@ usrBar::usrBar(QWidget* parent)
     setFixedSize(pxSize(CloseLeftTwips + ButtonWidthTwips, ButtonHeightTwips + 5));
 }
 
-QPushButton* usrBar::addButton(const char* name, const QString& caption, int leftTwips)
+QPushButton* usrBar::addButton(const QString& caption, QAnyStringView name, int leftTwips)
 {
     auto* button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(name);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(8.25);
     button->setFont(font);

@@ -46,7 +46,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QPushButton* addButton(const char* name, const QString& caption, int leftTwips);
+    QPushButton* addButton(const QString& caption, QAnyStringView name, int leftTwips);
     void addNewPressed();
     void editPressed();
     void savePressed();

@@ -6,7 +6,6 @@
 #include "core/modIni.h"
 #include "editors/BoundEditor.h"
 #include "main/frmMain.h"
-#include "ui/MainWindowHost.h"
 
 #include <QApplication>
 #include <QFile>
@@ -103,8 +102,8 @@ int main(int argc, char** argv)
     SetAppFolder(folder.path());
     QFile(folder.filePath(QStringLiteral("Data.mdb"))).open(QIODevice::WriteOnly);
     fillQuestions();
-    MainWindowHost::setFactory(&frmMain::create);
-    MainWindowHost::instance();
+    // The editors are placed on the main window, which the program makes first.
+    new frmMain;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,10 +2,8 @@
 #include "core/ExamVersion.h"
 #include "core/clsCurrentDb.h"
 #include "main/ProgramStart.h"
-#include "main/frmMain.h"
 #include "ui/DesktopServices.h"
 #include "ui/Guard.h"
-#include "ui/MainWindowHost.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,7 +26,6 @@ int main(int argc, char* argv[])
 
     AppServices::install(std::make_unique<DesktopServices>());
     TerminationRequests terminationRequests;
-    MainWindowHost::setFactory(&frmMain::create);
     RunGuarded(OnFailure::EndProgram, [] { StartExamSystem(); });
     const int exitCode = application.exec();
     // Closed before the static objects go, as at every other end.

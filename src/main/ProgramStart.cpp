@@ -1,12 +1,13 @@
 #include "ProgramStart.h"
 
 #include "core/clsCurrentDb.h"
+#include "frmMain.h"
 #include "signin/frmLogo.h"
-#include "ui/MainWindowHost.h"
 
 void StartExamSystem()
 {
     CurrentDb();
-    MainWindowHost::instance();
+    // Made hidden; a sign-in shows it.
+    new frmMain;
     (new frmLogo)->show();
 }

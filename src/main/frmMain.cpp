@@ -110,16 +110,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     ListViewLoadData();
 }
 
-frmMain::~frmMain()
-{
-    MainWindowHost::forget(this);
-}
-
-MainWindowHost* frmMain::create()
-{
-    return new frmMain();
-}
-
 void frmMain::buildList()
 {
     m_paperList = new QTreeWidget(this);

@@ -24,10 +24,6 @@ class frmMain final : public QMainWindow, public MainWindowHost
 
 public:
     explicit frmMain(QWidget* parent = nullptr);
-    ~frmMain() override;
-
-    // The factory the program installs with MainWindowHost::setFactory.
-    static MainWindowHost* create();
 
     QWidget* widget() override { return this; }
     // Refills the paper list for the signed-in user.

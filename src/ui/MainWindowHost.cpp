@@ -3,11 +3,6 @@
 #include <stdexcept>
 
 namespace {
-MainWindowHost::Factory& factory()
-{
-    static MainWindowHost::Factory f = nullptr;
-    return f;
-}
 MainWindowHost*& current()
 {
     static MainWindowHost* host = nullptr;
@@ -15,28 +10,25 @@ MainWindowHost*& current()
 }
 }
 
+MainWindowHost::MainWindowHost()
+{
+    current() = this;
+}
+
+MainWindowHost::~MainWindowHost()
+{
+    if (current() == this)
+        current() = nullptr;
+}
+
 MainWindowHost& MainWindowHost::instance()
 {
-    if (!current()) {
-        if (!factory())
-            throw std::logic_error("no main window factory installed");
-        current() = factory()();
-    }
+    if (!current())
+        throw std::logic_error("the main window has not been made");
     return *current();
 }
 
 bool MainWindowHost::exists()
 {
     return current() != nullptr;
-}
-
-void MainWindowHost::setFactory(Factory f)
-{
-    factory() = f;
-}
-
-void MainWindowHost::forget(MainWindowHost* host)
-{
-    if (current() == host)
-        current() = nullptr;
 }

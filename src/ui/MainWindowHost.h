@@ -2,13 +2,17 @@
 
 class QWidget;
 
-// What the lower parts need of the main window, which implements this and
-// registers itself; the main window is created on first use through a
-// factory that the program installs at start.
+// What the lower parts need of the main window, which implements this. The
+// program makes its main window at start, before any other window; while it
+// exists it is the instance. Nothing below the main window creates one.
 class MainWindowHost
 {
 public:
-    virtual ~MainWindowHost() = default;
+    MainWindowHost();
+    virtual ~MainWindowHost();
+    MainWindowHost(const MainWindowHost&) = delete;
+    MainWindowHost& operator=(const MainWindowHost&) = delete;
+
     virtual QWidget* widget() = 0;
     // Shows (true) or hides the busy panel and paints the change at once.
     virtual void setBusy(bool busy) = 0;
@@ -17,11 +21,8 @@ public:
     virtual void setProgress(int value) = 0;
     virtual void setProgressVisible(bool visible) = 0;
 
-    // The main window, created hidden on first use.
+    // The main window; a std::logic_error when there is none, which is a
+    // fault of the program's start.
     static MainWindowHost& instance();
     static bool exists();
-    using Factory = MainWindowHost* (*)();
-    static void setFactory(Factory factory);
-    // Called by the main window when it is destroyed.
-    static void forget(MainWindowHost* host);
 };

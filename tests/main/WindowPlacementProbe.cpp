@@ -270,7 +270,7 @@ int main(int argc, char* argv[])
 
     // The start, as the program starts: the start screen, centred on the
     // hidden main window, hands over to the administrator sign-in.
-    MainWindowHost::instance();
+    RealMainWindow();
     auto* logo = new frmLogo;
     logo->show();
     report(x, logo);
@@ -281,7 +281,7 @@ int main(int argc, char* argv[])
     // Signed in: the main window, and the editors from its menus.
     SignIn().CurrentLevel = QStringLiteral("1");
     SignIn().CurrentIdentity = QStringLiteral("admin");
-    QWidget* main = MainWindowHost::instance().widget();
+    QWidget* main = RealMainWindow().widget();
     main->show();
     report(x, main);
     for (const char* item : {"mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent", "mnuStep", "menLoadXZ",

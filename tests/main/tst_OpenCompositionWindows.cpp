@@ -23,7 +23,7 @@ namespace {
 
 QWidget* mainWindow()
 {
-    return MainWindowHost::instance().widget();
+    return RealMainWindow().widget();
 }
 
 QTreeWidget* paperList()

@@ -27,7 +27,7 @@ QWidget* openMainWindow(TestFolder& folder, const QString& level, const QString&
     folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('202401010001', '张伟', '数学')"));
     SignIn().CurrentLevel = level;
     SignIn().CurrentIdentity = identity;
-    QWidget* main = MainWindowHost::instance().widget();
+    QWidget* main = RealMainWindow().widget();
     main->show();
     return main;
 }

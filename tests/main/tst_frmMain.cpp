@@ -32,7 +32,7 @@ using Listing = QList<QStringList>;
 
 frmMain* mainWindow()
 {
-    return static_cast<frmMain*>(MainWindowHost::instance().widget());
+    return &RealMainWindow();
 }
 
 QTreeWidget* list(QWidget* main)
@@ -549,10 +549,10 @@ private slots:
         frmMain* main = mainWindow();
         main->show();
         auto* panel = main->findChild<QWidget*>(QStringLiteral("Picture1"));
-        MainWindowHost::instance().setBusy(true);
+        RealMainWindow().setBusy(true);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("正在处理数据,请等待..."));
-        MainWindowHost::instance().setBusy(false);
+        RealMainWindow().setBusy(false);
         QVERIFY(!panel->isVisible());
     }
 
@@ -561,13 +561,13 @@ private slots:
         MainWindowFolder folder;
         frmMain* main = mainWindow();
         auto* pB = main->findChild<QProgressBar*>(QStringLiteral("pB"));
-        MainWindowHost::instance().setProgressVisible(true);
-        MainWindowHost::instance().setProgressMaximum(40);
-        MainWindowHost::instance().setProgress(25);
+        RealMainWindow().setProgressVisible(true);
+        RealMainWindow().setProgressMaximum(40);
+        RealMainWindow().setProgress(25);
         QVERIFY(!pB->isHidden());
         QCOMPARE(pB->maximum(), 40);
         QCOMPARE(pB->value(), 25);
-        MainWindowHost::instance().setProgressVisible(false);
+        RealMainWindow().setProgressVisible(false);
         QVERIFY(pB->isHidden());
     }
 
@@ -747,7 +747,7 @@ private slots:
         QFETCH(bool, opens);
         MainWindowFolder folder;
         SignIn().CurrentLevel = level;
-        QWidget* main = MainWindowHost::instance().widget();
+        QWidget* main = RealMainWindow().widget();
         auto* item = main->findChild<QAction*>(action);
         QVERIFY(item);
         const auto openWindows = [&] {
@@ -790,7 +790,7 @@ private slots:
         logo->show();
         logo->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(logo));
-        QWidget* main = MainWindowHost::instance().widget();
+        QWidget* main = RealMainWindow().widget();
         QTreeWidget* lvw = list(main);
         QCOMPARE(lvw->topLevelItemCount(), 1);
         logo->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(QStringLiteral("202401010001"));

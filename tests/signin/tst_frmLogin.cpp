@@ -48,7 +48,6 @@ QLineEdit* passwordBox(QWidget* login)
 // exists (hidden) and the window is shown and active.
 QPointer<frmLogin> showSignIn()
 {
-    MainWindowHost::instance();
     QPointer<frmLogin> login = new frmLogin;
     login->show();
     login->activateWindow();
@@ -326,7 +325,6 @@ private slots:
     void aDatabaseGoneSinceTheStartIsAskedFor()
     {
         WindowTestFolder folder;
-        MainWindowHost::instance();
         QVERIFY(QFile::remove(folder.file(QStringLiteral("Data.mdb"))));
         folder.services().queueInput(std::nullopt);
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, frmLogin());

@@ -5,13 +5,3 @@ FakeMainWindow::FakeMainWindow()
     setObjectName(QStringLiteral("frmMain"));
     setGeometry(100, 100, 400, 300);
 }
-
-FakeMainWindow::~FakeMainWindow()
-{
-    MainWindowHost::forget(this);
-}
-
-MainWindowHost* FakeMainWindow::create()
-{
-    return new FakeMainWindow;
-}

@@ -14,10 +14,6 @@ class FakeMainWindow final : public QWidget, public MainWindowHost
 
 public:
     FakeMainWindow();
-    ~FakeMainWindow() override;
-
-    // The factory the window fixture installs by default.
-    static MainWindowHost* create();
 
     QWidget* widget() override { return this; }
     void setBusy(bool busy) override { m_busy = busy; }

@@ -18,25 +18,17 @@ void closeAllWindows()
     for (const QPointer<QWidget>& window : windows)
         delete window.data();
     QApplication::processEvents();
-    // The main window is one of them; a host that is no window goes too.
-    if (MainWindowHost::exists())
-        MainWindowHost::forget(&MainWindowHost::instance());
 }
 }
 
-WindowTestFolder::WindowTestFolder(Database database, MainWindowHost::Factory factory) : TestFolder(database)
+WindowTestFolder::WindowTestFolder(Database database, MainWindow mainWindow) : TestFolder(database)
 {
     closeAllWindows();
-    MainWindowHost::setFactory(factory);
-    // The program creates its main window before any other window; the
-    // stand-in reads nothing, so it is there from the start too. The real
-    // main window reads its list when created, after the test's rows.
-    if (factory == &FakeMainWindow::create)
-        MainWindowHost::instance();
+    if (mainWindow == MainWindow::StandIn)
+        new FakeMainWindow;
 }
 
 WindowTestFolder::~WindowTestFolder()
 {
     closeAllWindows();
-    MainWindowHost::setFactory(nullptr);
 }

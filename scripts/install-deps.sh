@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
+  libqt6sql6-psql libpq-dev postgresql
   libgl-dev
   xvfb xauth fonts-wqy-microhei
   libbenchmark-dev clang-format

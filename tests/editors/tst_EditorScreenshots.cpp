@@ -1,5 +1,5 @@
-// Renders the ten record editors, filled from the demonstration school, to
-// PNG files in build/screenshots/.
+// Renders the ten record editors, filled from the demonstration school, and
+// compares each picture with the README's copy (see Screenshot.h).
 
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"

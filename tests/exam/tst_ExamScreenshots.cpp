@@ -1,5 +1,6 @@
 // Renders the examination and the grading window, on a paper of the
-// demonstration school, to PNG files in build/screenshots/.
+// demonstration school, and compares each picture with the README's copy
+// (see Screenshot.h).
 
 #include "ExamWindowHelpers.h"
 #include "core/clsCurrentDb.h"
@@ -32,6 +33,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = DemoData::StudentNumbers().last();
+        folder.services().setNow(ScreenshotTime());
         frmExamLog exam(Paper, SignIn().CurrentIdentity);
         exam.show();
         choose(exam.findChild<QListWidget*>(QStringLiteral("lstTx")), 0);

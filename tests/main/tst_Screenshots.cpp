@@ -1,5 +1,6 @@
-// Renders every window built so far, filled from the demonstration school,
-// to PNG files in build/screenshots/ for the README and for review.
+// Renders the start, sign-in, main and about windows, filled from the
+// demonstration school, and the first page of a paper's document, and
+// compares each picture with the README's copy (see Screenshot.h).
 
 #include "MainWindowFolder.h"
 #include "core/clsCurrentDb.h"
@@ -11,13 +12,30 @@
 #include "signin/frmLogo.h"
 #include "signin/frmUser.h"
 #include "support/FixturePasswords.h"
+#include "support/ScriptedServices.h"
 #include "support/windows/Screenshot.h"
 #include "ui/MainWindowHost.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    return process.waitForFinished(300'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+}
 
 class tst_Screenshots : public QObject
 {
@@ -88,6 +106,44 @@ private slots:
         const QList<frmAbout*> boxes = main->findChildren<frmAbout*>();
         QCOMPARE(boxes.size(), 1);
         SaveScreenshot(boxes.first(), QStringLiteral("frmAbout"));
+    }
+
+    // "生成试卷" on the demo paper 期中综合测试 (the document carries the
+    // day's date), then its first page as LibreOffice prints it.
+    void paperDocument()
+    {
+        MainWindowFolder folder;
+        folder.services().setNow(ScreenshotTime());
+        const QString temporary = folder.file(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(temporary));
+        qputenv("TMPDIR", temporary.toUtf8());
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
+        QWidget* main = MainWindowHost::instance().widget();
+        main->show();
+        auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+        const QList<QTreeWidgetItem*> found = lvw->findItems(QStringLiteral("期中综合测试"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        lvw->setCurrentItem(found.first());
+        folder.services().queueAnswer(MsgBox::Yes);
+        main->findChild<QAction*>(QStringLiteral("mnuMake"))->trigger();
+        qunsetenv("TMPDIR");
+        QCOMPARE(folder.services().openedDocuments().size(), 1);
+        const QString document = folder.services().openedDocuments().first();
+
+        QTemporaryDir out;
+        QTemporaryDir profile;
+        QVERIFY(run(QStringLiteral("soffice"),
+                    {QStringLiteral("--headless"),
+                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out.path(),
+                     document}));
+        const QString pdf = QDir(out.path()).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
+        const QString page = QDir(out.path()).filePath(QStringLiteral("page"));
+        QVERIFY(run(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                     page}));
+        KeepScreenshot(QImage(page + QStringLiteral(".png")), QStringLiteral("paper-document"));
     }
 };
 

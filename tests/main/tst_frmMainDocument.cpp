@@ -12,12 +12,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProgressBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
-#include <QUrl>
 
 namespace {
 
@@ -39,14 +36,6 @@ void select(frmMain* main, const QString& paper)
 void writeDocument(frmMain* main)
 {
     main->findChild<QAction*>(QStringLiteral("mnuMake"))->trigger();
-}
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    return process.waitForFinished(300'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 }
@@ -83,23 +72,6 @@ private slots:
         QCOMPARE(pB->value(), 10);
         QVERIFY(pB->isHidden());
         QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
-
-        // The first page of the document as LibreOffice prints it, for the README.
-        QTemporaryDir out;
-        QTemporaryDir profile;
-        QVERIFY(run(QStringLiteral("soffice"),
-                    {QStringLiteral("--headless"),
-                     QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                     QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out.path(),
-                     document}));
-        const QString pdf = QDir(out.path()).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
-        const QString screenshots = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-        QDir().mkpath(screenshots);
-        QVERIFY(run(QStringLiteral("pdftoppm"),
-                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
-                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                     screenshots + QStringLiteral("/paper-document")}));
-        QVERIFY(QFileInfo(screenshots + QStringLiteral("/paper-document.png")).size() > 0);
         QFile::remove(document);
     }
 

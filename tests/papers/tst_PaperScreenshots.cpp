@@ -1,5 +1,6 @@
 // Renders the two composition windows, filled from the demonstration
-// school, to PNG files in build/screenshots/ for the README and for review.
+// school, and compares each picture with the README's copy (see
+// Screenshot.h).
 
 #include "core/clsCurrentDb.h"
 #include "demo/DemoData.h"

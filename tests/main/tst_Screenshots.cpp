@@ -55,7 +55,7 @@ private slots:
     {
         MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
-        MainWindowHost::instance();
+        RealMainWindow();
         frmLogin login;
         SaveScreenshot(&login, QStringLiteral("frmLogin"));
     }
@@ -66,7 +66,7 @@ private slots:
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = DemoData::StudentNumbers().first();
-        QWidget* main = MainWindowHost::instance().widget();
+        QWidget* main = RealMainWindow().widget();
         auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
         QCOMPARE(lvw->topLevelItemCount(), 3);
         lvw->setCurrentItem(lvw->topLevelItem(0));
@@ -78,7 +78,7 @@ private slots:
         MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("1");
-        MainWindowHost& host = MainWindowHost::instance();
+        MainWindowHost& host = RealMainWindow();
         host.setBusy(true);
         host.setProgressVisible(true);
         host.setProgressMaximum(10);
@@ -91,7 +91,7 @@ private slots:
         MainWindowFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
         SignIn().CurrentLevel = QStringLiteral("1");
-        MainWindowHost::instance();
+        RealMainWindow();
         auto* window = new frmUser;
         SaveScreenshot(window, QStringLiteral("frmUser"));
         delete window;
@@ -100,7 +100,7 @@ private slots:
     void aboutBox()
     {
         MainWindowFolder folder;
-        QWidget* main = MainWindowHost::instance().widget();
+        QWidget* main = RealMainWindow().widget();
         main->show();
         main->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger();
         const QList<frmAbout*> boxes = main->findChildren<frmAbout*>();
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(QDir().mkpath(temporary));
         qputenv("TMPDIR", temporary.toUtf8());
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
-        QWidget* main = MainWindowHost::instance().widget();
+        QWidget* main = RealMainWindow().widget();
         main->show();
         auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
         const QList<QTreeWidgetItem*> found = lvw->findItems(QStringLiteral("期中综合测试"), Qt::MatchExactly);

@@ -22,7 +22,7 @@ const QString DemoPaper = QStringLiteral("期中综合测试");
 
 frmMain* mainWindow()
 {
-    return static_cast<frmMain*>(MainWindowHost::instance().widget());
+    return &RealMainWindow();
 }
 
 void select(frmMain* main, const QString& paper)

@@ -37,10 +37,11 @@ constexpr int DarkerBy = 32;
 // fraction of a pixel apart.
 constexpr int ChannelNoise = 32;
 
-// The share of a picture's pixels that may differ from the committed copy:
-// one character changed in a label differs in 0.19% of the sign-in window
-// and in 0.026% of the main window, a moved control in far more.
-constexpr double ToleratedShare = 0.00005;
+// The share of a picture's pixels that may differ from the committed copy,
+// a few scattered pixels: one character changed differs in 0.19% of the
+// sign-in window, 0.026% of the main window and 0.005% of the paper
+// document's page, a moved control in far more.
+constexpr double ToleratedShare = 0.00001;
 
 // The number of pixels of the picture inside the area (in the window's
 // pixels) that are clearly darker than the face.

@@ -11,11 +11,23 @@ DbError::DbError(int number, const QString& description) : AppError(description)
 DbError DbError::fromSql(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return DbError(error.nativeErrorCode().toInt(), text);
+    // SQLite's codes are decimal numbers below 10000 (the primary code in
+    // the low byte); PostgreSQL reports a five-character SQLSTATE.
+    const QString code = error.nativeErrorCode();
+    if (code.size() == 5) {
+        DbError failure(0, text);
+        failure.m_sqlState = code;
+        return failure;
+    }
+    return DbError(code.toInt(), text);
 }
 
 bool DbError::isBusy() const
 {
+    // The server's lock_timeout (lock_not_available) and statement_timeout
+    // (query_canceled), both set to the busy timeout.
+    if (!m_sqlState.isEmpty())
+        return m_sqlState == QLatin1String("55P03") || m_sqlState == QLatin1String("57014");
     // SQLite's primary codes SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or
     // without their extended bits.
     const int primary = m_number & 0xff;

@@ -12,10 +12,13 @@ class DbError : public AppError
 {
 public:
     DbError(int number, const QString& description);
-    // The engine's failure: its own error number and text.
+    // The engine's failure: its own error number and text. A failure of the
+    // server keeps its SQLSTATE; its number is 0.
     static DbError fromSql(const QSqlError& error);
 
     int number() const { return m_number; }
+    // The server's five-character SQLSTATE; empty for the file's failures.
+    const QString& sqlState() const { return m_sqlState; }
     // Another connection holds the lock the statement needed, beyond the
     // busy timeout: worth trying again later, not a broken database.
     bool isBusy() const;
@@ -31,6 +34,7 @@ public:
 
 private:
     int m_number;
+    QString m_sqlState;
 };
 
 // What the user is told when another copy of the program holds the

@@ -1,17 +1,12 @@
 #include "DbTransaction.h"
 
 #include "DbError.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QHash>
-#include <QSqlError>
 
 namespace {
-
-bool isSqlite(const QSqlDatabase& database)
-{
-    return database.driverName() == QLatin1String("QSQLITE");
-}
 
 // How many DbTransactions are open on each connection, by connection name.
 QHash<QString, int>& openTransactions()
@@ -21,21 +16,17 @@ QHash<QString, int>& openTransactions()
 }
 }
 
-// SQLite takes the write lock at BEGIN IMMEDIATE, so a transaction that reads
-// before it writes waits for another copy of the program (busy timeout)
-// instead of failing half-way with a lock upgrade conflict. SAVEPOINT,
-// RELEASE SAVEPOINT and ROLLBACK TO SAVEPOINT are the same on SQLite and
-// PostgreSQL.
+// The outermost transaction starts as the dialect says (BEGIN IMMEDIATE on
+// the file). SAVEPOINT, RELEASE SAVEPOINT, ROLLBACK TO SAVEPOINT, COMMIT and
+// ROLLBACK are the same on SQLite and PostgreSQL.
 DbTransaction::DbTransaction(QSqlDatabase database) : m_connectionName(database.connectionName())
 {
     const int depth = openTransactions().value(m_connectionName);
     if (depth > 0) {
         m_savepoint = QStringLiteral("inner_%1").arg(depth);
         ExecuteStatement(database, QStringLiteral("SAVEPOINT ") + m_savepoint);
-    } else if (isSqlite(database)) {
-        ExecuteStatement(database, QStringLiteral("BEGIN IMMEDIATE"));
-    } else if (!database.transaction()) {
-        throw DbError::fromSql(database.lastError());
+    } else {
+        ExecuteStatement(database, SqlDialect::of(database).beginTransaction());
     }
     openTransactions()[m_connectionName] = depth + 1;
 }
@@ -53,10 +44,8 @@ DbTransaction::~DbTransaction()
         if (!m_savepoint.isEmpty()) {
             ExecuteStatement(database, QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_savepoint);
             ExecuteStatement(database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-        } else if (isSqlite(database)) {
-            ExecuteStatement(database, QStringLiteral("ROLLBACK"));
         } else {
-            database.rollback();
+            ExecuteStatement(database, QStringLiteral("ROLLBACK"));
         }
     } catch (const DbError&) {
         // Leaving by an exception already: the engine ends the transaction itself.
@@ -68,9 +57,7 @@ void DbTransaction::commit()
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
     if (!m_savepoint.isEmpty())
         ExecuteStatement(database, QStringLiteral("RELEASE SAVEPOINT ") + m_savepoint);
-    else if (isSqlite(database))
+    else
         ExecuteStatement(database, QStringLiteral("COMMIT"));
-    else if (!database.commit())
-        throw DbError::fromSql(database.lastError());
     m_done = true;
 }

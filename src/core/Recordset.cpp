@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "DbTransaction.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QRegularExpression>
@@ -223,8 +224,11 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
     auto snapshot = std::make_unique<Snapshot>();
     Snapshot& s = *snapshot;
     const QSqlDatabase database = connection();
+    const SqlDialect dialect = SqlDialect::of(database);
     QSqlQuery query(database);
-    query.setForwardOnly(true);
+    // The server's driver names the table of a column only on a query that
+    // can scroll; it holds the whole result on the client either way.
+    query.setForwardOnly(!dialect.isServer());
     const QString keyed = keyedStatement(database, m_statement);
     const bool hasKey = !keyed.isEmpty() && query.prepare(keyed);
     if (!hasKey && !query.prepare(m_statement))
@@ -235,14 +239,20 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
         throw DbError::fromSql(query.lastError());
 
     const QSqlRecord record = query.record();
-    const int first = hasKey ? 1 : 0;
-    s.columns = record.count() - first;
-    for (int c = 0; c < s.columns; ++c)
-        s.names << record.fieldName(first + c);
+    // The columns of the result that the set shows: all but the key it put
+    // first and the server's hidden row number.
+    std::vector<int> shown;
+    for (int c = hasKey ? 1 : 0; c < record.count(); ++c) {
+        if (!dialect.hidesColumn(record.fieldName(c))) {
+            shown.push_back(c);
+            s.names << record.fieldName(c);
+        }
+    }
+    s.columns = int(shown.size());
     bool updatable = hasKey && s.columns > 0;
-    QString table = updatable ? record.field(first).tableName() : QString();
+    QString table = updatable ? record.field(shown.front()).tableName() : QString();
     for (int c = 0; updatable && c < s.columns; ++c)
-        updatable = !table.isEmpty() && record.field(first + c).tableName() == table;
+        updatable = !table.isEmpty() && record.field(shown[size_t(c)]).tableName() == table;
 
     while (query.next()) {
         Row row;
@@ -252,8 +262,8 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
             row.rowid = rowid.toLongLong();
         }
         s.rows.push_back(row);
-        for (int c = 0; c < s.columns; ++c)
-            s.cells.push_back(stored(query.value(first + c)));
+        for (const int c : shown)
+            s.cells.push_back(stored(query.value(c)));
     }
     if (query.lastError().isValid())
         throw DbError::fromSql(query.lastError());
@@ -544,16 +554,19 @@ Recordset::Written Recordset::writeRow(int index) const
     }
     qint64 rowid = row.rowid;
     if (row.state == Row::State::Added) {
+        const QString returning = SqlDialect::of(database).returningRowid();
         if (columns.isEmpty()) {
-            ExecuteStatement(query, QStringLiteral("insert into %1 default values").arg(table), {});
+            ExecuteStatement(query, QStringLiteral("insert into %1 default values").arg(table) + returning, {});
         } else {
             const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "));
             ExecuteStatement(
                 query,
-                QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks),
+                QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(QStringLiteral(", ")), marks)
+                    + returning,
                 values);
         }
-        rowid = query.lastInsertId().toLongLong();
+        rowid =
+            returning.isEmpty() ? query.lastInsertId().toLongLong() : (query.next() ? query.value(0).toLongLong() : 0);
     } else {
         changeIfUnchanged(QStringLiteral("update %1 set %2")
                               .arg(table, columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?")),
@@ -568,11 +581,13 @@ void Recordset::changeIfUnchanged(const QString& change, const QVariantList& val
 {
     const Snapshot& s = *m_snapshot;
     const QSqlDatabase database = connection();
+    const SqlDialect dialect = SqlDialect::of(database);
     QStringList match{QStringLiteral("rowid = ?")};
     QVariantList bound = values;
     bound << rowid;
     for (int c = 0; c < s.columns; ++c) {
-        match << QuoteIdentifier(database, s.names[c]) + QStringLiteral(" is ?");
+        match << QuoteIdentifier(database, s.names[c]) + QLatin1Char(' ') + dialect.nullSafeEquals()
+                + QStringLiteral(" ?");
         bound << original[c];
     }
     QSqlQuery query(database);

@@ -71,6 +71,14 @@ const QStringList& QuestionKinds()
     return kinds;
 }
 
+QStringList CreateStatements()
+{
+    QStringList statements;
+    for (const char* statement : Version1)
+        statements << QString::fromUtf8(statement);
+    return statements;
+}
+
 namespace {
 
 void refuseNewer(int version)

@@ -16,6 +16,10 @@ constexpr int CurrentVersion = 1;
 // domain library, whose bank order is this list.
 const QStringList& QuestionKinds();
 
+// The statements that give an empty database the tables, indexes and views
+// of CurrentVersion, in order.
+QStringList CreateStatements();
+
 // Refuses, reading only, a database that is not ours to change: one of a
 // newer version than CurrentVersion, or one without a version that holds
 // tables other than ours (another program's file). A DbError then.

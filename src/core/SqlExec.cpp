@@ -8,6 +8,13 @@
 
 void ExecuteStatement(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
+    // The server prepares only queries and row changes: a statement without
+    // values (BEGIN, SAVEPOINT, SET, CREATE) is sent as it stands.
+    if (values.isEmpty() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
+        if (!query.exec(statement))
+            throw DbError::fromSql(query.lastError());
+        return;
+    }
     if (!query.prepare(statement))
         throw DbError::fromSql(query.lastError());
     for (const QVariant& value : values)

@@ -5,6 +5,8 @@
 #include "BusyWait.h"
 #include "DbError.h"
 #include "Schema.h"
+#include "ServerConnection.h"
+#include "SqlDialect.h"
 #include "SqlExec.h"
 #include "modFiles.h"
 #include "modIni.h"
@@ -121,6 +123,29 @@ void refuseForeignFile(const QString& path, const QString& name)
     ExecuteStatement(database, QStringLiteral("COMMIT"));
 }
 
+// Connects to the server the settings name. The user may try again while
+// it is busy; any other failure ends the program.
+std::unique_ptr<clsCurrentDb> openServer(const QString& server)
+{
+    try {
+        RefusePasswordInSettings(ReadIniValue(QStringLiteral("SqlPSW")));
+        auto db =
+            std::make_unique<clsCurrentDb>(ServerConnection::Parse(server), ReadIniValue(QStringLiteral("SqlUser")));
+        qAddPostRoutine(ResetCurrentDb);
+        return db;
+    } catch (const DbError& error) {
+        if (error.isBusy()) {
+            if (AppServices::instance().messageBox(DatabaseBusyMessage, MsgBox::RetryCancel, QString())
+                == MsgBox::Retry)
+                return nullptr;
+            EndProgram(1);
+        }
+        std::fprintf(stderr, "%s\n", error.what());
+        EndProgram(1);
+    }
+    return nullptr;
+}
+
 std::unique_ptr<clsCurrentDb>& currentInstance()
 {
     static std::unique_ptr<clsCurrentDb> instance;
@@ -195,8 +220,16 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
     }
 }
 
+clsCurrentDb::clsCurrentDb(const ServerConnection& server, const QString& role)
+{
+    static std::atomic<int> serial{0};
+    m_connectionName = QStringLiteral("examserver-%1").arg(++serial);
+    server.open(m_connectionName, role);
+}
+
 clsCurrentDb::~clsCurrentDb()
 {
+    SqlDialect::Forget(m_connectionName);
     {
         QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
         if (database.isOpen())
@@ -229,6 +262,11 @@ clsCurrentDb& CurrentDb()
 {
     std::unique_ptr<clsCurrentDb>& instance = currentInstance();
     while (!instance) {
+        const QString server = ReadIniValue(QStringLiteral("SqlServer"));
+        if (!server.isEmpty()) {
+            instance = openServer(server);
+            continue;
+        }
         try {
             instance = std::make_unique<clsCurrentDb>(LocateDatabase());
             // Qt's register of connections and its driver are gone by the

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class ServerConnection;
+
 // The shared folder offered when the database is asked for the first time.
 extern const QString DefaultNetworkDatabasePath;
 
@@ -25,8 +27,11 @@ class clsCurrentDb final
 
 public:
     explicit clsCurrentDb(const QString& path);
+    // The connection to a server as role (ServerConnection): no file.
+    clsCurrentDb(const ServerConnection& server, const QString& role);
     ~clsCurrentDb();
 
+    // The database file; empty on a server.
     const QString& path() const { return m_path; }
     QSqlDatabase database() const;
 
@@ -44,12 +49,15 @@ private:
 };
 
 // The one instance, created on first use: the database is located and
-// opened then. When that fails, the settings keys SqlUser, SqlPSW and
+// opened then; when the settings name a server (SqlServer), the program
+// connects to it as SqlUser instead, and a password in SqlPSW is refused.
+// When opening the file fails, the settings keys SqlUser, SqlPSW and
 // SqlServer are written empty, the reason goes to standard error and the
-// program ends. A database that another copy holds locked beyond the busy
-// timeout is not a failed one: the user is told it is busy and may try
-// again (Retry) or end the program (Cancel); the settings file is left
-// alone. The instance is closed when the application object is destroyed.
+// program ends; when connecting to the server fails, the reason goes to
+// standard error and the program ends, and the settings stay as they are, so
+// that a server out of reach for a while is tried again at the next start. A database that another copy holds locked
+// beyond the busy timeout is not a failed one: the user is told it is busy and may try again (Retry) or end the program
+// (Cancel); the settings file is left alone. The instance is closed when the application object is destroyed.
 clsCurrentDb& CurrentDb();
 // True once CurrentDb has been created.
 bool CurrentDbExists();

@@ -1,0 +1,259 @@
+#include "ServerSchema.h"
+
+#include "DbError.h"
+#include "DbTransaction.h"
+#include "Schema.h"
+#include "SqlExec.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The questions as the exam room reads them: every column of the kind's
+// table but the answers (答案, the blanks K1 to K5, the answer document).
+struct QuestionView
+{
+    const char* table;
+    const char* columns;
+};
+
+constexpr QuestionView QuestionViews[] = {
+    {"选择题", "ID, 题目, A, B, C, D, 难易度, 类型"},
+    {"填空题", "ID, 题目, 实际应填空数, 难易度, 类型"},
+    {"简答题", "ID, 题目, 难易度, 类型"},
+    {"设计题", "ID, 题目, 题目文档名, 难易度, 类型"},
+    {"计算题", "ID, 题目, 公式文档名, 难易度, 类型"},
+};
+
+// The functions of the exam room, owned by the owner role and run with its
+// rights (SECURITY DEFINER) on a fixed search path, so that nothing the
+// caller creates or names takes the place of a table. A student is the first
+// 学生 row of the 考号 (in stored order), and the password is the 考号 without
+// its first four characters, as the start screen checks it.
+const char* const ExamRoomFunctions[] = {
+    // The 考号 as stored when the password is the student's, else null.
+    R"(CREATE FUNCTION examsys.checked_student(p_exam_number text, p_password text) RETURNS text
+       LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+         SELECT 考号 FROM (SELECT 考号 FROM 学生 WHERE 考号 = p_exam_number ORDER BY rowid LIMIT 1) AS student
+         WHERE length(考号) > 4 AND p_password = substr(考号, 5)
+       $$)",
+    // 0 signed in (with the 考号 as stored), 1 no such 考号, 2 wrong password.
+    R"(CREATE FUNCTION examsys.student_sign_in(p_exam_number text, p_password text,
+                                               OUT outcome integer, OUT exam_number text)
+       LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+       DECLARE
+         stored text;
+       BEGIN
+         SELECT 考号 INTO stored FROM 学生 WHERE 考号 = p_exam_number ORDER BY rowid LIMIT 1;
+         IF coalesce(stored, '') = '' THEN
+           outcome := 1;
+         ELSIF examsys.checked_student(p_exam_number, p_password) IS NULL THEN
+           outcome := 2;
+         ELSE
+           outcome := 0;
+           exam_number := stored;
+         END IF;
+       END
+       $$)",
+    // Refuses a wrong password with invalid_password.
+    R"(CREATE FUNCTION examsys.signed_in_student(p_exam_number text, p_password text) RETURNS text
+       LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+       DECLARE
+         stored text := examsys.checked_student(p_exam_number, p_password);
+       BEGIN
+         IF stored IS NULL THEN
+           RAISE EXCEPTION USING ERRCODE = 'invalid_password', MESSAGE = '考号或口令不对。';
+         END IF;
+         RETURN stored;
+       END
+       $$)",
+    R"(CREATE FUNCTION examsys.student_category(p_exam_number text, p_password text) RETURNS text
+       LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+         SELECT 类型 FROM 学生 WHERE 考号 = examsys.signed_in_student(p_exam_number, p_password)
+         ORDER BY rowid LIMIT 1
+       $$)",
+    R"(CREATE FUNCTION examsys.stored_answer(p_exam_number text, p_password text, p_paper text, p_kind text,
+                                             p_question bigint) RETURNS text
+       LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+         SELECT 答案 FROM 试卷Log WHERE 试卷名称 = p_paper
+           AND 学生ID = examsys.signed_in_student(p_exam_number, p_password)
+           AND 题目类型 = p_kind AND 题目编号 = p_question ORDER BY rowid LIMIT 1
+       $$)",
+    // As the file's SubmitAnswer: one answer row per paper, student, kind and
+    // question, with the marks and category of the paper's first row of the
+    // kind; a changed answer loses its mark. The student's submissions to
+    // one paper queue on an advisory lock, so that two never both add a row.
+    R"(CREATE FUNCTION examsys.submit_answer(p_exam_number text, p_password text, p_paper text, p_kind text,
+                                             p_question bigint, p_answer text) RETURNS void
+       LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+       DECLARE
+         student text := examsys.signed_in_student(p_exam_number, p_password);
+         marks bigint;
+         category text;
+         answer_row bigint;
+         old_answer text;
+       BEGIN
+         PERFORM pg_advisory_xact_lock(hashtextextended('试卷Log' || chr(10) || p_paper || chr(10) || student, 0));
+         SELECT 题目分值, 类型 INTO marks, category FROM 试卷 WHERE 试卷名称 = p_paper AND 题目类型 = p_kind
+           ORDER BY rowid LIMIT 1;
+         SELECT rowid, 答案 INTO answer_row, old_answer FROM 试卷Log WHERE 试卷名称 = p_paper AND 学生ID = student
+           AND 题目类型 = p_kind AND 题目编号 = p_question ORDER BY rowid LIMIT 1;
+         IF answer_row IS NULL THEN
+           INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)
+             VALUES (p_paper, student, p_kind, p_question, marks, category, p_answer);
+         ELSE
+           UPDATE 试卷Log SET 题目分值 = marks, 类型 = category, 答案 = p_answer,
+             得分 = CASE WHEN coalesce(old_answer, '') <> coalesce(p_answer, '') THEN NULL ELSE 得分 END
+             WHERE rowid = answer_row;
+         END IF;
+       END
+       $$)",
+};
+
+// The functions the exam room may call.
+const char* const ExamRoomCalls[] = {
+    "examsys.student_sign_in(text, text)",
+    "examsys.student_category(text, text)",
+    "examsys.stored_answer(text, text, text, text, bigint)",
+    "examsys.submit_answer(text, text, text, text, bigint, text)",
+};
+
+// A statement of the file's schema as the server reads it: the same names
+// (unquoted, so that they match without letter case), whole numbers of 64
+// bits, keys as identities, and every table with its hidden rowid.
+QString serverStatement(QString statement)
+{
+    statement.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS"), QStringLiteral("CREATE TABLE"));
+    statement.replace(QStringLiteral("CREATE VIEW IF NOT EXISTS"), QStringLiteral("CREATE VIEW"));
+    statement.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                      QStringLiteral("bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY"));
+    statement.replace(QStringLiteral(" INTEGER"), QStringLiteral(" bigint"));
+    if (statement.startsWith(QLatin1String("CREATE TABLE")) && statement.endsWith(QLatin1Char(')'))) {
+        statement.chop(1);
+        statement += QStringLiteral(", rowid bigint GENERATED BY DEFAULT AS IDENTITY UNIQUE)");
+    }
+    return statement;
+}
+
+QString quoted(const QSqlDatabase& database, const QString& name)
+{
+    return QuoteIdentifier(database, name);
+}
+
+void refuseUsedDatabase(QSqlDatabase database, const ServerSchema::Roles& roles)
+{
+    const qint64 tables = ExecuteStatement(database,
+                                           QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c "
+                                                          "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                                          "WHERE n.nspname IN ('public', 'examsys')"))
+                              .toLongLong();
+    if (tables > 0)
+        throw DbError(DbError::OpenFailed, QStringLiteral("这个数据库里已经有表了:只能在空的数据库里建立本程序的表。"));
+    for (const QString& role : {roles.owner, roles.staff, roles.examRoom}) {
+        if (!ExecuteStatement(database, QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = ?"), {role})
+                 .isNull())
+            throw DbError(DbError::OpenFailed, QStringLiteral("服务器上已经有角色“%1”了。").arg(role));
+    }
+}
+
+}
+
+namespace ServerSchema {
+
+Roles Roles::Named(const QString& prefix)
+{
+    return {prefix + QStringLiteral("_owner"), prefix + QStringLiteral("_staff"), prefix + QStringLiteral("_room")};
+}
+
+void Create(QSqlDatabase database, const Roles& roles)
+{
+    DbTransaction transaction(database);
+    refuseUsedDatabase(database, roles);
+    const QString owner = quoted(database, roles.owner);
+    const QString staff = quoted(database, roles.staff);
+    const QString room = quoted(database, roles.examRoom);
+    const auto run = [&database](const QString& statement) { ExecuteStatement(database, statement); };
+
+    run(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(owner));
+    run(QStringLiteral("CREATE ROLE %1 LOGIN").arg(staff));
+    run(QStringLiteral("CREATE ROLE %1 LOGIN").arg(room));
+    // What a session runs is shown to the other sessions of its role in
+    // pg_stat_activity, values included; the exam room's PCs share one role.
+    run(QStringLiteral("ALTER ROLE %1 SET track_activities = off").arg(room));
+    const QString databaseName =
+        quoted(database, ExecuteStatement(database, QStringLiteral("SELECT current_database()")).toString());
+    // The owner owns the database and with it the schema public.
+    run(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(databaseName, owner));
+    run(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(databaseName));
+    run(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(databaseName, staff, room));
+    run(QStringLiteral("REVOKE ALL ON SCHEMA public FROM PUBLIC"));
+    run(QStringLiteral("ALTER SCHEMA public OWNER TO %1").arg(owner));
+    run(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(staff, room));
+
+    run(QStringLiteral("SET LOCAL ROLE %1").arg(owner));
+    for (const QString& statement : Schema::CreateStatements())
+        run(serverStatement(statement));
+    run(QStringLiteral("CREATE SCHEMA examsys"));
+    run(QStringLiteral("CREATE FUNCTION examsys.schema_version() RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT %1'")
+            .arg(Schema::CurrentVersion));
+    for (const QuestionView& view : QuestionViews) {
+        run(QStringLiteral("CREATE VIEW examsys.%1 AS SELECT %2 FROM public.%1")
+                .arg(QString::fromUtf8(view.table), QString::fromUtf8(view.columns)));
+    }
+    for (const char* function : ExamRoomFunctions)
+        run(QString::fromUtf8(function));
+    run(QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA examsys FROM PUBLIC"));
+
+    run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(staff));
+    run(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(staff));
+    run(QStringLiteral("GRANT USAGE ON SCHEMA examsys TO %1, %2").arg(staff, room));
+    run(QStringLiteral("GRANT EXECUTE ON FUNCTION examsys.schema_version() TO %1, %2").arg(staff, room));
+    // The exam room: the papers, the kinds of a paper, the questions without
+    // their answers, and the functions for signing in and answering.
+    run(QStringLiteral("GRANT SELECT ON 试卷, qryExam TO %1").arg(room));
+    run(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA examsys TO %1").arg(room));
+    for (const char* call : ExamRoomCalls)
+        run(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QString::fromUtf8(call), room));
+    run(QStringLiteral("RESET ROLE"));
+    transaction.commit();
+}
+
+void RefuseMissingOrOther(QSqlDatabase database)
+{
+    if (ExecuteStatement(database, QStringLiteral("SELECT to_regprocedure('examsys.schema_version()') IS NOT NULL"))
+            .toBool()
+        == false)
+        throw DbError(DbError::OpenFailed,
+                      QStringLiteral("这个数据库里没有本程序的表,请先在服务器上用“examdb create --server”建立。"));
+    const int version = ExecuteStatement(database, QStringLiteral("SELECT examsys.schema_version()")).toInt();
+    if (version != Schema::CurrentVersion)
+        throw DbError(DbError::OpenFailed,
+                      QStringLiteral("数据库的版本(%1)和本程序(%2)不同,请使用相同版本的程序。")
+                          .arg(version)
+                          .arg(Schema::CurrentVersion));
+}
+
+bool IsExamRoom(QSqlDatabase database)
+{
+    return !ExecuteStatement(database, QStringLiteral("SELECT has_table_privilege('public.试卷log', 'SELECT')"))
+                .toBool();
+}
+
+void UseExamRoomViews(QSqlDatabase database)
+{
+    ExecuteStatement(database, QStringLiteral("SET search_path = examsys, public"));
+}
+
+QStringList Tables()
+{
+    static const QRegularExpression table(QStringLiteral("^CREATE TABLE IF NOT EXISTS (\\S+) "));
+    QStringList tables;
+    for (const QString& statement : Schema::CreateStatements()) {
+        const QRegularExpressionMatch match = table.match(statement);
+        if (match.hasMatch())
+            tables << match.captured(1);
+    }
+    return tables;
+}
+
+}

@@ -156,7 +156,8 @@ std::unique_ptr<clsCurrentDb>& currentInstance()
 
 QString LocateDatabase()
 {
-    const QString beside = FindIgnoringCase(AppFolder(), DatabaseFileName, QDir::Files | QDir::Hidden);
+    // Beside the program, or in the user's data folder when it is installed.
+    const QString beside = FindIgnoringCase(DataFolder(), DatabaseFileName, QDir::Files | QDir::Hidden);
     if (!beside.isEmpty())
         return beside;
 

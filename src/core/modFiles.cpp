@@ -4,6 +4,7 @@
 #include "modIni.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 QString FindIgnoringCase(const QString& folder, const QString& name, QDir::Filters filters)
@@ -34,7 +35,17 @@ QString FindFileIgnoringCase(const QString& path)
     return found;
 }
 
+QString DataFolder()
+{
+    if (KeepsFilesInAppFolder())
+        return AppFolder();
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/examsys");
+    QDir().mkpath(folder);
+    return QDir::toNativeSeparators(folder) + QDir::separator();
+}
+
 QString DocFolder()
 {
-    return QDir::toNativeSeparators(FindFolderIgnoringCase(AppFolder(), QStringLiteral("Doc"))) + QDir::separator();
+    return QDir::toNativeSeparators(FindFolderIgnoringCase(DataFolder(), QStringLiteral("Doc"))) + QDir::separator();
 }

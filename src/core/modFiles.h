@@ -15,7 +15,13 @@ QString FindIgnoringCase(const QString& folder, const QString& name, QDir::Filte
 // The result is absolute; empty text when there is no such file.
 QString FindFileIgnoringCase(const QString& path);
 
-// The Doc folder of the application folder, ending in one separator. A
+// The folder of the default Data.mdb and its Doc folder, ending in one
+// separator: AppFolder, or for an installed program (KeepsFilesInAppFolder)
+// the user's $XDG_DATA_HOME/examsys/ (~/.local/share/... when unset), which
+// is created when missing, so that the user finds where to put the file.
+QString DataFolder();
+
+// The Doc folder of the data folder, ending in one separator. A
 // document named in the question tables is found in it with
 // ResolveDocumentName (DocumentNames.h), which keeps every name inside it.
 QString DocFolder();

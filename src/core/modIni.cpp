@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringList>
@@ -12,11 +14,20 @@
 namespace {
 
 const QString SectionName = QStringLiteral("UserDefault");
+const QString SettingsFileName = QStringLiteral("UserDefault.ini");
+// The folder name under the user's configuration folder and in /etc.
+const QString ProgramName = QStringLiteral("examsys");
 
 QString& appFolderOverride()
 {
     static QString folder;
     return folder;
+}
+
+QString& schoolSettingsOverride()
+{
+    static QString path;
+    return path;
 }
 
 bool& settingsReadOnly()
@@ -45,9 +56,9 @@ QString decodeLine(const QByteArray& bytes)
     return gbk.isValid() ? gbk(bytes) : text;
 }
 
-bool readIni(IniText& ini)
+bool readIni(const QString& path, IniText& ini)
 {
-    QFile file(SettingsFilePath());
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray bytes = file.readAll();
@@ -106,13 +117,27 @@ int findKey(const IniText& ini, const QString& key, QString* value, int* section
     return -1;
 }
 
-bool lookUp(const QString& key, QString* value)
+bool lookUpIn(const QString& path, const QString& key, QString* value)
 {
     IniText ini;
-    if (!readIni(ini))
+    if (!readIni(path, ini))
         return false;
     int sectionEnd = -1;
     return findKey(ini, key, value, &sectionEnd) >= 0;
+}
+
+// The value under key in the settings file, or for an installed program in
+// the school's file when the user's holds none.
+bool lookUp(const QString& key, QString* value)
+{
+    const bool found = lookUpIn(SettingsFilePath(), key, value);
+    if ((found && !value->isEmpty()) || KeepsFilesInAppFolder())
+        return found;
+    QString school;
+    if (!lookUpIn(SchoolSettingsFilePath(), key, &school))
+        return found;
+    *value = school;
+    return true;
 }
 
 }
@@ -146,9 +171,35 @@ void SetAppFolder(const QString& folder)
     appFolderOverride() = folder;
 }
 
+bool KeepsFilesInAppFolder()
+{
+    const QString folder = AppFolder();
+    return QFileInfo(folder).isWritable() && !QFileInfo(HelperProgramFolder(folder)).isDir();
+}
+
+QString HelperProgramFolder(const QString& programFolder)
+{
+    return QDir::cleanPath(programFolder + QStringLiteral("/../libexec/") + ProgramName) + QLatin1Char('/');
+}
+
 QString SettingsFilePath()
 {
-    return AppFolder() + QStringLiteral("UserDefault.ini");
+    if (KeepsFilesInAppFolder())
+        return AppFolder() + SettingsFileName;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + ProgramName
+        + QLatin1Char('/') + SettingsFileName;
+}
+
+QString SchoolSettingsFilePath()
+{
+    if (!schoolSettingsOverride().isEmpty())
+        return schoolSettingsOverride();
+    return QStringLiteral("/etc/") + ProgramName + QLatin1Char('/') + SettingsFileName;
+}
+
+void SetSchoolSettingsFilePath(const QString& path)
+{
+    schoolSettingsOverride() = path;
 }
 
 QString ReadIniValue(const QString& key)
@@ -176,13 +227,16 @@ void WriteIniValue(const QString& key, const QString& value)
 {
     if (settingsReadOnly())
         return;
+    const QString path = SettingsFilePath();
+    // The user's configuration folder of an installed program may not exist yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     // Another copy of the program may be writing the file at the same time:
     // reading, changing and saving under a lock file keeps its change too.
-    QLockFile lock(SettingsFilePath() + QStringLiteral(".lock"));
+    QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(10000))
         return;
     IniText ini;
-    readIni(ini);
+    readIni(path, ini);
     const QString line = key + QLatin1Char('=') + value;
     QString old;
     int sectionEnd = -1;
@@ -198,7 +252,7 @@ void WriteIniValue(const QString& key, const QString& value)
         ini.lines.append(line);
     }
 
-    QSaveFile file(SettingsFilePath());
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
     file.write((ini.lines.join(ini.lineEnd) + ini.lineEnd).toUtf8());

@@ -2,8 +2,18 @@
 
 #include <QString>
 
-// The settings file UserDefault.ini in the application folder, section
-// UserDefault, and the product's branding texts.
+// The settings file UserDefault.ini, section UserDefault, and the product's
+// branding texts.
+//
+// Where the settings file lies. A copy of the program in a folder that it
+// may write keeps UserDefault.ini (and Data.mdb, modFiles.h) in that folder.
+// An installed program keeps them per user instead: the settings in
+// $XDG_CONFIG_HOME/examsys/UserDefault.ini (~/.config/... when unset), read
+// over the school's /etc/examsys/UserDefault.ini, which it never writes.
+// A program counts as installed when its folder is not writable, or when
+// the package's helper folder (../libexec/examsys) lies beside it: the
+// administrator may write /usr/bin, but the package's files are not for
+// settings.
 // The application title, appended to window captions.
 QString ApplicationTitle();
 // The product's display name: the title of plain message boxes.
@@ -18,10 +28,26 @@ QString AppFolder();
 // folder restores the executable's folder.
 void SetAppFolder(const QString& folder);
 
-// Full path of the settings file.
-QString SettingsFilePath();
+// True when the settings file and the default database lie in AppFolder
+// (a copy run from a folder of its own); false for an installed program.
+bool KeepsFilesInAppFolder();
+// The folder of the package's helper programs for a program installed in
+// programFolder: programFolder/../libexec/examsys/.
+QString HelperProgramFolder(const QString& programFolder);
 
-// The value under key, or empty text when the file, section or key is missing.
+// Full path of the settings file that the program writes: in AppFolder, or
+// the user's own file for an installed program.
+QString SettingsFilePath();
+// The school-wide settings file of an installed program, read only.
+QString SchoolSettingsFilePath();
+// Makes SchoolSettingsFilePath return another file: used by tests. An empty
+// path restores /etc/examsys/UserDefault.ini.
+void SetSchoolSettingsFilePath(const QString& path);
+
+// The value under key, or empty text when the file, section or key is
+// missing. For an installed program, the user's own non-empty value wins;
+// a key the user's file lacks, or holds empty, is read from the school's
+// file.
 QString ReadIniValue(const QString& key);
 // As above; when nothing is stored under key, stores defaultValue first.
 QString ReadIniValue(const QString& key, const QString& defaultValue);

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/DocumentNames.h"
 #include "core/clsCurrentDb.h"
+#include "core/modFiles.h"
 #include "core/modIni.h"
 #include "docx/DocxDocument.h"
 #include "docx/DocxError.h"
@@ -246,7 +247,7 @@ QByteArray BuildPaperDocument(clsCurrentDb& db, const QString& paper, const Pape
 
 QString WritePaperDocument(const QString& paper, WriterProgress& progress)
 {
-    const PaperDocumentSettings settings{FindFolderIgnoringCase(AppFolder(), QStringLiteral("Doc")), DocumentCredit(),
+    const PaperDocumentSettings settings{FindFolderIgnoringCase(DataFolder(), QStringLiteral("Doc")), DocumentCredit(),
                                          AppServices::instance().now().date()};
     const QByteArray document = BuildPaperDocument(CurrentDb(), paper, settings, progress);
 

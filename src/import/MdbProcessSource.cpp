@@ -2,6 +2,7 @@
 
 #include "AccessFrames.h"
 #include "core/DbError.h"
+#include "core/modIni.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -288,7 +289,14 @@ private:
 
 QString MdbProcessSource::DefaultReader()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("examdb-mdbreader"));
+    // Beside examdb where it is built; in the package's helper folder where
+    // it is installed.
+    const QString name = QStringLiteral("examdb-mdbreader");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString beside = QDir(programFolder).filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return HelperProgramFolder(programFolder) + name;
 }
 
 MdbProcessSource::MdbProcessSource(const QString& path, const QString& jet3CodePage, const QString& reader,

@@ -31,7 +31,8 @@ class MdbProcessSource final : public AccessSource
     Q_DISABLE_COPY(MdbProcessSource)
 
 public:
-    // The reader program beside the running program.
+    // The reader program beside the running program, or in the package's
+    // helper folder (HelperProgramFolder) when the program is installed.
     static QString DefaultReader();
 
     MdbProcessSource(const QString& path, const QString& jet3CodePage, const QString& reader = DefaultReader(),

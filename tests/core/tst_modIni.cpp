@@ -1,7 +1,11 @@
+#include "core/clsCurrentDb.h"
+#include "core/modFiles.h"
 #include "core/modIni.h"
+#include "support/ScriptedServices.h"
 #include "support/TestFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -30,6 +34,67 @@ int writeSettings(int argc, char* argv[])
     for (int i = 0; i < count; ++i)
         WriteIniValue(prefix + QString::number(i), QStringLiteral("值%1").arg(i));
     return 0;
+}
+
+// An installed program in a temporary folder: bin/ for the program with
+// the package's libexec/examsys/ beside it, the user's configuration and data
+// folders (XDG_CONFIG_HOME, XDG_DATA_HOME) and the school's settings file.
+// Everything is put back when it goes.
+class InstalledProgram
+{
+public:
+    InstalledProgram()
+    {
+        const QDir root(m_root.path());
+        root.mkpath(QStringLiteral("bin"));
+        root.mkpath(QStringLiteral("libexec/examsys"));
+        root.mkpath(QStringLiteral("etc/examsys"));
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            m_saved.push_back({variable, qEnvironmentVariableIsSet(variable), qgetenv(variable)});
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+        SetAppFolder(path(QStringLiteral("bin")));
+        SetSchoolSettingsFilePath(schoolFile());
+    }
+    ~InstalledProgram()
+    {
+        for (const Saved& saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+            else
+                qunsetenv(saved.name);
+        }
+        SetAppFolder(QString());
+        SetSchoolSettingsFilePath(QString());
+    }
+    QString path(const QString& name) const { return m_root.filePath(name); }
+    QString userFile() const { return path(QStringLiteral("config/examsys/UserDefault.ini")); }
+    QString schoolFile() const { return path(QStringLiteral("etc/examsys/UserDefault.ini")); }
+    QString dataFolder() const { return path(QStringLiteral("data/examsys/")); }
+
+private:
+    struct Saved
+    {
+        const char* name;
+        bool set;
+        QByteArray value;
+    };
+    QTemporaryDir m_root;
+    std::vector<Saved> m_saved;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 }
@@ -243,6 +308,137 @@ private slots:
         QCOMPARE(document.exitCode(), 0);
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("paper.docx"))).size() > 0);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("UserDefault.ini"))));
+    }
+
+    // An installed program writes its settings into the user's own file and
+    // nothing into its folder.
+    void installedProgramWritesTheUsersSettings()
+    {
+        InstalledProgram program;
+        QVERIFY(!KeepsFilesInAppFolder());
+        QCOMPARE(SettingsFilePath(), program.userFile());
+        WriteIniValue(QStringLiteral("UserName"), QStringLiteral("王老师"));
+        QCOMPARE(ReadIniValue(QStringLiteral("UserName")), QStringLiteral("王老师"));
+        QVERIFY(fileBytes(program.userFile()).contains("UserName=王老师"));
+        QVERIFY(
+            QDir(program.path(QStringLiteral("bin"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // A folder the user may not write is an installed program's too (root
+    // may write every folder: there the installed layout above stands for it).
+    void readOnlyFolderKeepsSettingsPerUser()
+    {
+        InstalledProgram program;
+        const QString folder = program.path(QStringLiteral("opt/examsys"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        if (QFileInfo(folder).isWritable())
+            QSKIP("this user may write a read-only folder");
+        SetAppFolder(folder);
+        WriteIniValue(QStringLiteral("UserName"), QStringLiteral("li"));
+        QVERIFY(fileBytes(program.userFile()).contains("UserName=li"));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/UserDefault.ini")));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A key of the school's file is read unless the user's own file holds a
+    // value for it.
+    void schoolSettingsAreReadUnderTheUsers_data()
+    {
+        QTest::addColumn<QByteArray>("school");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("expected");
+        const QByteArray school = "[UserDefault]\nDataBaseFilePath=/srv/学校/Data.mdb\n";
+        QTest::newRow("no user file") << school << QByteArray() << QStringLiteral("/srv/学校/Data.mdb");
+        QTest::newRow("user file without the key")
+            << school << QByteArray("[UserDefault]\nUserName=li\n") << QStringLiteral("/srv/学校/Data.mdb");
+        QTest::newRow("empty user value")
+            << school << QByteArray("[UserDefault]\nDataBaseFilePath=\n") << QStringLiteral("/srv/学校/Data.mdb");
+        QTest::newRow("user's own value") << school << QByteArray("[UserDefault]\nDataBaseFilePath=/home/li/Data.mdb\n")
+                                          << QStringLiteral("/home/li/Data.mdb");
+        QTest::newRow("no school file") << QByteArray() << QByteArray("[UserDefault]\nUserName=li\n") << QString();
+    }
+    void schoolSettingsAreReadUnderTheUsers()
+    {
+        QFETCH(QByteArray, school);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, expected);
+        InstalledProgram program;
+        if (!school.isEmpty())
+            writeBytes(program.schoolFile(), school);
+        if (!user.isEmpty())
+            writeBytes(program.userFile(), user);
+        QCOMPARE(ReadIniValue(QStringLiteral("DataBaseFilePath")), expected);
+    }
+
+    // The program never writes the school's file: a value found there is
+    // not copied, and what the program stores goes to the user's file.
+    void schoolFileIsNeverWritten()
+    {
+        InstalledProgram program;
+        const QByteArray school = "[UserDefault]\nUserName=教务处\n";
+        writeBytes(program.schoolFile(), school);
+        QCOMPARE(ReadIniValue(QStringLiteral("UserName"), QStringLiteral("admin")), QStringLiteral("教务处"));
+        QVERIFY(!QFile::exists(program.userFile()));
+        QCOMPARE(ReadIniValue(QStringLiteral("DocumentCredit"), QStringLiteral("教务处制")),
+                 QStringLiteral("教务处制"));
+        WriteIniValue(QStringLiteral("UserName"), QStringLiteral("li"));
+        QCOMPARE(ReadIniValue(QStringLiteral("UserName")), QStringLiteral("li"));
+        QCOMPARE(fileBytes(program.schoolFile()), school);
+        QCOMPARE(fileBytes(program.userFile()), QByteArray("[UserDefault]\nDocumentCredit=教务处制\nUserName=li\n"));
+    }
+
+    // A copy in a folder of its own keeps everything there, as always: the
+    // user's folders and the school's file play no part.
+    void copyInItsOwnFolderIgnoresTheUsersFolders()
+    {
+        InstalledProgram program;
+        writeBytes(program.schoolFile(), "[UserDefault]\nDataBaseFilePath=/srv/学校/Data.mdb\n");
+        TestFolder folder(TestFolder::Database::None);
+        QVERIFY(KeepsFilesInAppFolder());
+        QCOMPARE(ReadIniValue(QStringLiteral("DataBaseFilePath")), QString());
+        WriteIniValue(QStringLiteral("UserName"), QStringLiteral("li"));
+        QCOMPARE(SettingsFilePath(), folder.file(QStringLiteral("UserDefault.ini")));
+        QVERIFY(fileText(folder).contains(QStringLiteral("UserName=li")));
+        QCOMPARE(DataFolder(), folder.path());
+        QVERIFY(!QFile::exists(program.path(QStringLiteral("config"))));
+        QVERIFY(!QFile::exists(program.path(QStringLiteral("data"))));
+    }
+
+    // The installed program's default database and its Doc folder lie in
+    // the user's data folder, which is made when the program looks there.
+    void installedProgramFindsTheUsersDatabase()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        InstalledProgram program;
+        QVERIFY(!QFile::exists(program.dataFolder()));
+        QCOMPARE(DataFolder(), program.dataFolder());
+        QVERIFY(QFileInfo(program.dataFolder()).isDir());
+        writeBytes(program.dataFolder() + QStringLiteral("Data.mdb"), QByteArray());
+        QVERIFY(QDir(program.dataFolder()).mkdir(QStringLiteral("Doc")));
+        QCOMPARE(LocateDatabase(), program.dataFolder() + QStringLiteral("Data.mdb"));
+        QCOMPARE(DocFolder(), program.dataFolder() + QStringLiteral("Doc/"));
+        QVERIFY(!QFile::exists(program.userFile()));
+    }
+
+    // The location prompt of an installed program: the path typed is
+    // remembered in the user's file, and the next start opens it unasked;
+    // a path named by the school's file is opened unasked too.
+    void installedProgramRemembersTheTypedPath()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        InstalledProgram program;
+        const QString shared = program.path(QStringLiteral("share/Data.mdb"));
+        writeBytes(shared, QByteArray());
+        folder.services().queueInput(shared);
+        QCOMPARE(LocateDatabase(), shared);
+        QVERIFY(fileBytes(program.userFile()).contains("DataBaseFilePath=" + QFile::encodeName(shared)));
+        QCOMPARE(LocateDatabase(), shared);
+
+        QFile::remove(program.userFile());
+        writeBytes(program.schoolFile(), "[UserDefault]\nDataBaseFilePath=" + QFile::encodeName(shared) + "\n");
+        QCOMPARE(LocateDatabase(), shared);
+        QVERIFY(!QFile::exists(program.userFile()));
     }
 
     void legacyGbkFileIsRead()

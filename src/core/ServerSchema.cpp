@@ -6,6 +6,7 @@
 #include "SqlExec.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 
 namespace {
 
@@ -135,9 +136,10 @@ QString serverStatement(QString statement)
     return statement;
 }
 
+// A role's or the database's name exactly as it is spelt.
 QString quoted(const QSqlDatabase& database, const QString& name)
 {
-    return QuoteIdentifier(database, name);
+    return database.driver()->escapeIdentifier(name, QSqlDriver::TableName);
 }
 
 void refuseUsedDatabase(QSqlDatabase database, const ServerSchema::Roles& roles)

@@ -34,5 +34,8 @@ QString QuoteIdentifier(const QSqlDatabase& database, const QString& name)
 {
     if (database.driverName() == QLatin1String("QSQLITE"))
         return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
-    return database.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+    // The server's tables and columns are created with names unquoted,
+    // which it folds to lower case; so that a quoted name still matches
+    // without letter case, as on the file, it is quoted in lower case.
+    return database.driver()->escapeIdentifier(name.toLower(), QSqlDriver::FieldName);
 }

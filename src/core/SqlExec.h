@@ -19,5 +19,5 @@ QVariant ExecuteStatement(QSqlDatabase database, const QString& statement, const
 // double quotes that names no column as a string literal, so that a wrong
 // name would pass as its own text; there the name goes in backquotes, which
 // always name. Other engines get their driver's quoting (double quotes on
-// PostgreSQL).
+// PostgreSQL, in lower case, as the server folds the names of our schema).
 QString QuoteIdentifier(const QSqlDatabase& database, const QString& name);

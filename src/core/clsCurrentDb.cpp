@@ -156,6 +156,9 @@ std::unique_ptr<clsCurrentDb>& currentInstance()
 
 QString LocateDatabase()
 {
+    // On a server there is no file to find.
+    if (!ReadIniValue(QStringLiteral("SqlServer")).isEmpty())
+        return {};
     // Beside the program, or in the user's data folder when it is installed.
     const QString beside = FindIgnoringCase(DataFolder(), DatabaseFileName, QDir::Files | QDir::Hidden);
     if (!beside.isEmpty())

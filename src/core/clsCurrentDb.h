@@ -15,7 +15,8 @@ extern const QString DefaultNetworkDatabasePath;
 
 // Finds Data.mdb: beside the program, then at the remembered path, else asks
 // the user until an existing file is typed (which is remembered). An empty or
-// cancelled answer ends the program.
+// cancelled answer ends the program. When the settings name a server
+// (SqlServer) there is no file: empty text, nothing asked.
 QString LocateDatabase();
 
 // The program's one database connection. Opening checks that the file is a

@@ -2,12 +2,51 @@
 
 #include "Lookup.h"
 #include "core/Passwords.h"
+#include "core/SqlDialect.h"
+#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
+
+#include <QSqlQuery>
 
 namespace Accounts {
 
+namespace {
+
+// The student signed in on the exam-room connection.
+struct ExamRoomStudent
+{
+    QString examNumber;
+    QString password;
+};
+
+ExamRoomStudent& examRoomStudent()
+{
+    static ExamRoomStudent student;
+    return student;
+}
+
+StudentSignIn signInOnExamRoom(clsCurrentDb& db, const QString& examNumber, const QString& password)
+{
+    QSqlQuery query(db.database());
+    ExecuteStatement(query, QStringLiteral("SELECT outcome, exam_number FROM examsys.student_sign_in(?, ?)"),
+                     {examNumber, password});
+    const int outcome = query.next() ? query.value(0).toInt() : 1;
+    if (outcome == 1)
+        return {StudentSignIn::Outcome::UnknownExamNumber, {}};
+    if (outcome != 0)
+        return {StudentSignIn::Outcome::WrongPassword, {}};
+    const QString stored = query.value(1).toString();
+    examRoomStudent() = {stored, password};
+    return {StudentSignIn::Outcome::SignedIn, stored};
+}
+
+}
+
 StudentSignIn SignInStudent(const QString& examNumber, const QString& password)
 {
+    clsCurrentDb& db = CurrentDb();
+    if (SqlDialect::of(db.database()).isExamRoom())
+        return signInOnExamRoom(db, examNumber, password);
     const QString stored =
         LookupValue(QStringLiteral("考号"), QStringLiteral("学生"), QStringLiteral("考号=?"), {examNumber});
     if (stored.isEmpty())
@@ -46,6 +85,17 @@ std::optional<QString> SignInSystemUser(const QString& userName, const QString& 
         return std::nullopt;
     UpgradeAfterSignIn(PasswordHolder::SystemUser, userName, stored, password);
     return level.toString();
+}
+
+bool IsExamRoom()
+{
+    return SqlDialect::of(CurrentDb().database()).isExamRoom();
+}
+
+QString ExamRoomPassword(const QString& examNumber)
+{
+    const ExamRoomStudent& student = examRoomStudent();
+    return student.examNumber == examNumber ? student.password : QString();
 }
 
 void UpgradeAfterSignIn(PasswordHolder holder, const QVariant& key, const QVariant& stored, const QString& typed)

@@ -27,8 +27,18 @@ struct StudentSignIn
 
 // A student signs in with the exam number and, as password, the number
 // without its first four characters. A number of four characters or fewer
-// leaves no password, so such a row never signs in.
+// leaves no password, so such a row never signs in. On an exam-room
+// connection the server's function checks it, and the password is kept for
+// the functions that list the student's papers and store the answers.
 StudentSignIn SignInStudent(const QString& examNumber, const QString& password);
+
+// Whether the program is connected as the exam room (a student PC on the
+// server), where only students sign in.
+bool IsExamRoom();
+
+// The password the student of examNumber signed in with on an exam-room
+// connection; empty for anyone else.
+QString ExamRoomPassword(const QString& examNumber);
 
 // The name of the first teacher of that name whose password matches, after
 // its stored password is upgraded; nullopt when none matches.

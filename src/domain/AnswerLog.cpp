@@ -1,6 +1,8 @@
 #include "AnswerLog.h"
 
+#include "Accounts.h"
 #include "core/DbTransaction.h"
+#include "core/SqlDialect.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 
@@ -33,11 +35,28 @@ std::optional<QVariantList> firstRow(clsCurrentDb& db, const QString& statement,
 const QString AnswerRowQuery = QStringLiteral(
     "SELECT rowid, 答案 FROM 试卷Log WHERE 试卷名称=? AND 学生ID=? AND 题目类型=? AND 题目编号=? ORDER BY rowid");
 
+// The exam room reads and writes only the signed-in student's answers,
+// through the server's functions, which check the password.
+QVariantList examRoomValues(const AnswerKey& key)
+{
+    return {key.student, Accounts::ExamRoomPassword(key.student), key.paper, key.kind, key.questionId};
+}
+
 }
 
 void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
 {
+    const SqlDialect dialect = SqlDialect::of(db.database());
+    if (dialect.isExamRoom()) {
+        ExecuteStatement(db.database(), QStringLiteral("SELECT examsys.submit_answer(?, ?, ?, ?, ?, ?)"),
+                         examRoomValues(key) + QVariantList{answer});
+        return;
+    }
     DbTransaction transaction(db.database());
+    // One answer row per question: the student's submissions to the paper
+    // queue here (the same key as the exam room's function).
+    SqlDialect::LockForTransaction(db.database(),
+                                   QStringLiteral("试卷Log\n") + key.paper + QLatin1Char('\n') + key.student);
     // Every question of one kind on one paper carries the same marks: the
     // kind's first paper row serves for all of them.
     const std::optional<QVariantList> paperRow =
@@ -52,7 +71,7 @@ void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
         const bool changed = stored->at(1).toString() != answer;
         db.ExeSql(QStringLiteral("UPDATE 试卷Log SET 题目分值=?, 类型=?, 答案=?,"
                                  " 得分=CASE WHEN ? THEN NULL ELSE 得分 END WHERE rowid=?"),
-                  {marks, category, answer, changed ? 1 : 0, stored->at(0)});
+                  {marks, category, answer, changed, stored->at(0)});
     } else {
         db.ExeSql(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)"
                                  " VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -63,18 +82,26 @@ void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
 
 QString StoredAnswer(clsCurrentDb& db, const AnswerKey& key)
 {
+    if (SqlDialect::of(db.database()).isExamRoom())
+        return ExecuteStatement(db.database(), QStringLiteral("SELECT examsys.stored_answer(?, ?, ?, ?, ?)"),
+                                examRoomValues(key))
+            .toString();
     const std::optional<QVariantList> stored = firstRow(db, AnswerRowQuery, keyValues(key));
     return stored ? stored->at(1).toString() : QString();
 }
 
 QVariant MarkSum(clsCurrentDb& db, const QString& paper, const QString& student, const QString& kind)
 {
+    // The server adds up no text: there the marks are read as numbers.
+    const QString marks = SqlDialect::of(db.database()).isServer() ? QStringLiteral("CAST(得分 AS double precision)")
+                                                                   : QStringLiteral("得分");
     const std::optional<QVariantList> row =
         firstRow(db,
-                 QStringLiteral("SELECT sum(得分) FROM 试卷Log AS answer WHERE 试卷名称=? AND 学生ID=? AND 题目类型=?"
+                 QStringLiteral("SELECT sum(%1) FROM 试卷Log AS answer WHERE 试卷名称=? AND 学生ID=? AND 题目类型=?"
                                 " AND 得分<>'' AND rowid=(SELECT min(rowid) FROM 试卷Log WHERE"
                                 " 试卷名称=answer.试卷名称 AND 学生ID=answer.学生ID AND 题目类型=answer.题目类型"
-                                " AND 题目编号=answer.题目编号)"),
+                                " AND 题目编号=answer.题目编号)")
+                     .arg(marks),
                  {paper, student, kind});
     return row ? row->at(0) : QVariant();
 }

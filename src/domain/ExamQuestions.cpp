@@ -2,6 +2,7 @@
 
 #include "QuestionKind.h"
 #include "core/DbError.h"
+#include "core/SqlDialect.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 
@@ -83,13 +84,15 @@ QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QStri
              {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
             view.questionText += QLatin1Char(' ') + option + QStringLiteral(":  ") + value(option) + LineEnd;
     }
-    if (storedKind == QStringLiteral("填空题")) {
+    // The exam room reads the questions without their answers.
+    const bool withAnswer = !SqlDialect::of(db.database()).isExamRoom();
+    if (withAnswer && storedKind == QStringLiteral("填空题")) {
         // All five blanks, whatever number the question uses.
         for (int blank = 1; blank <= 5; ++blank) {
             view.standardAnswer +=
                 QStringLiteral("空%1为:").arg(blank) + value(QStringLiteral("K%1").arg(blank)) + LineEnd;
         }
-    } else {
+    } else if (withAnswer) {
         view.standardAnswer = value(QStringLiteral("答案")) + LineEnd;
     }
     if (storedKind == QStringLiteral("设计题"))

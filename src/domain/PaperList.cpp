@@ -1,6 +1,8 @@
 #include "PaperList.h"
 
+#include "Accounts.h"
 #include "core/Recordset.h"
+#include "core/SqlDialect.h"
 #include "core/SqlExec.h"
 
 #include <QCollator>
@@ -42,8 +44,13 @@ QList<ListedPaper> listed(QSqlDatabase database, const QString& statement, const
 
 QList<ListedPaper> PaperListForStudent(QSqlDatabase database, const QString& identity)
 {
-    const QString category =
-        ExecuteStatement(database, QStringLiteral("SELECT 类型 FROM 学生 WHERE 考号=?"), {identity}).toString();
+    // The exam room reads no student row: the server's function gives the
+    // category of the student who signed in.
+    const QString category = SqlDialect::of(database).isExamRoom()
+        ? ExecuteStatement(database, QStringLiteral("SELECT examsys.student_category(?, ?)"),
+                           {identity, Accounts::ExamRoomPassword(identity)})
+              .toString()
+        : ExecuteStatement(database, QStringLiteral("SELECT 类型 FROM 学生 WHERE 考号=?"), {identity}).toString();
     return listed(database,
                   QStringLiteral("SELECT 试卷名称, 类型 FROM 试卷 GROUP BY 试卷名称, 类型 "
                                  "HAVING 类型=? OR 类型='全部' ORDER BY 试卷名称, 类型"),

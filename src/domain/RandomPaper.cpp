@@ -5,6 +5,7 @@
 #include "QuestionDraw.h"
 #include "QuestionKind.h"
 #include "core/DbTransaction.h"
+#include "core/SqlDialect.h"
 
 RandomPaper::RandomPaper(QSqlDatabase database, QuestionDraw& draw) : m_database(database), m_draw(draw)
 {
@@ -13,9 +14,11 @@ RandomPaper::RandomPaper(QSqlDatabase database, QuestionDraw& draw) : m_database
 RandomPaper::Result RandomPaper::Generate(const QString& name, const QString& category,
                                           const QHash<QString, KindSetting>& settings)
 {
-    // BEGIN IMMEDIATE: a second copy checking the same name waits here until
-    // this paper is written, and then finds the name taken.
+    // A second copy checking the same name waits here (the file's write
+    // lock, the server's lock on the name) until this paper is written, and
+    // then finds the name taken.
     DbTransaction transaction(m_database);
+    SqlDialect::LockForTransaction(m_database, QStringLiteral("试卷\n") + name);
     if (PaperNameInUse(m_database, name))
         return {Outcome::NameExists, {}, 0};
     const Result bank = CheckBankCounts(settings);

@@ -107,8 +107,23 @@ void frmLogo::signInStudent()
     enterMainWindow();
 }
 
+namespace {
+
+// On a student PC of the exam room only students sign in: said once, plainly.
+bool refusedOnExamRoom()
+{
+    if (!Accounts::IsExamRoom())
+        return false;
+    AppMsgBox(QStringLiteral("这台电脑只用于考试,教师和管理员请在办公室的电脑上登录。"), MsgBox::Information);
+    return true;
+}
+
+}
+
 void frmLogo::signInTeacher()
 {
+    if (refusedOnExamRoom())
+        return;
     const std::optional<QString> teacher = Accounts::SignInTeacher(m_teacherName->text(), m_teacherPassword->text());
     if (!teacher) {
         AppMsgBox(QStringLiteral("信息错误"), MsgBox::Information);
@@ -122,6 +137,8 @@ void frmLogo::signInTeacher()
 
 void frmLogo::openAdministratorSignIn()
 {
+    if (refusedOnExamRoom())
+        return;
     (new frmLogin)->show();
     m_handingOver = true;
     close();

@@ -222,6 +222,16 @@ private slots:
         QCOMPARE(fileBytes(folder.file(QStringLiteral("UserDefault.ini"))), settings);
     }
 
+    // The administrator sign-in looks for the file when it opens: on a
+    // server there is none, and nobody is asked for one.
+    void noFileIsLookedForOnAServer()
+    {
+        TestFolder folder(TestFolder::Database::None);
+        WriteIniValue(QStringLiteral("SqlServer"), QStringLiteral("examserver/exam"));
+        QCOMPARE(LocateDatabase(), QString());
+        QVERIFY(folder.services().prompts().isEmpty());
+    }
+
     // A password in the settings file is never used: the program names the
     // password file instead, and does not connect.
     void passwordInTheSettingsIsRefused()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config perl
   qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
   libqt6sql6-psql libpq-dev postgresql
   libgl-dev

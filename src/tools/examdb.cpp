@@ -4,6 +4,17 @@
 //       a new database with the schema and the first super administrator
 //       "admin", whose password is asked twice on the terminal (or read from
 //       the first line of FILE);
+//   examdb create --server SERVER [--roles PREFIX] [--admin-password-file FILE | --empty]
+//       the schema in an empty database of a PostgreSQL server (SERVER as
+//       the settings' SqlServer: host[:port]/database or a service name),
+//       connected as libpq's default role, which must be a superuser; the
+//       roles PREFIX_owner, PREFIX_staff and PREFIX_room (PREFIX: the
+//       database's name), and the super administrator as above, or with
+//       --empty no row at all, for examdb copy; the login roles' passwords
+//       are the technician's to set (see README);
+//   examdb copy SOURCE TARGET
+//       a whole database copied from a file to a server or back (see
+//       CopyCommand.h);
 //   examdb demo PATH [--password-file FILE]
 //       a new database filled with a demonstration school; the password of
 //       its system users and teachers is asked on the terminal (or read from
@@ -17,10 +28,13 @@
 //   examdb --version
 //       the program's version, as "examdb 1.0.0".
 
+#include "CopyCommand.h"
 #include "DocumentCommand.h"
 #include "ImportCommand.h"
 #include "core/DbError.h"
 #include "core/ExamVersion.h"
+#include "core/ServerConnection.h"
+#include "core/ServerSchema.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "demo/DemoData.h"
@@ -29,6 +43,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTextStream>
 
@@ -56,6 +72,8 @@ QTextStream& err()
 int usage()
 {
     err() << "usage: examdb create PATH [--admin-password-file FILE]\n"
+             "       examdb create --server SERVER [--roles PREFIX] [--admin-password-file FILE | --empty]\n"
+             "       examdb copy SOURCE TARGET\n"
              "       examdb demo PATH [--password-file FILE]\n"
              "       examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]\n"
              "       examdb document PATH PAPER OUT.docx [--doc FOLDER]\n"
@@ -158,21 +176,76 @@ void printSignIn(clsCurrentDb& db)
     out() << "Teachers and system users share the demo password.\n";
 }
 
+std::optional<QString> administratorPassword(const QString& passwordFile)
+{
+    const std::optional<QString> password = passwordFile.isEmpty()
+        ? askPassword(QStringLiteral("the super administrator \"%1\"").arg(DemoData::AdministratorName))
+        : readPasswordFile(passwordFile);
+    if (!password && passwordFile.isEmpty())
+        err() << "No terminal to ask for the password: use --admin-password-file FILE.\n";
+    return password;
+}
+
 int create(const QString& path, const QString& passwordFile)
 {
     if (refuseExisting(path))
         return 1;
-    const std::optional<QString> password = passwordFile.isEmpty()
-        ? askPassword(QStringLiteral("the super administrator \"%1\"").arg(DemoData::AdministratorName))
-        : readPasswordFile(passwordFile);
-    if (!password) {
-        if (passwordFile.isEmpty())
-            err() << "No terminal to ask for the password: use --admin-password-file FILE.\n";
+    const std::optional<QString> password = administratorPassword(passwordFile);
+    if (!password)
         return 1;
-    }
     clsCurrentDb db(path);
     DemoData::CreateAdministrator(db, *password);
     out() << "Created " << path << " with the super administrator \"" << DemoData::AdministratorName << "\".\n";
+    return 0;
+}
+
+// The schema on a server, made by a superuser: the roles first, then the
+// super administrator, signed in as the superuser (whom the server lets do
+// what the staff does).
+int createOnServer(const QString& server, QString prefix, const QString& passwordFile, bool empty)
+{
+    const ServerConnection connection = ServerConnection::Parse(server);
+    if (prefix.isEmpty() && server.contains(QLatin1Char('/')))
+        prefix = server.section(QLatin1Char('/'), -1);
+    // Role names as the server keeps them unquoted: lower case, at most 63
+    // characters with the longest suffix.
+    static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,56}$"));
+    if (!plainName.match(prefix).hasMatch()) {
+        err() << "The roles are named after the database: give --roles PREFIX (lower-case letters, digits and _).\n";
+        return 2;
+    }
+    const std::optional<QString> password = empty ? QString() : administratorPassword(passwordFile);
+    if (!password)
+        return 1;
+    const ServerSchema::Roles roles = ServerSchema::Roles::Named(prefix);
+    const QString name = QStringLiteral("examdb-create");
+    {
+        connection.openForSetup(name, QString());
+        QSqlDatabase database = QSqlDatabase::database(name, false);
+        try {
+            ServerSchema::Create(database, roles);
+        } catch (const DbError&) {
+            database.close();
+            database = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (empty) {
+        out() << "Created the schema on " << connection.display() << ", without any row, and the roles:\n";
+    } else {
+        clsCurrentDb db(connection, QString());
+        DemoData::CreateAdministrator(db, *password);
+        out() << "Created the schema on " << connection.display() << " with the super administrator \""
+              << DemoData::AdministratorName << "\" and the roles:\n";
+    }
+    out() << "  " << roles.owner << "  owns the tables (no login)\n"
+          << "  " << roles.staff << "  for the office PCs: teachers and system users\n"
+          << "  " << roles.examRoom << "  for the exam-room PCs: students only\n"
+          << "Set the two login roles' passwords in psql as the superuser (\\password " << roles.staff
+          << " and \\password " << roles.examRoom << "), and write them into each PC's ~/.pgpass.\n";
     return 0;
 }
 
@@ -214,6 +287,34 @@ int main(int argc, char* argv[])
         // The command only reads: the settings beside the database stay as they are.
         KeepSettingsFileUnchanged();
         return DocumentCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("copy"))
+        return CopyCommand(arguments.mid(1));
+    if (arguments.size() >= 3 && arguments.at(0) == QLatin1String("create")
+        && arguments.at(1) == QLatin1String("--server")) {
+        const QString server = arguments.at(2);
+        QString prefix;
+        QString passwordFile;
+        bool empty = false;
+        for (qsizetype i = 3; i < arguments.size(); ++i) {
+            const QString& option = arguments.at(i);
+            if (option == QLatin1String("--empty"))
+                empty = true;
+            else if (option == QLatin1String("--roles") && i + 1 < arguments.size())
+                prefix = arguments.at(++i);
+            else if (option == QLatin1String("--admin-password-file") && i + 1 < arguments.size())
+                passwordFile = arguments.at(++i);
+            else
+                return usage();
+        }
+        try {
+            if (empty && !passwordFile.isEmpty())
+                return usage();
+            return createOnServer(server, prefix, passwordFile, empty);
+        } catch (const DbError& error) {
+            err() << error.description() << "\n";
+            return 1;
+        }
     }
     if (arguments == QStringList{QStringLiteral("--version")}) {
         out() << "examdb " << ExamVersion << "\n";

@@ -14,6 +14,7 @@ packages=(
   libreoffice-writer-nogui libreoffice-math-nogui poppler-utils
   mdbtools mdbtools-dev
   bubblewrap openbox libxcb1-dev xdotool
+  dpkg-dev file librsvg2-bin man-db lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -308,7 +308,7 @@ MdbProcessSource::MdbProcessSource(const QString& path, const QString& jet3CodeP
 {
     if (!QFileInfo(reader).isExecutable())
         throw DbError(DbError::OpenFailed,
-                      QStringLiteral("The Access reader %1 is missing: it belongs beside examdb.")
+                      QStringLiteral("The Access reader %1 is missing: it comes with examdb.")
                           .arg(QDir::toNativeSeparators(reader)));
     m_outputLimit = OutputPerFileByte * QFileInfo(path).size() + AccessFrames::MaxPayload;
     ReaderProcess catalogueReader(m_reader, {m_path, m_codePage}, m_path, m_limits, m_outputLimit);

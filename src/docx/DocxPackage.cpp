@@ -52,6 +52,16 @@ struct DocxPackage::Archive
 
 DocxPackage DocxPackage::open(const QString& path, const QString& displayName, const DocxLimits& limits)
 {
+    DocxPackage package = openPackage(path, displayName, QStringLiteral(".docx 文档"), limits);
+    const XmlNode& document = package.xml(package.m_mainPart);
+    if (!document.is(Ns::W, QStringLiteral("document")) || !document.child(Ns::W, QStringLiteral("body")))
+        package.fail(QStringLiteral("正文部件不是 Word 文档"));
+    return package;
+}
+
+DocxPackage DocxPackage::openPackage(const QString& path, const QString& displayName, const QString& formatName,
+                                     const DocxLimits& limits)
+{
     DocxPackage package;
     package.m_displayName = displayName;
     package.m_limits = limits;
@@ -66,7 +76,7 @@ DocxPackage DocxPackage::open(const QString& path, const QString& displayName, c
     archive.bytes = input.readAll();
     input.close();
     if (!archive.zip.open(QuaZip::mdUnzip))
-        package.fail(QStringLiteral("它不是 .docx 文档(无法作为 zip 包打开)"));
+        package.fail(QStringLiteral("它不是 %1(无法作为 zip 包打开)").arg(formatName));
     for (bool more = archive.zip.goToFirstFile(); more; more = archive.zip.goToNextFile()) {
         QuaZipFileInfo64 info;
         if (!archive.zip.getCurrentFileInfo(&info))
@@ -95,9 +105,6 @@ DocxPackage DocxPackage::open(const QString& path, const QString& displayName, c
     package.m_mainPart = package.relatedPart(QString(), QStringLiteral("/officeDocument"));
     if (package.m_mainPart.isEmpty() || !package.hasPart(package.m_mainPart))
         package.fail(QStringLiteral("找不到文档的正文部件"));
-    const XmlNode& document = package.xml(package.m_mainPart);
-    if (!document.is(Ns::W, QStringLiteral("document")) || !document.child(Ns::W, QStringLiteral("body")))
-        package.fail(QStringLiteral("正文部件不是 Word 文档"));
     return package;
 }
 

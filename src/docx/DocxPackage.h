@@ -41,6 +41,12 @@ class DocxPackage final
 public:
     // Reads the file; displayName names it in failures.
     static DocxPackage open(const QString& path, const QString& displayName, const DocxLimits& limits = {});
+    // Reads any Office Open XML package (a workbook too) without asking for
+    // a Word document: the main part is the target of the package's
+    // officeDocument relationship. formatName says in failures what the
+    // file should have been (".xlsx 工作簿").
+    static DocxPackage openPackage(const QString& path, const QString& displayName, const QString& formatName,
+                                   const DocxLimits& limits = {});
 
     const QString& displayName() const { return m_displayName; }
     // The main document part, e.g. "word/document.xml".

@@ -84,7 +84,7 @@ bool sandboxWorks(const QString& bubblewrap, const QString& program)
 
 }
 
-OfficeConverter::OfficeConverter(int timeoutMs) : m_timeoutMs(timeoutMs)
+OfficeConverter::OfficeConverter(int timeoutMs, Target target) : m_timeoutMs(timeoutMs), m_target(target)
 {
 }
 
@@ -98,6 +98,17 @@ bool OfficeConverter::converts(const QString& fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     return suffix == QLatin1String("doc") || suffix == QLatin1String("rtf") || suffix == QLatin1String("odt");
+}
+
+bool OfficeConverter::convertsWorkbook(const QString& fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("xls") || suffix == QLatin1String("ods");
+}
+
+QString OfficeConverter::targetSuffix() const
+{
+    return m_target == Target::Workbook ? QStringLiteral("xlsx") : QStringLiteral("docx");
 }
 
 QString OfficeConverter::keyOf(const QString& path)
@@ -126,8 +137,12 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     const QString soffice = findLibreOffice();
     if (soffice.isEmpty()) {
         throw DocxError(
-            QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx 才能插入试卷,"
-                           "但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 .docx。")
+            (m_target == Target::Workbook
+                 ? QStringLiteral("表格“%1”是 .xls 或 .ods 格式,要先由 LibreOffice 转换为 .xlsx 才能读入,"
+                                  "但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 .xlsx 或 .csv。")
+                 : QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx "
+                                  "才能插入试卷,但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 "
+                                  ".docx。"))
                 .arg(pending.first().displayName));
     }
     if (!m_folder.isValid())
@@ -136,9 +151,14 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     const QString bubblewrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
     if (bubblewrap.isEmpty() || !sandboxWorks(bubblewrap, soffice)) {
         throw DocxError(
-            QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx 才能插入试卷,"
-                           "但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,为安全起见不作转换。"
-                           "请安装 bubblewrap 并允许普通用户使用它,或把文档另存为 .docx。")
+            (m_target == Target::Workbook
+                 ? QStringLiteral("表格“%1”是 .xls 或 .ods 格式,要先由 LibreOffice 转换为 .xlsx 才能读入,"
+                                  "但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,为安全起见不作转换。"
+                                  "请安装 bubblewrap 并允许普通用户使用它,或把表格另存为 .xlsx 或 .csv。")
+                 : QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx "
+                                  "才能插入试卷,但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,"
+                                  "为安全起见不作转换。请安装 bubblewrap 并允许普通用户使用它,或把文档另存为 "
+                                  ".docx。"))
                 .arg(pending.first().displayName));
     }
 
@@ -152,8 +172,7 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     arguments << QFileInfo(soffice).canonicalFilePath() << QStringLiteral("--headless") << QStringLiteral("--norestore")
               << QStringLiteral("--nologo") << QStringLiteral("--nodefault") << QStringLiteral("--nolockcheck")
               << QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(SandboxProfile).toString()
-              << QStringLiteral("--convert-to") << QStringLiteral("docx") << QStringLiteral("--outdir")
-              << SandboxOutput;
+              << QStringLiteral("--convert-to") << targetSuffix() << QStringLiteral("--outdir") << SandboxOutput;
     for (qsizetype i = 0; i < pending.size(); ++i) {
         const QString name = QStringLiteral("%1.%2").arg(i).arg(QFileInfo(pending.at(i).path).suffix().toLower());
         if (!QFile::copy(pending.at(i).path, run.filePath(QStringLiteral("in/") + name)))
@@ -182,9 +201,9 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     }
 
     for (qsizetype i = 0; i < pending.size(); ++i) {
-        const QString output = run.filePath(QStringLiteral("out/%1.docx").arg(i));
+        const QString output = run.filePath(QStringLiteral("out/%1.%2").arg(i).arg(targetSuffix()));
         if (QFileInfo(output).size() <= 0)
-            unreadable(pending.at(i).displayName, QStringLiteral("LibreOffice 无法把它转换为 .docx"));
+            unreadable(pending.at(i).displayName, QStringLiteral("LibreOffice 无法把它转换为 .%1").arg(targetSuffix()));
         m_converted.insert(keyOf(pending.at(i).path), output);
     }
 }

@@ -8,14 +8,14 @@
 
 #include <functional>
 
-// Turns .doc, .rtf and .odt documents into .docx with LibreOffice running
-// headless. LibreOffice runs in a sandbox (bubblewrap) that shows it its own
-// files, copies of the documents and a folder for what it writes, with a
-// fresh profile and no network: a document that names other files (a linked
-// picture, an included text) cannot bring them in. Without a working
-// sandbox nothing is converted. Conversions are kept while the program runs,
-// keyed by the file's path, size and modification time: a document is
-// converted once.
+// Turns .doc, .rtf and .odt documents into .docx, or .xls and .ods
+// spreadsheets into .xlsx, with LibreOffice running headless. LibreOffice
+// runs in a sandbox (bubblewrap) that shows it its own files, copies of the
+// documents and a folder for what it writes, with a fresh profile and no
+// network: a document that names other files (a linked picture, an included
+// text) cannot bring them in. Without a working sandbox nothing is
+// converted. Conversions are kept while the program runs, keyed by the
+// file's path, size and modification time: a document is converted once.
 class OfficeConverter final
 {
 public:
@@ -29,13 +29,19 @@ public:
         QString displayName;
     };
 
-    explicit OfficeConverter(int timeoutMs = DefaultTimeoutMs);
+    // What the converter makes: documents to insert into papers, or
+    // workbooks to read rows from.
+    enum class Target { Document, Workbook };
+
+    explicit OfficeConverter(int timeoutMs = DefaultTimeoutMs, Target target = Target::Document);
     Q_DISABLE_COPY(OfficeConverter)
 
     // The converter the program shares.
     static OfficeConverter& shared();
     // Whether a file of this name is converted before it is inserted.
     static bool converts(const QString& fileName);
+    // Whether a spreadsheet of this name is converted before it is read.
+    static bool convertsWorkbook(const QString& fileName);
 
     // Converts the files not converted yet, all in one LibreOffice run;
     // keepResponsive is called while it waits. A file LibreOffice cannot
@@ -46,8 +52,10 @@ public:
 
 private:
     static QString keyOf(const QString& path);
+    QString targetSuffix() const;
 
     int m_timeoutMs;
+    Target m_target;
     QTemporaryDir m_folder;
     QHash<QString, QString> m_converted;
     int m_runs = 0;

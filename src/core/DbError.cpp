@@ -1,5 +1,6 @@
 #include "DbError.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 
 const QString DatabaseBusyMessage = QStringLiteral("数据库正忙,请稍后再试。");
@@ -15,7 +16,11 @@ DbError DbError::fromSql(const QSqlError& error)
     // the low byte); PostgreSQL reports a five-character SQLSTATE.
     const QString code = error.nativeErrorCode();
     if (code.size() == 5) {
-        DbError failure(0, text);
+        // The server's text starts with its severity ("ERROR:  ") and may go
+        // on with lines of context for the technician: the user reads the
+        // message alone, as the file's failures give it.
+        static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):  "));
+        DbError failure(0, text.section(QLatin1Char('\n'), 0, 0).remove(severity));
         failure.m_sqlState = code;
         return failure;
     }

@@ -245,7 +245,7 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
     for (int c = hasKey ? 1 : 0; c < record.count(); ++c) {
         if (!dialect.hidesColumn(record.fieldName(c))) {
             shown.push_back(c);
-            s.names << record.fieldName(c);
+            s.names << dialect.columnName(record.fieldName(c));
         }
     }
     s.columns = int(shown.size());

@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include "Schema.h"
 #include "SqlExec.h"
 
 #include <QHash>
@@ -53,6 +54,28 @@ bool SqlDialect::hidesColumn(const QString& name) const
 QString SqlDialect::returningRowid() const
 {
     return m_server ? QStringLiteral(" RETURNING rowid") : QString();
+}
+
+QString SqlDialect::columnName(const QString& reported) const
+{
+    if (!m_server)
+        return reported;
+    // Every column of the schema, by its name in lower case.
+    static const QHash<QString, QString> spelt = [] {
+        QHash<QString, QString> names;
+        for (const QString& statement : Schema::CreateStatements()) {
+            if (!statement.startsWith(QLatin1String("CREATE TABLE")))
+                continue;
+            const qsizetype open = statement.indexOf(QLatin1Char('('));
+            const QString columns = statement.mid(open + 1, statement.lastIndexOf(QLatin1Char(')')) - open - 1);
+            for (const QString& column : columns.split(QLatin1Char(','))) {
+                const QString name = column.trimmed().section(QLatin1Char(' '), 0, 0);
+                names.insert(name.toLower(), name);
+            }
+        }
+        return names;
+    }();
+    return spelt.value(reported, reported);
 }
 
 void SqlDialect::LockForTransaction(QSqlDatabase database, const QString& key)

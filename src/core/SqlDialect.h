@@ -33,6 +33,10 @@ public:
     QString nullSafeEquals() const;
     // Whether a column of a result is the server's hidden row number.
     bool hidesColumn(const QString& name) const;
+    // The name of a column of a result as the schema spells it: the server
+    // reports the names of our tables' columns folded to lower case (ID as
+    // id), and the windows show them as the file does.
+    QString columnName(const QString& reported) const;
     // The text added to an INSERT so that it returns the new row's rowid
     // (empty on the file, where the driver reports it).
     QString returningRowid() const;

@@ -110,8 +110,8 @@ private slots:
 
         auto users = db.OpenRecordset(QStringLiteral("Select * from tblUser"));
         QCOMPARE(users->FieldNames(),
-                 (QStringList{QStringLiteral("userid"), QStringLiteral("username"), QStringLiteral("password"),
-                              QStringLiteral("userlevel")}));
+                 (QStringList{QStringLiteral("userID"), QStringLiteral("UserName"), QStringLiteral("Password"),
+                              QStringLiteral("UserLevel")}));
         QVERIFY(users->IsUpdatable());
         users->AddNew();
         users->Collect(QStringLiteral("UserName"), QStringLiteral("管理员甲"));

@@ -47,7 +47,10 @@ QStringList firstColumn(clsCurrentDb& db, const QString& statement, const QVaria
 
 QStringList PaperKinds(clsCurrentDb& db, const QString& paper)
 {
-    return firstColumn(db, QStringLiteral("SELECT 题目类型 FROM qryExam WHERE 试卷名称=?"), {paper});
+    // qryExam's DISTINCT keeps no order on the server: the order is asked for.
+    return firstColumn(
+        db, QStringLiteral("SELECT 题目类型 FROM 试卷 WHERE 试卷名称=? GROUP BY 题目类型 ORDER BY min(rowid)"),
+        {paper});
 }
 
 QStringList PaperStudents(clsCurrentDb& db, const QString& paper)

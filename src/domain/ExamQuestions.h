@@ -29,7 +29,8 @@ struct ListedQuestion
     QString text;
 };
 
-// The question kinds of the paper, as the saved query qryExam gives them.
+// The question kinds of the paper, each once, in the order of the paper's
+// first row of each kind (the order the file's qryExam gives them in).
 QStringList PaperKinds(clsCurrentDb& db, const QString& paper);
 // The students who answered the paper (their 学生ID), from qryStudentExamLog.
 QStringList PaperStudents(clsCurrentDb& db, const QString& paper);

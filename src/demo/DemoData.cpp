@@ -5,6 +5,7 @@
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "core/clsCurrentDb.h"
+#include "core/modFiles.h"
 #include "docx/DocxDocument.h"
 #include "domain/PaperRowWriter.h"
 
@@ -438,7 +439,10 @@ void Fill(clsCurrentDb& db, const QString& password, int hashIterations)
             addAnswers(db, Papers.at(p), rows, banks);
     }
     transaction.commit();
-    writeQuestionDocuments(FindFolderIgnoringCase(QFileInfo(db.path()).absolutePath(), QStringLiteral("Doc")));
+    // Beside the file it fills; on a server, where the program reads them.
+    writeQuestionDocuments(db.path().isEmpty()
+                               ? DocFolder()
+                               : FindFolderIgnoringCase(QFileInfo(db.path()).absolutePath(), QStringLiteral("Doc")));
 }
 
 QStringList StudentNumbers()

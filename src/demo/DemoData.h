@@ -25,7 +25,7 @@ void CreateAdministrator(clsCurrentDb& db, const QString& password, int hashIter
 // twenty students in two categories, papers of "全部" and of one category,
 // and some answers with marks; some design and calculation questions name
 // question documents, which are written into the Doc folder beside the
-// database. The super administrator, the other system users and the
+// database (on a server, into DocFolder). The super administrator, the other system users and the
 // teachers all get the given password.
 void Fill(clsCurrentDb& db, const QString& password, int hashIterations = Passwords::Iterations);
 

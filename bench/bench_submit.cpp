@@ -28,7 +28,7 @@ void submitInProcesses(benchmark::State& state, int processCount)
         for (int s = 0; s < Students; ++s)
             perProcess[s % processCount].append(StudentProcesses::StudentNumber(s));
         std::vector<std::unique_ptr<QProcess>> processes;
-        if (!StudentProcesses::StartTogether(folder.file(QStringLiteral("Data.mdb")), perProcess, processes)) {
+        if (!StudentProcesses::StartTogether(folder.path(), perProcess, processes)) {
             state.SkipWithError("a student process did not start");
             return;
         }

@@ -190,6 +190,8 @@ private slots:
     // The real command reports the nested document and ends normally.
     void theCommandReportsTheNestedDocument()
     {
+        if (TestFolder::OnServer())
+            QSKIP("examdb document reads a database file.");
         TestFolder folder;
         QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/套娃.docx"), DocxParts(nestedTables(5000))));
         AddDesignQuestion(folder, 1, QStringLiteral("设计"), QStringLiteral("套娃.docx"));

@@ -124,12 +124,16 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("2.5") << "2.5"
-                             << "三.简答题(共1小题每题2分, 小计2分)";
-        QTest::newRow("3.5") << "3.5"
-                             << "三.简答题(共1小题每题4分, 小计4分)";
-        QTest::newRow("-2.5") << "-2.5"
-                              << "三.简答题(共1小题每题-2分, 小计-2分)";
+        // A file may hold a fraction in 题目分值 (SQLite keeps what it is
+        // given); the server's column takes whole numbers only.
+        if (!TestFolder::OnServer()) {
+            QTest::newRow("2.5") << "2.5"
+                                 << "三.简答题(共1小题每题2分, 小计2分)";
+            QTest::newRow("3.5") << "3.5"
+                                 << "三.简答题(共1小题每题4分, 小计4分)";
+            QTest::newRow("-2.5") << "-2.5"
+                                  << "三.简答题(共1小题每题-2分, 小计-2分)";
+        }
         QTest::newRow("32767") << "32767"
                                << "三.简答题(共1小题每题32767分, 小计32767分)";
         // The lowest 16-bit number is still one.
@@ -175,8 +179,10 @@ private slots:
         QTest::newRow("a paper name holding %1")
             << "期%1末%2" << 2 << QVariant(20000)
             << "溢出:试卷“期%1末%2”的简答题小计(2 × 20000)为 40000,超出了 -32768 到 32767 的范围,无法生成试卷文档。";
-        QTest::newRow("mark not a number") << Paper << 1 << QVariant(QStringLiteral("十分"))
-                                           << "试卷“期末测验”中一道简答题的分值“十分”不是数字,无法生成试卷文档。";
+        // Only a file can hold text in 题目分值.
+        if (!TestFolder::OnServer())
+            QTest::newRow("mark not a number") << Paper << 1 << QVariant(QStringLiteral("十分"))
+                                               << "试卷“期末测验”中一道简答题的分值“十分”不是数字,无法生成试卷文档。";
     }
 
     void sixteenBitFaultsFailTheRun()

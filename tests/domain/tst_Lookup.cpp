@@ -2,6 +2,8 @@
 // of rows of a table and the names the combo boxes offer.
 
 #include "core/DbError.h"
+#include "core/SqlExec.h"
+#include "core/clsCurrentDb.h"
 #include "domain/Lookup.h"
 #include "support/TestFolder.h"
 
@@ -67,8 +69,8 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, column);
         TestFolder folder;
-        const auto quoted = [](QString name) { return '`' + name.replace('`', "``") + '`'; };
-        folder.exec(QStringLiteral("create table %1 (%2 text, k integer)").arg(quoted(table), quoted(column)));
+        const auto quoted = [](const QString& name) { return QuoteIdentifier(CurrentDb().database(), name); };
+        folder.createTable(table, QStringLiteral("%1 text, k integer").arg(quoted(column)));
         folder.exec(QStringLiteral("insert into %1 values ('甲', 1), ('乙', 2)").arg(quoted(table)));
         QCOMPARE(LookupValue(column, table, "k=?", {2}), QStringLiteral("乙"));
         QCOMPARE(TableRecordCount(table), qint16(2));

@@ -118,8 +118,8 @@ private slots:
     void aFailedSaveLeavesNoRow()
     {
         TestFolder folder;
-        folder.exec(QStringLiteral("CREATE TRIGGER refuse_third BEFORE INSERT ON 试卷 WHEN NEW.题目编号 = 3 "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        folder.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("试卷"), QStringLiteral("refused"),
+                            QStringLiteral("NEW.题目编号 = 3"));
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  SaveChosenQuestions(database(), QStringLiteral("卷"), QStringLiteral("选择题"),
                                                      {1, 2, 3}, 5, QStringLiteral("全部")));

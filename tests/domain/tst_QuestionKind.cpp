@@ -2,6 +2,7 @@
 // program makes, and the orders the windows and the writer list them in.
 
 #include "core/Schema.h"
+#include "core/SqlDialect.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "domain/QuestionKind.h"
@@ -16,14 +17,20 @@ Q_DECLARE_METATYPE(QuestionKind::Order)
 
 namespace {
 
-// The columns of a table as the database has them, key first.
+// The columns of a table as the database has them, key first, in lower
+// case: names match without letter case on both engines, and the server
+// keeps them folded. The server's hidden rowid is left out.
 QStringList tableColumns(const QString& table)
 {
-    QSqlQuery query(CurrentDb().database());
-    ExecuteStatement(query, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table});
+    QSqlDatabase database = CurrentDb().database();
+    QSqlQuery query(database);
+    ExecuteStatement(query, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QuoteIdentifier(database, table)));
+    const QSqlRecord record = query.record();
     QStringList columns;
-    while (query.next())
-        columns << query.value(0).toString();
+    for (int i = 0; i < record.count(); ++i) {
+        if (!SqlDialect::of(database).hidesColumn(record.fieldName(i)))
+            columns << record.fieldName(i).toLower();
+    }
     return columns;
 }
 
@@ -54,7 +61,10 @@ private slots:
         QVERIFY(kind);
         QCOMPARE(kind->table, table);
         QCOMPARE(kind->caption, table);
-        QCOMPARE(QStringList{QStringLiteral("ID")} + kind->columns, tableColumns(table));
+        QStringList described{QStringLiteral("id")};
+        for (const QString& column : kind->columns)
+            described << column.toLower();
+        QCOMPARE(described, tableColumns(table));
     }
 
     // The editor reads the key and every column of the kind, each once.
@@ -69,8 +79,11 @@ private slots:
         ExecuteStatement(query, QuestionKind::Find(table)->editorQuery);
         QVERIFY(query.next());
         QStringList read;
-        for (int column = 0; column < query.record().count(); ++column)
-            read << query.record().fieldName(column);
+        for (int column = 0; column < query.record().count(); ++column) {
+            const QString name = query.record().fieldName(column);
+            if (!SqlDialect::of(CurrentDb().database()).hidesColumn(name))
+                read << name.toLower();
+        }
         read.sort();
         QStringList expected = tableColumns(table);
         expected.sort();

@@ -350,8 +350,8 @@ private slots:
         QFETCH(QString, description);
         WindowTestFolder folder;
         addSchools(folder, {"一中"});
-        folder.exec(QStringLiteral("create trigger 拒绝 before insert on 学校 when new.名称 = '坏' "
-                                   "begin select raise(abort, '名称不合法'); end"));
+        folder.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("学校"), QStringLiteral("名称不合法"),
+                            QStringLiteral("NEW.名称 = '坏'"));
         QPointer<BoundEditor> window = open(QStringLiteral("学校"));
         if (adding) {
             press(window, "cmdAdd");

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "core/SqlExec.h"
-#include "core/clsCurrentDb.h"
+#include "support/OtherCopy.h"
 
 #include <QListWidget>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
 
@@ -37,34 +34,20 @@ inline int selected(const QListWidget* list)
     return items.isEmpty() ? -1 : list->row(items.first());
 }
 
-// Another connection to the file that takes the write lock and keeps it
-// while it lives; this program's connection then gives up after a short
-// wait instead of the usual seconds.
+// Another copy of the program that holds the write lock while it lives;
+// this program's connection then gives up after a short wait instead of
+// the usual seconds.
 class WriteLockHolder final
 {
 public:
-    explicit WriteLockHolder(const QString& path)
+    WriteLockHolder()
     {
-        {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
-            other.setDatabaseName(path);
-            other.open();
-            QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE"));
-        }
-        ExecuteStatement(CurrentDb().database(), QStringLiteral("PRAGMA busy_timeout = 100"));
-    }
-    ~WriteLockHolder()
-    {
-        {
-            QSqlDatabase other = QSqlDatabase::database(Name);
-            QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
+        m_other.holdWriteLock();
+        ShortenTheBusyWait();
     }
 
 private:
-    static inline const QString Name = QStringLiteral("write-lock-holder");
+    OtherCopy m_other{QStringLiteral("write-lock-holder")};
 };
 
 }

@@ -13,8 +13,10 @@
 #include <memory>
 #include <vector>
 
-// Copies of exam_submitting_student working on one Data.mdb at the same
-// moment, for the test and the benchmark of many students.
+// Copies of exam_submitting_student working on one database at the same
+// moment, for the test and the benchmark of many students. Each opens the
+// database of an application folder as the program does: its Data.mdb, or
+// the server and role its settings name.
 namespace StudentProcesses {
 
 inline const QString Paper = QStringLiteral("全校统考");
@@ -39,16 +41,16 @@ inline void AddPaperAndStudents(clsCurrentDb& db, int students)
         db.ExeSql(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES (?, '学生', '全部')"), {StudentNumber(s)});
 }
 
-// Starts one process per list of students, waits until every one has opened
-// the database, then lets all of them go at once. False, with a warning,
-// when a process did not get ready.
-inline bool StartTogether(const QString& database, const QList<QStringList>& studentsPerProcess,
+// Starts one process per list of students on the database of the
+// application folder, waits until every one has opened it, then lets all of
+// them go at once. False, with a warning, when a process did not get ready.
+inline bool StartTogether(const QString& folder, const QList<QStringList>& studentsPerProcess,
                           std::vector<std::unique_ptr<QProcess>>& processes)
 {
     for (const QStringList& students : studentsPerProcess) {
         auto process = std::make_unique<QProcess>();
         process->setProgram(QStringLiteral(EXAM_SUBMITTING_STUDENT));
-        process->setArguments(QStringList{database, Paper, QString::number(QuestionsPerStudent)} + students);
+        process->setArguments(QStringList{folder, Paper, QString::number(QuestionsPerStudent)} + students);
         process->start();
         processes.push_back(std::move(process));
     }

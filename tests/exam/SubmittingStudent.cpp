@@ -1,10 +1,12 @@
 // A student's copy of the program without windows, for the tests and the
-// benchmark of many students on one Data.mdb:
+// benchmark of many students on one database:
 //
-//   exam_submitting_student DATA.MDB PAPER ANSWERS 考号...
+//   exam_submitting_student FOLDER PAPER ANSWERS 考号...
 //
-// Opens the database, signs in as each student in turn and submits, through
-// the routine the examination window uses, the answer "答案-<考号>-<kind>-<id>"
+// Opens the database of the application folder FOLDER as the program does
+// (its Data.mdb, or the server its UserDefault.ini names), signs in as each
+// student in turn as the start screen does, and submits, through the
+// routine the examination window uses, the answer "答案-<考号>-<kind>-<id>"
 // to each of the paper's first ANSWERS questions, as fast as it can. It
 // prints "ready" once the database is open and starts when a line arrives
 // on standard input, so that many copies start at the same moment. Each
@@ -16,6 +18,8 @@
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "core/modIni.h"
+#include "domain/Accounts.h"
 #include "domain/AnswerLog.h"
 
 #include <QCoreApplication>
@@ -49,18 +53,17 @@ QList<Question> paperQuestions(clsCurrentDb& db, const QString& paper, int count
     return questions;
 }
 
-// Signs in as the student, as the start screen does once the password has matched.
-bool signIn(clsCurrentDb& db, const QString& examNumber)
+// Signs in as the student with the password the start screen asks for.
+bool signIn(const QString& examNumber)
 {
-    const QVariant stored =
-        ExecuteStatement(db.database(), QStringLiteral("SELECT 考号 FROM 学生 WHERE 考号=?"), {examNumber});
-    if (stored.isNull())
+    const Accounts::StudentSignIn student =
+        Accounts::SignInStudent(examNumber, examNumber.mid(Accounts::ExamNumberPrefixLength));
+    if (student.outcome != Accounts::StudentSignIn::Outcome::SignedIn)
         return false;
     SignIn().CurrentLevel = QLatin1String(LevelChecks::StudentLevel);
-    SignIn().CurrentIdentity = stored.toString();
+    SignIn().CurrentIdentity = student.examNumber;
     return true;
 }
-
 }
 
 int main(int argc, char** argv)
@@ -68,7 +71,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 5) {
-        std::fprintf(stderr, "usage: exam_submitting_student DATA.MDB PAPER ANSWERS 考号...\n");
+        std::fprintf(stderr, "usage: exam_submitting_student FOLDER PAPER ANSWERS 考号...\n");
         return SetUpFailed;
     }
     const QString paper = arguments.at(2);
@@ -77,7 +80,8 @@ int main(int argc, char** argv)
 
     int failures = 0;
     try {
-        clsCurrentDb db(arguments.at(1));
+        SetAppFolder(arguments.at(1));
+        clsCurrentDb& db = CurrentDb();
         const QList<Question> questions = paperQuestions(db, paper, answers);
         std::printf("ready\n");
         std::fflush(stdout);
@@ -85,7 +89,7 @@ int main(int argc, char** argv)
         std::getline(std::cin, go);
 
         for (const QString& student : students) {
-            if (!signIn(db, student)) {
+            if (!signIn(student)) {
                 std::fprintf(stderr, "%s: 考号错误\n", qUtf8Printable(student));
                 ++failures;
                 continue;

@@ -1,8 +1,10 @@
-// One exam room: real student processes submitting into one Data.mdb at the
-// same moment, through the routine the examination window uses.
+// One exam room: real student processes submitting into one database at the
+// same moment, through the routine the examination window uses: on the
+// file, or on the server as the exam room's role, as the students' PCs do.
 
 #include "StudentProcesses.h"
 #include "core/clsCurrentDb.h"
+#include "support/ServerTestDatabase.h"
 #include "support/TestFolder.h"
 
 #include <QSet>
@@ -49,11 +51,22 @@ QHash<QString, QStringList> expectedAnswers(const QStringList& students)
 // takes minutes. The bound is generous, so only such a fault reaches it.
 constexpr int RoomSubmitsWithinMs = 45000;
 
+// SQLite's own check of the file; the server keeps its tables itself.
 QString integrityCheck()
 {
+    if (TestFolder::OnServer())
+        return QStringLiteral("ok");
     QSqlQuery query(CurrentDb().database());
     query.exec(QStringLiteral("PRAGMA integrity_check"));
     return query.next() ? query.value(0).toString() : QString();
+}
+
+// The students' copies sign in where the students' PCs do: on the server
+// as the exam room (this process stays connected as staff).
+void studentsUseTheExamRoom(const TestFolder& folder)
+{
+    if (folder.server())
+        folder.server()->useAs(folder.server()->roles().examRoom);
 }
 
 }
@@ -75,8 +88,9 @@ private slots:
             perProcess.append({students.last()});
         }
 
+        studentsUseTheExamRoom(folder);
         std::vector<std::unique_ptr<QProcess>> processes;
-        QVERIFY(StudentProcesses::StartTogether(folder.file(QStringLiteral("Data.mdb")), perProcess, processes));
+        QVERIFY(StudentProcesses::StartTogether(folder.path(), perProcess, processes));
         QCOMPARE(StudentProcesses::WaitForAll(processes, RoomSubmitsWithinMs), 0);
 
         const QHash<QString, QStringList> stored = storedAnswers();
@@ -93,9 +107,9 @@ private slots:
         StudentProcesses::AddPaperAndStudents(CurrentDb(), 1);
         const QString student = StudentProcesses::StudentNumber(0);
 
+        studentsUseTheExamRoom(folder);
         std::vector<std::unique_ptr<QProcess>> processes;
-        QVERIFY(StudentProcesses::StartTogether(folder.file(QStringLiteral("Data.mdb")),
-                                                QList<QStringList>(8, QStringList{student}), processes));
+        QVERIFY(StudentProcesses::StartTogether(folder.path(), QList<QStringList>(8, QStringList{student}), processes));
         QCOMPARE(StudentProcesses::WaitForAll(processes, RoomSubmitsWithinMs), 0);
 
         QCOMPARE(storedAnswers(), expectedAnswers({student}));

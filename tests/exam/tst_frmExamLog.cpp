@@ -387,10 +387,9 @@ private slots:
         {
             std::unique_ptr<WriteLockHolder> lock;
             if (busy) {
-                lock = std::make_unique<WriteLockHolder>(folder.file(QStringLiteral("Data.mdb")));
+                lock = std::make_unique<WriteLockHolder>();
             } else {
-                folder.exec(QStringLiteral(
-                    "CREATE TRIGGER 拒绝 BEFORE INSERT ON 试卷Log BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
+                folder.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("试卷Log"), QStringLiteral("磁盘已满"));
             }
             exam.submit(QStringLiteral("勾股"));
             QTEST(folder.services().lastMessage(), "message");
@@ -398,7 +397,7 @@ private slots:
             QVERIFY(!folder.services().programEnded());
         }
         if (!busy)
-            folder.exec(QStringLiteral("DROP TRIGGER 拒绝"));
+            folder.allowWrites(QStringLiteral("试卷Log"));
         QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
         QVERIFY(exam.window->isVisible());
         QCOMPARE(selected(exam.lstTx()), 1);

@@ -327,7 +327,7 @@ private slots:
         GradingWindow grading(folder);
         grading.chooseAnswer(entries(grading.list("lstStudent")).indexOf(First), Choice, 0);
         {
-            WriteLockHolder lock(folder.file(QStringLiteral("Data.mdb")));
+            WriteLockHolder lock;
             grading.mark(QStringLiteral("4"));
         }
         QCOMPARE(folder.services().messages(), QStringList{DatabaseBusyMessage});

@@ -6,6 +6,7 @@
 #include "main/frmAbout.h"
 #include "main/frmMain.h"
 #include "signin/frmLogo.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
 #include "support/windows/WindowHelpers.h"
@@ -21,8 +22,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -343,14 +342,11 @@ private slots:
         list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
         const Listing before = listed(main);
         // The test waits a tenth of a second for the lock, not ten.
-        CurrentDb().ExeSql(QStringLiteral("PRAGMA busy_timeout = 100"));
+        ShortenTheBusyWait();
 
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other copy"));
-        other.setDatabaseName(CurrentDb().path());
-        QVERIFY(other.open());
-        QSqlQuery lock(other);
-        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        QVERIFY(lock.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 类型) VALUES ('A新卷', '全部')")));
+        auto other = std::make_unique<OtherCopy>();
+        other->holdWriteLock(OtherCopy::Lock::Everything);
+        other->exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 类型) VALUES ('A新卷', '全部')"));
 
         QWidget elsewhere;
         elsewhere.show();
@@ -367,11 +363,8 @@ private slots:
         QCOMPARE(listed(main), before);
         QVERIFY(!folder.services().programEnded());
 
-        QVERIFY(lock.exec(QStringLiteral("COMMIT")));
-        lock = QSqlQuery();
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("other copy"));
+        other->commit();
+        other.reset();
         QCOMPARE(paperRows(QStringLiteral("试卷"), QStringLiteral("P全部")), 2);
         elsewhere.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
@@ -474,8 +467,7 @@ private slots:
         addPapers(folder);
         addAnswer(folder, QStringLiteral("P全部"), QStringLiteral("202401010001"));
         // The answers cannot be deleted: the paper's rows must stay with them.
-        folder.exec(QStringLiteral(
-            "CREATE TRIGGER 答卷不删 BEFORE DELETE ON 试卷Log BEGIN SELECT RAISE(ABORT, '答卷被锁定'); END"));
+        folder.refuseWrites(QStringLiteral("DELETE"), QStringLiteral("试卷Log"), QStringLiteral("答卷被锁定"));
         frmMain* main = mainWindow();
         list(main)->setCurrentItem(itemNamed(main, QStringLiteral("P全部")));
         folder.services().queueAnswer(MsgBox::Yes);

@@ -1,7 +1,10 @@
 #include "PaperTestSupport.h"
+#include "core/DbError.h"
+#include "core/SqlDialect.h"
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "papers/frmExam.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowHelpers.h"
 #include "support/windows/WindowTestFolder.h"
@@ -14,8 +17,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 #include <chrono>
@@ -460,8 +461,8 @@ private slots:
     {
         WindowTestFolder folder;
         addBank();
-        folder.exec(QStringLiteral("CREATE TRIGGER 简答题_fails BEFORE INSERT ON 试卷 WHEN NEW.题目类型='简答题'"
-                                   " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        folder.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("试卷"), QStringLiteral("disk full"),
+                            QStringLiteral("NEW.题目类型 = '简答题'"));
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
              {{"3", "1"}, {"3", "1"}, {"3", "1"}, {"3", "1"}, {"3", "1"}});
@@ -483,25 +484,25 @@ private slots:
         frmExam* window = openWindow();
         fill(window, QStringLiteral("P"), QStringLiteral("全部"),
              {{"4", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}, {"0", "1"}});
-        const QString path = folder.file(QStringLiteral("Data.mdb"));
         std::promise<bool> holding;
         std::future<bool> held = holding.get_future();
-        std::thread otherCopy([path, &holding] {
-            bool ok = false;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other copy"));
-                db.setDatabaseName(path);
-                QSqlQuery query(db);
-                ok = db.open() && query.exec(QStringLiteral("BEGIN IMMEDIATE"))
-                    && query.exec(
-                        QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
-                                       " VALUES ('P', '选择题', 7, 2, '全部'), ('P', '选择题', 8, 2, '全部')"));
-                holding.set_value(ok);
+        std::thread otherCopy([&holding] {
+            try {
+                // As the program writes a paper: the transaction, the lock
+                // on the name (the server's; the file's write lock is the
+                // transaction's), the rows.
+                OtherCopy other;
+                other.begin();
+                SqlDialect::LockForTransaction(other.database(), QStringLiteral("试卷\nP"));
+                other.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
+                                          " VALUES ('P', '选择题', 7, 2, '全部'), ('P', '选择题', 8, 2, '全部')"));
+                holding.set_value(true);
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
-                ok = ok && query.exec(QStringLiteral("COMMIT"));
-                db.close();
+                other.commit();
+            } catch (const DbError& error) {
+                qWarning("the other copy failed: %s", error.what());
+                holding.set_value(false);
             }
-            QSqlDatabase::removeDatabase(QStringLiteral("other copy"));
         });
         const bool otherHolds = held.get();
         press(window, "Command1");

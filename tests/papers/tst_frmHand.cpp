@@ -471,8 +471,8 @@ private slots:
     {
         WindowTestFolder folder;
         addBank();
-        folder.exec(QStringLiteral("CREATE TRIGGER 拒绝 BEFORE INSERT ON 试卷 WHEN NEW.题目编号 = 3"
-                                   " BEGIN SELECT RAISE(ABORT, '磁盘已满'); END"));
+        folder.refuseWrites(QStringLiteral("INSERT"), QStringLiteral("试卷"), QStringLiteral("磁盘已满"),
+                            QStringLiteral("NEW.题目编号 = 3"));
         frmHand* window = openWindow();
         enterName(window, QStringLiteral("卷"));
         chooseKind(window, 选择题);

@@ -83,6 +83,8 @@ class tst_frmLogin : public QObject
 private slots:
     void firstStartWithoutSettingsShowsAdmin()
     {
+        if (TestFolder::OnServer())
+            QSKIP("Without a settings file there is no server: the file is looked for.");
         WindowTestFolder folder;
         QFile::remove(SettingsFilePath());
         QPointer<frmLogin> login = showSignIn();
@@ -324,6 +326,8 @@ private slots:
 
     void aDatabaseGoneSinceTheStartIsAskedFor()
     {
+        if (TestFolder::OnServer())
+            QSKIP("The prompt for the file: on a server there is no file.");
         WindowTestFolder folder;
         QVERIFY(QFile::remove(folder.file(QStringLiteral("Data.mdb"))));
         folder.services().queueInput(std::nullopt);

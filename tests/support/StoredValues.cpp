@@ -1,5 +1,6 @@
 #include "StoredValues.h"
 
+#include "core/SqlDialect.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 
@@ -41,8 +42,12 @@ QList<QVariantMap> StoredRows(const QString& statement, const QVariantList& valu
     while (query.next()) {
         const QSqlRecord record = query.record();
         QVariantMap row;
-        for (int i = 0; i < record.count(); ++i)
-            row.insert(record.fieldName(i), record.value(i));
+        // Named as on the file, without the server's hidden rowid.
+        const SqlDialect dialect = SqlDialect::of(CurrentDb().database());
+        for (int i = 0; i < record.count(); ++i) {
+            if (!dialect.hidesColumn(record.fieldName(i)))
+                row.insert(dialect.columnName(record.fieldName(i)), record.value(i));
+        }
         rows << row;
     }
     return rows;

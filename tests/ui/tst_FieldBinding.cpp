@@ -1,6 +1,7 @@
 #include "core/Recordset.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
 #include "support/windows/WindowTestFolder.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -328,14 +328,7 @@ void tst_FieldBinding::refusedSaveKeepsTheGridOnTheRow()
     model.setRecordset(m_rs.get());
     QTableView view;
     GridBinding binding(&view, &model);
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_other"));
-        other.setDatabaseName(m_folder->file(QStringLiteral("Data.mdb")));
-        QVERIFY(other.open());
-        QVERIFY(QSqlQuery(other).exec(QStringLiteral("update 选择题 set 答案 = 'B' where ID = 1")));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("tst_other"));
+    OtherCopy().exec(QStringLiteral("update 选择题 set 答案 = 'B' where ID = 1"));
     m_rs->SetValue("题目", "我改的");
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
     view.show();

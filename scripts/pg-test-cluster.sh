@@ -3,6 +3,8 @@
 #
 #   scripts/pg-test-cluster.sh start DIR   # creates DIR and starts the cluster in it
 #   scripts/pg-test-cluster.sh stop DIR    # stops it and removes DIR
+#   scripts/pg-test-cluster.sh kill DIR    # kills its postmaster (kill -9), as a crash does
+#   scripts/pg-test-cluster.sh restart DIR # starts it again after kill
 #
 # The server listens on a Unix socket in DIR only (no TCP port, so that
 # clusters of parallel builds never collide). Its superuser exam_superuser
@@ -15,7 +17,7 @@ bin=/usr/lib/postgresql/15/bin
 superuser=exam_superuser
 
 usage() {
-  echo "usage: $0 start|stop DIR" >&2
+  echo "usage: $0 start|stop|kill|restart DIR" >&2
   exit 2
 }
 
@@ -30,6 +32,14 @@ as_owner() {
   else
     "$@"
   fi
+}
+
+# Starts the server on the cluster's data folder.
+start_server() {
+  # Speed over durability: the cluster lives as long as one test run.
+  as_owner "$bin/pg_ctl" --pgdata="$dir/data" --log="$dir/server.log" --wait \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c max_connections=300" \
+    start >/dev/null
 }
 
 case "$action" in
@@ -62,11 +72,24 @@ start)
   umask 077
   printf '*:*:*:*:%s\n' "$password" >"$dir/pgpass"
   chmod 600 "$dir/pgpass"
-  # Speed over durability: the cluster lives as long as one test run.
-  as_owner "$bin/pg_ctl" --pgdata="$dir/data" --log="$dir/server.log" --wait \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c max_connections=300" \
-    start >/dev/null
+  start_server
   echo "PostgreSQL test cluster started in $dir"
+  ;;
+kill)
+  postmaster=$(head -n 1 "$dir/data/postmaster.pid")
+  kill -9 "$postmaster"
+  # Its processes end when they notice it gone.
+  while kill -0 "$postmaster" 2>/dev/null; do sleep 0.1; done
+  ;;
+restart)
+  # The old server's processes may still hold its shared memory for a moment.
+  for attempt in $(seq 50); do
+    if start_server 2>/dev/null; then
+      exit 0
+    fi
+    sleep 0.2
+  done
+  start_server
   ;;
 stop)
   if [ -d "$dir/data" ]; then

@@ -27,12 +27,23 @@ DbError DbError::fromSql(const QSqlError& error)
     return DbError(code.toInt(), text);
 }
 
+DbError DbError::LostConnection()
+{
+    DbError failure(0, QStringLiteral("与数据库服务器的连接断开了。"));
+    // connection_failure
+    failure.m_sqlState = QStringLiteral("08006");
+    return failure;
+}
+
 bool DbError::isBusy() const
 {
     // The server's lock_timeout (lock_not_available) and statement_timeout
-    // (query_canceled), both set to the busy timeout.
+    // (query_canceled), both set to the busy timeout; a lost connection
+    // (class 08) and a server shutting down or starting (57P01 to 57P03).
     if (!m_sqlState.isEmpty())
-        return m_sqlState == QLatin1String("55P03") || m_sqlState == QLatin1String("57014");
+        return m_sqlState == QLatin1String("55P03") || m_sqlState == QLatin1String("57014")
+            || m_sqlState.startsWith(QLatin1String("08")) || m_sqlState == QLatin1String("57P01")
+            || m_sqlState == QLatin1String("57P02") || m_sqlState == QLatin1String("57P03");
     // SQLite's primary codes SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or
     // without their extended bits.
     const int primary = m_number & 0xff;

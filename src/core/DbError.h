@@ -15,12 +15,16 @@ public:
     // The engine's failure: its own error number and text. A failure of the
     // server keeps its SQLSTATE; its number is 0.
     static DbError fromSql(const QSqlError& error);
+    // The connection to the server is gone (the server stopped, restarted or
+    // ended the session); a busy failure, since the next try opens it again.
+    static DbError LostConnection();
 
     int number() const { return m_number; }
     // The server's five-character SQLSTATE; empty for the file's failures.
     const QString& sqlState() const { return m_sqlState; }
     // Another connection holds the lock the statement needed, beyond the
-    // busy timeout: worth trying again later, not a broken database.
+    // busy timeout, or the server's connection is lost for the moment: worth
+    // trying again later, not a broken database.
     bool isBusy() const;
 
     // Numbers of the failures the record set raises itself; failures of the

@@ -52,6 +52,11 @@ DbTransaction::~DbTransaction()
     }
 }
 
+bool DbTransaction::IsOpen(const QSqlDatabase& database)
+{
+    return openTransactions().contains(database.connectionName());
+}
+
 void DbTransaction::commit()
 {
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);

@@ -18,6 +18,9 @@ public:
     ~DbTransaction();
     void commit();
 
+    // Whether a transaction is open on the connection.
+    static bool IsOpen(const QSqlDatabase& database);
+
 private:
     // The connection by name only, as the record set keeps it: a
     // transaction left open never keeps the connection alive.

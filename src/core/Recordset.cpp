@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "DbTransaction.h"
+#include "ServerConnection.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 
@@ -216,6 +217,7 @@ QSqlDatabase Recordset::connection() const
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
     if (!database.isOpen())
         throw DbError(DbError::ObjectClosed, QStringLiteral("数据库连接已关闭,不允许此操作。"));
+    ServerConnection::ReviveIfLost(database);
     return database;
 }
 
@@ -232,11 +234,11 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
     const QString keyed = keyedStatement(database, m_statement);
     const bool hasKey = !keyed.isEmpty() && query.prepare(keyed);
     if (!hasKey && !query.prepare(m_statement))
-        throw DbError::fromSql(query.lastError());
+        throw StatementFailure(query);
     for (const QVariant& value : m_values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError::fromSql(query.lastError());
+        throw StatementFailure(query);
 
     const QSqlRecord record = query.record();
     // The columns of the result that the set shows: all but the key it put
@@ -266,7 +268,7 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
             s.cells.push_back(stored(query.value(c)));
     }
     if (query.lastError().isValid())
-        throw DbError::fromSql(query.lastError());
+        throw StatementFailure(query);
     query.finish();
     if (updatable)
         s.table = table;

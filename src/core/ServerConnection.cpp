@@ -2,15 +2,18 @@
 
 #include "BusyWait.h"
 #include "DbError.h"
+#include "DbTransaction.h"
 #include "ServerSchema.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include <libpq-fe.h>
 #include <memory>
+#include <poll.h>
 #include <vector>
 
 namespace {
@@ -71,6 +74,35 @@ DbError explainRefusal(const ServerConnection& address, const Parameters& p, con
                           QStringLiteral("服务器拒绝了%1的连接(口令不对,或者没有这个角色、数据库或连接的许可),"
                                          "请检查口令文件%2和服务器的设置。")
                               .arg(who, PasswordFileHint));
+}
+
+// The session's settings. Waiting for another client's lock, or for a
+// statement, ends with the busy failure after the same time as on the file.
+// A commit is acknowledged only once the server has written it to its log,
+// whatever the server's own default: an answer the student was told is
+// stored survives a crash of the server.
+void startSession(QSqlDatabase database)
+{
+    ExecuteStatement(database, QStringLiteral("SET lock_timeout = %1").arg(BusyTimeoutMs));
+    ExecuteStatement(database, QStringLiteral("SET statement_timeout = %1").arg(BusyTimeoutMs));
+    ExecuteStatement(database, QStringLiteral("SET synchronous_commit = on"));
+}
+
+PGconn* serverHandle(const QSqlDriver* driver)
+{
+    const QVariant handle = driver->handle();
+    // The driver registers the type by the name of libpq's struct.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+// Whether the socket has something to read, without waiting.
+bool hasInput(int socket)
+{
+    pollfd descriptor{socket, POLLIN, 0};
+    return socket >= 0 && poll(&descriptor, 1, 0) == 1;
 }
 
 void closeDriver(const QString& name)
@@ -153,10 +185,7 @@ void ServerConnection::open(const QString& name, const QString& role) const
     openForSetup(name, role);
     try {
         QSqlDatabase database = QSqlDatabase::database(name, false);
-        // Waiting for another client's lock, or for a statement, ends with
-        // the busy failure after the same time as on the file.
-        ExecuteStatement(database, QStringLiteral("SET lock_timeout = %1").arg(BusyTimeoutMs));
-        ExecuteStatement(database, QStringLiteral("SET statement_timeout = %1").arg(BusyTimeoutMs));
+        startSession(database);
         ServerSchema::RefuseMissingOrOther(database);
         const bool examRoom = ServerSchema::IsExamRoom(database);
         if (examRoom)
@@ -168,6 +197,34 @@ void ServerConnection::open(const QString& name, const QString& role) const
             throw;
         throw connectFailure(*this, error.description());
     }
+}
+
+bool ServerConnection::IsLost(const QSqlDriver* driver)
+{
+    PGconn* connection = driver ? serverHandle(driver) : nullptr;
+    return connection && PQstatus(connection) != CONNECTION_OK;
+}
+
+void ServerConnection::ReviveIfLost(QSqlDatabase database)
+{
+    if (!database.isOpen() || DbTransaction::IsOpen(database))
+        return;
+    PGconn* connection = serverHandle(database.driver());
+    if (!connection)
+        return;
+    // An idle session hears from the server only when the server ends it:
+    // its notice, then the end of the connection, which marks it bad.
+    while (PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) == PQTRANS_IDLE
+           && hasInput(PQsocket(connection)) && PQconsumeInput(connection) == 1) {
+    }
+    if (PQstatus(connection) == CONNECTION_OK)
+        return;
+    database.close();
+    if (!database.open())
+        throw DbError::LostConnection();
+    startSession(database);
+    if (SqlDialect::of(database).isExamRoom())
+        ServerSchema::UseExamRoomViews(database);
 }
 
 void RefusePasswordInSettings(const QString& sqlPassword)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
+
+class QSqlDriver;
 
 // The PostgreSQL server that the settings name instead of the file:
 // SqlServer holds "host[:port]/database" (a host that starts with "/" is the
@@ -28,6 +31,17 @@ public:
     // The same connection without the checks of schema and role and without
     // the timeouts: for the tools that create and copy databases.
     void openForSetup(const QString& name, const QString& role) const;
+
+    // Opens a connection of open() again when the server has ended it (a
+    // restart of the server, a session it terminated), so that the next
+    // action after the server came back works; libpq is asked first whether
+    // the server has said so meanwhile. Not inside a transaction, whose
+    // statements must not go on in a session of their own. A server that is
+    // still away is a busy failure (DbError::LostConnection): the user may
+    // try again. Nothing happens on the file or on a working connection.
+    static void ReviveIfLost(QSqlDatabase database);
+    // Whether the driver's connection to the server is gone.
+    static bool IsLost(const QSqlDriver* driver);
 
 private:
     QString m_host;

@@ -1,10 +1,18 @@
 #include "SqlExec.h"
 
 #include "DbError.h"
+#include "ServerConnection.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+DbError StatementFailure(const QSqlQuery& query)
+{
+    if (ServerConnection::IsLost(query.driver()))
+        return DbError::LostConnection();
+    return DbError::fromSql(query.lastError());
+}
 
 void ExecuteStatement(QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
@@ -12,15 +20,15 @@ void ExecuteStatement(QSqlQuery& query, const QString& statement, const QVariant
     // values (BEGIN, SAVEPOINT, SET, CREATE) is sent as it stands.
     if (values.isEmpty() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
         if (!query.exec(statement))
-            throw DbError::fromSql(query.lastError());
+            throw StatementFailure(query);
         return;
     }
     if (!query.prepare(statement))
-        throw DbError::fromSql(query.lastError());
+        throw StatementFailure(query);
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError::fromSql(query.lastError());
+        throw StatementFailure(query);
 }
 
 QVariant ExecuteStatement(QSqlDatabase database, const QString& statement, const QVariantList& values)

@@ -5,7 +5,13 @@
 #include <QVariant>
 #include <QVariantList>
 
+class DbError;
 class QSqlQuery;
+
+// The failure of the query's last statement: the engine's (DbError::fromSql),
+// or DbError::LostConnection when the statement found the server's
+// connection gone.
+DbError StatementFailure(const QSqlQuery& query);
 
 // Prepares and runs a statement on the query with its bound values; the rows
 // it returns are left in the query. A failure is a DbError.

@@ -244,7 +244,9 @@ clsCurrentDb::~clsCurrentDb()
 
 QSqlDatabase clsCurrentDb::database() const
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+    ServerConnection::ReviveIfLost(database);
+    return database;
 }
 
 std::unique_ptr<Recordset> clsCurrentDb::OpenRecordset(const QString& statement, const QVariantList& values,

@@ -39,7 +39,7 @@ QStringList firstColumn(clsCurrentDb& db, const QString& statement, const QVaria
         texts.append(query.value(0).toString());
     // A row the engine fails to read ends the list with a failure, not short.
     if (query.lastError().isValid())
-        throw DbError::fromSql(query.lastError());
+        throw StatementFailure(query);
     return texts;
 }
 

@@ -1,6 +1,7 @@
 #include "PaperRowWriter.h"
 
 #include "core/DbError.h"
+#include "core/SqlExec.h"
 
 #include <QSqlError>
 
@@ -8,7 +9,7 @@ PaperRowWriter::PaperRowWriter(QSqlDatabase database) : m_insert(database)
 {
     if (!m_insert.prepare(
             QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) VALUES (?, ?, ?, ?, ?)")))
-        throw DbError::fromSql(m_insert.lastError());
+        throw StatementFailure(m_insert);
 }
 
 void PaperRowWriter::write(const Row& row)
@@ -19,5 +20,5 @@ void PaperRowWriter::write(const Row& row)
     m_insert.addBindValue(row.mark);
     m_insert.addBindValue(row.category);
     if (!m_insert.exec())
-        throw DbError::fromSql(m_insert.lastError());
+        throw StatementFailure(m_insert);
 }

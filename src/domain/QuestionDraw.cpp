@@ -88,7 +88,7 @@ void QuestionDraw::drawByLookup(QSqlDatabase database, const Table& table, qint6
 {
     QSqlQuery exists(database);
     if (!exists.prepare(QStringLiteral("SELECT 1 FROM ") + checkedKind(table.kind) + QStringLiteral(" WHERE ID=?")))
-        throw DbError::fromSql(exists.lastError());
+        throw StatementFailure(exists);
     std::uniform_int_distribution<qint64> ids(table.smallestId, table.largestId);
     const double span = double(table.largestId - table.smallestId + 1);
     // Attempts so far, and those that hit an existing question (drawn or not).
@@ -110,7 +110,7 @@ void QuestionDraw::drawByLookup(QSqlDatabase database, const Table& table, qint6
         }
         exists.addBindValue(id);
         if (!exists.exec())
-            throw DbError::fromSql(exists.lastError());
+            throw StatementFailure(exists);
         const bool found = exists.next();
         exists.finish();
         if (!found)

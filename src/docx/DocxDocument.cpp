@@ -100,6 +100,14 @@ void DocxDocument::appendText(const QString& text)
     addRun(text.mid(start));
 }
 
+void DocxDocument::appendBookmark(const QString& name)
+{
+    const QByteArray id = QByteArray::number(m_nextBookmarkId++);
+    m_paragraphContent += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"";
+    XmlOutput::escape(m_paragraphContent, name, true);
+    m_paragraphContent += "\"/><w:bookmarkEnd w:id=\"" + id + "\"/>";
+}
+
 void DocxDocument::appendTable(const QList<QStringList>& rows)
 {
     qsizetype columns = 1;
@@ -140,6 +148,11 @@ void DocxDocument::appendBlockXml(const QByteArray& block)
 void DocxDocument::insertDocument(const DocxPackage& source)
 {
     DocxImport(*this, source).run();
+}
+
+void DocxDocument::insertBlocks(const DocxPackage& source, const XmlNode& blocks)
+{
+    DocxImport(*this, source, &blocks).run();
 }
 
 void DocxDocument::finishParagraph()

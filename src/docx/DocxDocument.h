@@ -2,6 +2,7 @@
 
 #include "PartRelationships.h"
 #include "XmlOutput.h"
+#include "XmlTree.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -31,6 +32,9 @@ public:
     // Appends a table of plain text cells with grid lines, in a paragraph
     // of its own.
     void appendTable(const QList<QStringList>& rows);
+    // Marks the end of the text so far with a bookmark of that name, which
+    // a word processor keeps but does not show.
+    void appendBookmark(const QString& name);
     // Appends one block (a w:p or w:tbl element) written with the prefixes
     // w, r and m.
     void appendBlockXml(const QByteArray& block);
@@ -41,6 +45,10 @@ public:
     // numbering, footnotes, endnotes and the styles the content uses come
     // along; headers, footers, comments and section properties stay behind.
     void insertDocument(const DocxPackage& source);
+    // Inserts some of another document's body the same way: blocks is an
+    // element whose children are paragraphs, tables and marks of source's
+    // main part, whole or cut (the references they hold are source's).
+    void insertBlocks(const DocxPackage& source, const XmlNode& blocks);
 
     // The finished .docx file.
     QByteArray toByteArray();

@@ -227,7 +227,10 @@ QString safeNamePiece(const QString& piece, const QString& fallback)
 
 }
 
-DocxImport::DocxImport(DocxDocument& target, const DocxPackage& source) : m_target(target), m_source(source)
+DocxImport::DocxImport(DocxDocument& target, const DocxPackage& source, const XmlNode* blocks)
+    : m_target(target)
+    , m_source(source)
+    , m_blocks(blocks)
 {
 }
 
@@ -242,7 +245,7 @@ void DocxImport::run()
 {
     const XmlNode& document = m_source.xml(m_source.mainPart());
     markIgnorable(document);
-    const XmlNode* body = document.child(Ns::W, QStringLiteral("body"));
+    const XmlNode* body = m_blocks ? m_blocks : document.child(Ns::W, QStringLiteral("body"));
     m_fileFieldRuns += fileFieldRuns(*body);
     const Context context{m_source.mainPart(), &m_target.m_documentRelationships};
     // The paragraph the insertion splits: both halves keep its properties.

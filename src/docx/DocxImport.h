@@ -24,7 +24,8 @@ class PartRelationships;
 class DocxImport final
 {
 public:
-    DocxImport(DocxDocument& target, const DocxPackage& source);
+    // blocks, when given, stands for the source's body: the blocks inserted.
+    DocxImport(DocxDocument& target, const DocxPackage& source, const XmlNode* blocks = nullptr);
     void run();
 
 private:
@@ -54,6 +55,7 @@ private:
 
     DocxDocument& m_target;
     const DocxPackage& m_source;
+    const XmlNode* m_blocks;
     QHash<QString, QString> m_numIds;
     QHash<QString, QString> m_abstractNumIds;
     QHash<QString, QString> m_bookmarkIds;

@@ -25,12 +25,18 @@
 //   examdb document PATH PAPER OUT.docx [--doc FOLDER]
 //       the paper's document, with the question documents of the Doc folder
 //       beside the database (or of FOLDER);
+//   examdb import-roster DB FILE
+//       schools, classes, teachers and students from a spreadsheet, every
+//       row checked before anything is stored (see RosterCommand.h);
+//   examdb export-roster DB TABLE OUT.xlsx
+//       one roster table to a workbook;
 //   examdb --version
 //       the program's version, as "examdb 1.0.0".
 
 #include "CopyCommand.h"
 #include "DocumentCommand.h"
 #include "ImportCommand.h"
+#include "RosterCommand.h"
 #include "core/DbError.h"
 #include "core/ExamVersion.h"
 #include "core/ServerConnection.h"
@@ -77,6 +83,8 @@ int usage()
              "       examdb demo PATH [--password-file FILE]\n"
              "       examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]\n"
              "       examdb document PATH PAPER OUT.docx [--doc FOLDER]\n"
+             "       examdb import-roster DB FILE\n"
+             "       examdb export-roster DB TABLE OUT.xlsx\n"
              "       examdb --version\n";
     return 2;
 }
@@ -287,6 +295,14 @@ int main(int argc, char* argv[])
         // The command only reads: the settings beside the database stay as they are.
         KeepSettingsFileUnchanged();
         return DocumentCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty()
+        && (arguments.first() == QLatin1String("import-roster")
+            || arguments.first() == QLatin1String("export-roster"))) {
+        // The rosters live in the database: the settings beside it stay as they are.
+        KeepSettingsFileUnchanged();
+        return arguments.first() == QLatin1String("import-roster") ? ImportRosterCommand(arguments.mid(1))
+                                                                   : ExportRosterCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("copy"))
         return CopyCommand(arguments.mid(1));

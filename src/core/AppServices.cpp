@@ -67,6 +67,11 @@ std::unique_ptr<RepeatingTimer> MakeEventLoopTimer(int intervalMs, std::function
     return std::make_unique<EventLoopTimer>(intervalMs, std::move(tick));
 }
 
+std::optional<QString> AppServices::chooseFile(bool, const QString&, const QString&, const QString&)
+{
+    return std::nullopt;
+}
+
 void AppServices::whileDatabaseBusy(int) noexcept
 {
 }

@@ -38,6 +38,13 @@ public:
     virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText) = 0;
 
+    // Asks for a file to read (saving false) or to write (saving true),
+    // offering the files filter names ("表格 (*.csv *.xlsx)") and, when
+    // saving, suggestedName; nullopt when cancelled. Without windows there is
+    // nobody to ask: by default it is cancelled.
+    virtual std::optional<QString> chooseFile(bool saving, const QString& title, const QString& filter,
+                                              const QString& suggestedName);
+
     // Ends the program at once. Never returns.
     [[noreturn]] virtual void endProgram(int exitCode) = 0;
 

@@ -1,12 +1,15 @@
 #include "BoundEditor.h"
 
 #include "EditorDefinition.h"
+#include "ImportPreviewDialog.h"
 #include "PressAwareStep.h"
 #include "StorableInput.h"
+#include "TableExchange.h"
 #include "core/AppServices.h"
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
+#include "exchange/PendingImport.h"
 #include "ui/Controls.h"
 #include "ui/FieldBinding.h"
 #include "ui/GridBinding.h"
@@ -16,6 +19,7 @@
 #include "ui/modFrmConfig.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -163,6 +167,7 @@ BoundEditor::BoundEditor(const EditorDefinition& definition, QWidget* parent)
     m_editingRecord = false;
     showCurrentRecord();
     installKeyPreview();
+    installExchange();
 }
 
 BoundEditor::~BoundEditor()
@@ -411,6 +416,58 @@ void BoundEditor::installKeyPreview()
         for (QWidget* box : std::as_const(m_fieldBoxes))
             box->installEventFilter(this);
     }
+}
+
+void BoundEditor::installExchange()
+{
+    if (!FindTableExchange(m_definition.table))
+        return;
+    const auto action = [this](const char* name, const QString& text, Command command) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        ConnectGuarded(a, &QAction::triggered, this, CommandFailure, [this, command] { (this->*command)(); });
+        for (QWidget* offering : {static_cast<QWidget*>(m_grid), m_commandBar}) {
+            offering->setContextMenuPolicy(Qt::ActionsContextMenu);
+            offering->addAction(a);
+        }
+    };
+    action("mnuImport", QStringLiteral("导入(&I)..."), &BoundEditor::importFile);
+    action("mnuExport", QStringLiteral("导出(&X)..."), &BoundEditor::exportFile);
+}
+
+void BoundEditor::importFile()
+{
+    if (m_addingRecord || m_editingRecord) {
+        PlainMsgBox(QStringLiteral("请先更新或取消正在编辑的记录,再导入。"));
+        return;
+    }
+    const TableExchange& exchange = *FindTableExchange(m_definition.table);
+    const std::optional<QString> path = AppServices::instance().chooseFile(
+        false, QStringLiteral("导入%1").arg(m_definition.caption), exchange.importFilter, {});
+    if (!path)
+        return;
+    std::unique_ptr<PendingImport> import;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        import = exchange.read(*path);
+    }
+    ImportPreviewDialog preview(import->preview(), this);
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    const QString stored = import->store();
+    Refresh();
+    AppMsgBox(stored, MsgBox::Information);
+}
+
+void BoundEditor::exportFile()
+{
+    const TableExchange& exchange = *FindTableExchange(m_definition.table);
+    const std::optional<QString> path =
+        AppServices::instance().chooseFile(true, QStringLiteral("导出%1").arg(m_definition.caption),
+                                           exchange.exportFilter, m_definition.table + u'.' + exchange.exportSuffix);
+    if (path)
+        AppMsgBox(exchange.write(*path), MsgBox::Information);
 }
 
 void BoundEditor::connectCommand(QPushButton* button, Command command)

@@ -86,6 +86,13 @@ private:
     static bool stepsThroughAList(const QWidget* control);
     void setUpAgain();
 
+    // Tables with an import or export (TableExchange): 导入... and 导出... in
+    // the context menu of the grid and of the button bar. An import shows
+    // every row of the file with its problems and stores only when confirmed.
+    void installExchange();
+    void importFile();
+    void exportFile();
+
     // Teacher and student windows: the school and class combos follow the
     // hidden boxes under them, and what is typed or picked in a combo goes
     // into its column.

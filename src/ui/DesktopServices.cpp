@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -116,6 +117,20 @@ std::optional<QString> DesktopServices::inputBox(const QString& prompt, const QS
     if (box.exec() != QDialog::Accepted)
         return std::nullopt;
     return box.textValue();
+}
+
+std::optional<QString> DesktopServices::chooseFile(bool saving, const QString& title, const QString& filter,
+                                                   const QString& suggestedName)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, QString(), filter);
+    keepAboveTheProgram(&dialog);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (saving)
+        dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
 }
 
 void DesktopServices::endProgram(int exitCode)

@@ -17,6 +17,8 @@ public:
 
     int messageBox(const QString& prompt, int flags, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> chooseFile(bool saving, const QString& title, const QString& filter,
+                                      const QString& suggestedName) override;
     [[noreturn]] void endProgram(int exitCode) override;
     void beep() override;
     bool openDocument(const QString& path) override;

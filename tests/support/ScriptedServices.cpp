@@ -20,6 +20,11 @@ void ScriptedServices::queueInput(std::optional<QString> answer)
     m_inputs.enqueue(std::move(answer));
 }
 
+void ScriptedServices::queueFile(std::optional<QString> path)
+{
+    m_files.enqueue(std::move(path));
+}
+
 QStringList ScriptedServices::messages() const
 {
     QStringList texts;
@@ -76,6 +81,15 @@ std::optional<QString> ScriptedServices::inputBox(const QString& prompt, const Q
         return std::nullopt;
     }
     return m_inputs.dequeue();
+}
+
+std::optional<QString> ScriptedServices::chooseFile(bool, const QString& title, const QString&, const QString&)
+{
+    if (m_files.isEmpty()) {
+        unanswered(title);
+        return std::nullopt;
+    }
+    return m_files.dequeue();
 }
 
 void ScriptedServices::endProgram(int exitCode)

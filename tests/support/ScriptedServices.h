@@ -33,6 +33,9 @@ public:
     // running test and is answered No or Cancel.
     void queueAnswer(int button);
     void queueInput(std::optional<QString> answer);
+    // Answers for the next file dialogs (nullopt = cancelled); one without a
+    // queued answer fails the running test and is cancelled.
+    void queueFile(std::optional<QString> path);
 
     const QList<Prompt>& prompts() const { return m_prompts; }
     // The texts of all message boxes shown so far.
@@ -57,6 +60,8 @@ public:
 
     int messageBox(const QString& prompt, int flags, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> chooseFile(bool saving, const QString& title, const QString& filter,
+                                      const QString& suggestedName) override;
     [[noreturn]] void endProgram(int exitCode) override;
     void beep() override;
     bool openDocument(const QString& path) override;
@@ -92,6 +97,7 @@ private:
     QList<Prompt> m_prompts;
     QQueue<int> m_answers;
     QQueue<std::optional<QString>> m_inputs;
+    QQueue<std::optional<QString>> m_files;
     QStringList m_inputDefaults;
     QStringList m_openedDocuments;
     QStringList m_startedPrograms;

@@ -30,12 +30,20 @@
 //       row checked before anything is stored (see RosterCommand.h);
 //   examdb export-roster DB TABLE OUT.xlsx
 //       one roster table to a workbook;
+//   examdb import-questions DB FILE [--doc FOLDER]
+//       questions from a Word document in the template or a spreadsheet,
+//       every question checked before anything is stored (see
+//       QuestionCommand.h);
+//   examdb export-questions DB OUT.docx|OUT.xlsx [--kind K] [--category C] [--doc FOLDER]
+//       the bank, or one kind or category of it, to a document in the
+//       template or a workbook;
 //   examdb --version
 //       the program's version, as "examdb 1.0.0".
 
 #include "CopyCommand.h"
 #include "DocumentCommand.h"
 #include "ImportCommand.h"
+#include "QuestionCommand.h"
 #include "RosterCommand.h"
 #include "core/DbError.h"
 #include "core/ExamVersion.h"
@@ -85,6 +93,8 @@ int usage()
              "       examdb document PATH PAPER OUT.docx [--doc FOLDER]\n"
              "       examdb import-roster DB FILE\n"
              "       examdb export-roster DB TABLE OUT.xlsx\n"
+             "       examdb import-questions DB FILE [--doc FOLDER]\n"
+             "       examdb export-questions DB OUT.docx|OUT.xlsx [--kind K] [--category C] [--doc FOLDER]\n"
              "       examdb --version\n";
     return 2;
 }
@@ -303,6 +313,14 @@ int main(int argc, char* argv[])
         KeepSettingsFileUnchanged();
         return arguments.first() == QLatin1String("import-roster") ? ImportRosterCommand(arguments.mid(1))
                                                                    : ExportRosterCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty()
+        && (arguments.first() == QLatin1String("import-questions")
+            || arguments.first() == QLatin1String("export-questions"))) {
+        // The questions live in the database: the settings beside it stay as they are.
+        KeepSettingsFileUnchanged();
+        return arguments.first() == QLatin1String("import-questions") ? ImportQuestionsCommand(arguments.mid(1))
+                                                                      : ExportQuestionsCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("copy"))
         return CopyCommand(arguments.mid(1));

@@ -1,0 +1,406 @@
+// Questions from a Word document in the template and from spreadsheets, all
+// written by LibreOffice, compared field by field with what the bank holds
+// afterwards; the problems of a badly typed document and of broken files;
+// duplicates; and the bank written out and read into an empty bank again.
+
+#include "core/AppError.h"
+#include "core/DbError.h"
+#include "core/clsCurrentDb.h"
+#include "docx/DocxDocument.h"
+#include "docx/DocxPackage.h"
+#include "docx/modWordRpt.h"
+#include "domain/QuestionKind.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/QuestionExport.h"
+#include "exchange/QuestionImport.h"
+#include "support/ScriptedServices.h"
+#include "support/StoredValues.h"
+#include "support/TestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString TestData = QStringLiteral(EXAM_TESTDATA_DIR "/exchange/");
+
+// What a reader sees of a .docx: the text of each paragraph (table cells
+// included) and the pictures, tables and formulas.
+struct DocxContent
+{
+    QStringList paragraphs;
+    int pictures = 0;
+    int tables = 0;
+    int formulas = 0;
+    QByteArray documentXml;
+};
+
+DocxContent ReadDocx(const QString& path)
+{
+    DocxContent content;
+    const DocxPackage package = DocxPackage::open(path, path);
+    content.documentXml = package.part(package.mainPart());
+    QXmlStreamReader xml(content.documentXml);
+    QString paragraph;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView name = xml.qualifiedName();
+        if (xml.isStartElement()) {
+            if (name == u"w:p")
+                paragraph.clear();
+            else if (name == u"w:t")
+                paragraph += xml.readElementText();
+            else if (name == u"w:tbl")
+                ++content.tables;
+            else if (name == u"a:blip")
+                ++content.pictures;
+            else if (name == u"m:oMath")
+                ++content.formulas;
+        } else if (xml.isEndElement() && name == u"w:p") {
+            content.paragraphs.append(paragraph);
+        }
+    }
+    if (xml.hasError())
+        qWarning() << path << xml.errorString();
+    return content;
+}
+
+// What a question document holds, as a reader sees it.
+QString documentSummary(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("(没有文件)");
+    const DocxContent content = ReadDocx(path);
+    QStringList text = content.paragraphs;
+    text.removeAll(QString());
+    return QStringLiteral("图%1 表%2 式%3 ").arg(content.pictures).arg(content.tables).arg(content.formulas)
+        + text.join(QLatin1Char('|'));
+}
+
+// The bank, kind by kind in ID order, each question as its columns; a
+// document column shows what its document holds instead of its name.
+QStringList bank(const QString& documentFolder)
+{
+    QStringList rows;
+    for (const QuestionKind* kind : QuestionKind::InOrder(QuestionKind::Order::Bank)) {
+        for (const QVariantMap& row : StoredRows(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(kind->table))) {
+            QStringList values{kind->table};
+            for (const QString& column : kind->columns) {
+                const QString value = row.value(column).toString();
+                const bool document = column == QString("题目文档名") || column == QString("公式文档名");
+                values.append(document && !value.isEmpty() ? documentSummary(QDir(documentFolder).filePath(value))
+                                                           : value);
+            }
+            rows.append(values.join(QStringLiteral(" / ")));
+        }
+    }
+    return rows;
+}
+
+// The problems of the preview, as "place: problem; problem".
+QStringList problemsOf(const ImportPreview& preview)
+{
+    QStringList problems;
+    for (const PreviewRow& row : preview.rows) {
+        if (!row.problems.isEmpty())
+            problems.append(row.place + ": " + row.problems.join("; "));
+    }
+    return problems;
+}
+
+int questionCount()
+{
+    int count = 0;
+    for (const QString& kind : QuestionKind::Tables(QuestionKind::Order::Bank))
+        count += StoredValue(QStringLiteral("SELECT count(*) FROM %1").arg(kind)).toInt();
+    return count;
+}
+
+QStringList documentFiles(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// The failure's text when reading or storing fails, empty when both succeed.
+QString failureOf(const QString& path, const QString& folder)
+{
+    try {
+        QuestionImport::read(CurrentDb(), path, folder)->store();
+    } catch (const AppError& error) {
+        return error.description();
+    }
+    return {};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The bank of questions.docx, as bank() shows it.
+const QStringList TypedQuestions{
+    "选择题 / 下列数中最大的是 / D / 1 / 2 / 3 / 4 / 容易 / 第一章",
+    "选择题 / 中国的首都是 / B / 上海 / 北京 / 广州 / 深圳 / 一般 / 第一章",
+    "填空题 / 水的化学式是____,氧气的化学式是____。 / 2 / H2O / O2 /  /  /  / 容易 / 化学",
+    "简答题 / 简述光合作用的过程。 / 植物利用光能,\n把二氧化碳和水转化为有机物。 / 困难 / 生物",
+    "设计题 / 按下图和元件表设计一个电路。 / 两节电池串联。 / 电路答案.docx / 图1 表1 式0 元件|数量|电池|2 / 一般 / "
+    "物理",
+    "计算题 / 计算下式的值: / 2.5 / 图0 表0 式1  / 一般 / 数学",
+};
+
+}
+
+class tst_QuestionImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheTemplateFieldByField();
+    void templateOfTheReadmeImports();
+    void paperShowsTheQuestionsAsTyped();
+    void listsTheProblemsAndStoresNothing_data();
+    void listsTheProblemsAndStoresNothing();
+    void reportsDuplicatesAndLeavesThemOut();
+    void readsSpreadsheets_data();
+    void readsSpreadsheets();
+    void refusesBrokenFiles_data();
+    void refusesBrokenFiles();
+    void failedStoreLeavesNothingBehind();
+    void bankComesBackTheSame_data();
+    void bankComesBackTheSame();
+};
+
+void tst_QuestionImport::readsTheTemplateFieldByField()
+{
+    TestFolder folder;
+    const QString doc = folder.file("Doc");
+    const std::unique_ptr<QuestionImport> import = QuestionImport::read(CurrentDb(), TestData + "questions.docx", doc);
+    QCOMPARE(problemsOf(import->preview()).join("\n"), QString());
+    QCOMPARE(import->preview().rows.size(), 6);
+    QCOMPARE(import->preview().rows.at(4).place, QStringLiteral("设计题第 1 题"));
+    QCOMPARE(questionCount(), 0);
+
+    const QString message = import->store();
+    QVERIFY2(message.contains("导入 6 道题"), qPrintable(message));
+    QCOMPARE(bank(doc), TypedQuestions);
+    QCOMPARE(StoredTexts("SELECT 类型名称 FROM 类型 ORDER BY ID"),
+             QStringList({"第一章", "化学", "生物", "物理", "数学"}));
+    // Each document lies in Doc under the name its question stores.
+    QCOMPARE(documentFiles(doc), QStringList({"计算题-1.docx", "设计题-1.docx"}));
+    QCOMPARE(StoredValue("SELECT 题目文档名 FROM 设计题").toString(), QStringLiteral("设计题-1.docx"));
+}
+
+void tst_QuestionImport::templateOfTheReadmeImports()
+{
+    TestFolder folder;
+    const std::unique_ptr<QuestionImport> import = QuestionImport::read(
+        CurrentDb(), QStringLiteral(EXAM_TESTDATA_DIR "/../../docs/题库模板.docx"), folder.file("Doc"));
+    QCOMPARE(problemsOf(import->preview()).join("\n"), QString());
+    import->store();
+    QCOMPARE(
+        bank(folder.file("Doc")),
+        QStringList(
+            {"选择题 / 下列各数中最大的是 / C / 0.5 / 1 / 2 / -3 / 容易 / 第一章",
+             "选择题 / 下列各数中是质数的是 / C / 4 / 6 / 7 / 9 / 容易 / 第一章",
+             "填空题 / 1 千米等于____米,1 米等于____厘米。 / 2 / 1000 / 100 /  /  /  / 容易 / 第一章",
+             "简答题 / 简述质数的定义。 / 只能被 1 和它本身整除、\n大于 1 的整数。 / 一般 / 第一章",
+             "设计题 / 设计一个算法,求三个数中最大的数。 / 先比较前两个数,再把较大的与第三个数比较。 /  /  / 一般 / "
+             "第一章",
+             "计算题 / 计算 12 × 15 的值。 / 180 /  / 容易 / 第一章"}));
+}
+
+void tst_QuestionImport::paperShowsTheQuestionsAsTyped()
+{
+    TestFolder folder;
+    QuestionImport::read(CurrentDb(), TestData + "questions.docx", folder.file("Doc"))->store();
+    for (const QString& kind : {QStringLiteral("设计题"), QStringLiteral("计算题")})
+        folder.exec(
+            "INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型) SELECT '导入', ?, ID, 10, '全部' FROM "
+                + kind,
+            {kind});
+    NoProgress progress;
+    const QByteArray paper =
+        BuildPaperDocument(CurrentDb(), "导入", {folder.file("Doc"), QString(), QDate(2026, 12, 24)}, progress);
+    writeFile(folder.file("paper.docx"), paper);
+    const DocxContent content = ReadDocx(folder.file("paper.docx"));
+    QCOMPARE(content.pictures, 1);
+    QCOMPARE(content.tables, 1);
+    QCOMPARE(content.formulas, 1);
+    QVERIFY(content.paragraphs.contains("1. 按下图和元件表设计一个电路。"));
+    // The formula stands in the question's own line, as it was typed.
+    const qsizetype line = content.documentXml.indexOf("计算下式的值:");
+    QVERIFY(line > 0);
+    const qsizetype formula = content.documentXml.indexOf("<m:oMath", line);
+    QVERIFY(formula > 0);
+    QVERIFY(formula < content.documentXml.indexOf("</w:p>", line));
+}
+
+void tst_QuestionImport::listsTheProblemsAndStoresNothing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no heading") << 0 << "第 1 题"
+                                << "前面没有标明题型的标题";
+    QTest::newRow("option missing") << 1 << "选择题第 1 题"
+                                    << "缺少选项 D";
+    QTest::newRow("answer no letter") << 1 << "选择题第 1 题"
+                                      << "选择题的答案“E”应是 A 到 D 的字母";
+    QTest::newRow("picture in a choice") << 2 << "选择题第 2 题"
+                                         << "图片、表格和公式只能放在设计题和计算题的题目里";
+    QTest::newRow("six blanks") << 3 << "填空题第 1 题"
+                                << "填空题最多 5 个空,答案写了 6 个";
+    QTest::newRow("difficulty") << 3 << "填空题第 1 题"
+                                << "难度“很难”不是 困难、容易、一般 之一";
+    QTest::newRow("no answer") << 4 << "简答题第 1 题"
+                               << "缺少“答案:”一行";
+}
+
+void tst_QuestionImport::listsTheProblemsAndStoresNothing()
+{
+    QFETCH(int, row);
+    QFETCH(QString, place);
+    QFETCH(QString, problem);
+    TestFolder folder;
+    const std::unique_ptr<QuestionImport> import =
+        QuestionImport::read(CurrentDb(), TestData + "bad-questions.docx", folder.file("Doc"));
+    const ImportPreview& preview = import->preview();
+    QCOMPARE(preview.rows.size(), 5);
+    QCOMPARE(preview.rowsWithProblems(), 5);
+    QCOMPARE(preview.rows.at(row).place, place);
+    const QStringList& problems = preview.rows.at(row).problems;
+    QVERIFY2(std::any_of(problems.cbegin(), problems.cend(), [&](const QString& p) { return p.contains(problem); }),
+             qPrintable(problems.join("; ")));
+
+    QVERIFY_THROWS_EXCEPTION(ExchangeError, import->store());
+    QCOMPARE(questionCount(), 0);
+    QCOMPARE(StoredValue("SELECT count(*) FROM 类型").toInt(), 0);
+    QCOMPARE(documentFiles(folder.file("Doc")), QStringList());
+}
+
+void tst_QuestionImport::reportsDuplicatesAndLeavesThemOut()
+{
+    TestFolder folder;
+    const QString doc = folder.file("Doc");
+    QuestionImport::read(CurrentDb(), TestData + "questions.docx", doc)->store();
+    // One question of the file changed meanwhile: only that one is new.
+    folder.exec("UPDATE 简答题 SET 题目 = '简述呼吸作用的过程。'");
+
+    const std::unique_ptr<QuestionImport> again = QuestionImport::read(CurrentDb(), TestData + "questions.docx", doc);
+    QCOMPARE(problemsOf(again->preview()).join("\n"), QString());
+    QCOMPARE(again->preview().notes, QStringList("5 道题与题库中或文件中前面的题题型和题目都相同,不导入。"));
+    QVERIFY(again->preview().rows.at(0).content.startsWith("[重复,不导入] 选择题 下列数中最大的是"));
+    QVERIFY(!again->preview().rows.at(3).content.contains("重复"));
+    const QString message = again->store();
+    QVERIFY2(message.contains("导入 1 道题,5 道重复的题没有导入"), qPrintable(message));
+    QCOMPARE(questionCount(), 7);
+    QCOMPARE(documentFiles(doc).size(), 2);
+}
+
+void tst_QuestionImport::readsSpreadsheets_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("csv") << "sources/题目表.csv";
+    QTest::newRow("xlsx") << "题目表.xlsx";
+}
+
+void tst_QuestionImport::readsSpreadsheets()
+{
+    QFETCH(QString, file);
+    TestFolder folder;
+    const QString message = QuestionImport::read(CurrentDb(), TestData + file, folder.file("Doc"))->store();
+    QVERIFY2(message.contains("导入 4 道题"), qPrintable(message));
+    QCOMPARE(bank(folder.file("Doc")),
+             QStringList(
+                 {"选择题 / 下列数中最大的是 / D / 1 / 2 / 3 / 4 / 容易 / 第一章",
+                  "填空题 / 水的化学式是____ / 1 / H2O /  /  /  /  / 容易 / 化学",
+                  "简答题 / 简述光合作用的过程,不少于两句。 / 植物利用光能,把二氧化碳和水转化为有机物。 / 困难 / 生物",
+                  "计算题 / 计算 1+1 的值 / 2 /  / 一般 / 数学"}));
+}
+
+void tst_QuestionImport::refusesBrokenFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a zip") << "第一章.docx" << QByteArray("这不是文档") << "第一章.docx";
+    QTest::newRow("plain text") << "第一章.txt" << QByteArray("1. 题目") << "题目只能从 Word 文档";
+    DocxDocument title;
+    title.appendText("第一章 练习题\r\n一、选择题\r\n");
+    QTest::newRow("no question") << "标题.docx" << title.toByteArray() << "“标题.docx”中没有题目";
+    QTest::newRow("unknown column") << "题目.csv" << QByteArray("题目,选项甲\n一道题,1\n")
+                                    << "“题目.csv”:工作表“题目”第一行的“选项甲”不是题目的列";
+}
+
+void tst_QuestionImport::refusesBrokenFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    TestFolder folder;
+    writeFile(folder.file(name), bytes);
+    const QString failure = failureOf(folder.file(name), folder.file("Doc"));
+    QVERIFY2(failure.contains(message), qPrintable(failure));
+    QCOMPARE(questionCount(), 0);
+}
+
+void tst_QuestionImport::failedStoreLeavesNothingBehind()
+{
+    TestFolder folder;
+    const QString doc = folder.file("Doc");
+    const std::unique_ptr<QuestionImport> import = QuestionImport::read(CurrentDb(), TestData + "questions.docx", doc);
+    folder.refuseWrites("INSERT", "计算题", "磁盘已满");
+    try {
+        import->store();
+        QFAIL("stored in spite of the refusal");
+    } catch (const DbError& error) {
+        QVERIFY2(error.description().contains("磁盘已满"), qPrintable(error.description()));
+    }
+    QCOMPARE(questionCount(), 0);
+    QCOMPARE(StoredValue("SELECT count(*) FROM 类型").toInt(), 0);
+    QCOMPARE(documentFiles(doc), QStringList());
+}
+
+void tst_QuestionImport::bankComesBackTheSame_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("docx") << "docx";
+    QTest::newRow("xlsx") << "xlsx";
+}
+
+void tst_QuestionImport::bankComesBackTheSame()
+{
+    QFETCH(QString, format);
+    TestFolder folder;
+    const QString doc = folder.file("Doc");
+    QuestionImport::read(CurrentDb(), TestData + "questions.docx", doc)->store();
+    const QStringList before = bank(doc);
+    const QString exported = folder.file("题库." + format);
+    int count = 0;
+    if (format == "docx")
+        writeFile(exported, QuestionExport::ToDocx(CurrentDb().database(), {}, doc, count));
+    else
+        count = QuestionExport::ToXlsx(CurrentDb().database(), {}, exported);
+    QCOMPARE(count, 6);
+
+    // A new bank: no question, no category; the workbook's documents stay in
+    // Doc, since it names them, the document carries its own.
+    for (const QString& table : QuestionKind::Tables(QuestionKind::Order::Bank))
+        folder.exec("DELETE FROM " + table);
+    folder.exec("DELETE FROM 类型");
+    if (format == "docx") {
+        for (const QString& file : documentFiles(doc))
+            QVERIFY(QFile::remove(QDir(doc).filePath(file)));
+    }
+    const std::unique_ptr<QuestionImport> import = QuestionImport::read(CurrentDb(), exported, doc);
+    QCOMPARE(problemsOf(import->preview()).join("\n"), QString());
+    import->store();
+    QCOMPARE(bank(doc), before);
+}
+
+QTEST_GUILESS_MAIN(tst_QuestionImport)
+#include "tst_QuestionImport.moc"

@@ -1,70 +1,119 @@
-// One exam room: 50 student processes submitting 20 answers each into one
-// Data.mdb at the same moment, against one process submitting the same
-// 1,000 answers alone. Both go through the examination window's submission
-// routine; the time runs from the moment every process has opened the
-// database until the last one has finished.
+// Exam rooms submitting at the same moment, side by side in one run: 50
+// student processes into one Data.mdb, one process submitting the same
+// 1,000 answers alone, and 200 student processes on a PostgreSQL server (as
+// the exam room's role, as the students' PCs are), each student answering
+// 20 questions. All go through the examination window's submission routine;
+// the time runs from the moment every process has opened the database until
+// the last one has finished.
+#include "BenchCluster.h"
 #include "core/clsCurrentDb.h"
 #include "exam/StudentProcesses.h"
+#include "support/ServerTestDatabase.h"
 #include "support/TestFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
-constexpr int Students = 50;
+BenchCluster* cluster = nullptr;
 
-// Runs the students' submissions in the given number of processes, the
-// students dealt out evenly among them.
-void submitInProcesses(benchmark::State& state, int processCount)
+// Runs the submissions of students in the given number of processes, the
+// students dealt out evenly among them, on the folder's database; the
+// students' settings are written by useStudentsSettings once the paper and
+// the students are in.
+template <typename Settings>
+void submitInProcesses(benchmark::State& state, const TestFolder& folder, int students, int processCount,
+                       Settings useStudentsSettings, int& refused)
+{
+    StudentProcesses::AddPaperAndStudents(CurrentDb(), students);
+    useStudentsSettings();
+    QList<QStringList> perProcess(processCount);
+    for (int s = 0; s < students; ++s)
+        perProcess[s % processCount].append(StudentProcesses::StudentNumber(s));
+    std::vector<std::unique_ptr<QProcess>> processes;
+    if (!StudentProcesses::StartTogether(folder.path(), perProcess, processes)) {
+        state.SkipWithError("a student process did not start");
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const int result = StudentProcesses::WaitForAll(processes);
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    if (result < 0)
+        state.SkipWithError("a student process failed");
+    else
+        refused += result;
+}
+
+void fileRoom(benchmark::State& state, int students, int processCount)
 {
     int refused = 0;
     for (auto _ : state) {
         TestFolder folder;
-        StudentProcesses::AddPaperAndStudents(CurrentDb(), Students);
-        QList<QStringList> perProcess(processCount);
-        for (int s = 0; s < Students; ++s)
-            perProcess[s % processCount].append(StudentProcesses::StudentNumber(s));
-        std::vector<std::unique_ptr<QProcess>> processes;
-        if (!StudentProcesses::StartTogether(folder.path(), perProcess, processes)) {
-            state.SkipWithError("a student process did not start");
-            return;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        const int result = StudentProcesses::WaitForAll(processes);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        if (result < 0) {
-            state.SkipWithError("a student process failed");
-            return;
-        }
-        refused += result;
+        submitInProcesses(
+            state, folder, students, processCount, [] {}, refused);
     }
-    state.SetItemsProcessed(state.iterations() * Students * StudentProcesses::QuestionsPerStudent);
+    state.SetItemsProcessed(state.iterations() * students * StudentProcesses::QuestionsPerStudent);
     state.counters["refused"] = refused;
 }
 
-void FiftyStudentProcesses(benchmark::State& state)
+// Filled as staff; the students' processes connect as the exam room.
+void serverRoom(benchmark::State& state, int students)
 {
-    submitInProcesses(state, Students);
+    if (!cluster->started()) {
+        state.SkipWithError("the PostgreSQL cluster did not start");
+        return;
+    }
+    int refused = 0;
+    for (auto _ : state) {
+        TestFolder folder(TestFolder::Database::None);
+        ServerTestDatabase server;
+        server.useAs(server.roles().staff);
+        submitInProcesses(
+            state, folder, students, students, [&server] { server.useAs(server.roles().examRoom); }, refused);
+        ResetCurrentDb();
+    }
+    state.SetItemsProcessed(state.iterations() * students * StudentProcesses::QuestionsPerStudent);
+    state.counters["refused"] = refused;
 }
 
-void OneProcessAlone(benchmark::State& state)
+void FileFiftyStudentProcesses(benchmark::State& state)
 {
-    submitInProcesses(state, 1);
+    fileRoom(state, 50, 50);
+}
+
+void FileOneProcessAlone(benchmark::State& state)
+{
+    fileRoom(state, 50, 1);
+}
+
+void ServerTwoHundredStudentProcesses(benchmark::State& state)
+{
+    serverRoom(state, 200);
+}
+
+void ServerFiftyStudentProcesses(benchmark::State& state)
+{
+    serverRoom(state, 50);
 }
 
 }
 
-BENCHMARK(FiftyStudentProcesses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(OneProcessAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(FileFiftyStudentProcesses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(FileOneProcessAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ServerTwoHundredStudentProcesses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ServerFiftyStudentProcesses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    BenchCluster server;
+    cluster = &server;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

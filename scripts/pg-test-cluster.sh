@@ -10,6 +10,8 @@
 # clusters of parallel builds never collide). Its superuser exam_superuser
 # and every role the tests create sign in with one password made up at start,
 # which DIR/pgpass holds as a libpq password file (PGPASSFILE=DIR/pgpass).
+# It trades durability for speed (fsync=off) unless EXAM_PG_DURABLE=1, which
+# the benchmarks set to measure a server as a school runs it.
 # Run as root, the server runs as the postgres user, since initdb refuses root.
 set -euo pipefail
 
@@ -37,8 +39,12 @@ as_owner() {
 # Starts the server on the cluster's data folder.
 start_server() {
   # Speed over durability: the cluster lives as long as one test run.
+  local durability="-c fsync=off -c synchronous_commit=off"
+  if [ "${EXAM_PG_DURABLE:-0}" = 1 ]; then
+    durability=""
+  fi
   as_owner "$bin/pg_ctl" --pgdata="$dir/data" --log="$dir/server.log" --wait \
-    -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c fsync=off -c synchronous_commit=off -c max_connections=300" \
+    -o "-c listen_addresses='' -c unix_socket_directories='$dir' $durability -c max_connections=300" \
     start >/dev/null
 }
 

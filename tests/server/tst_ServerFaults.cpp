@@ -157,8 +157,10 @@ private slots:
         const QString pid =
             ExecuteStatement(CurrentDb().database(), QStringLiteral("SELECT pg_backend_pid()")).toString();
         server.superuserExec({QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid)});
+        const QString timeLeft = exam.timeLeft();
         PassSeconds(folder.services(), 1);
         QCOMPARE(exam.question(), question);
+        QVERIFY(exam.timeLeft() != timeLeft);
 
         exam.submit(QStringLiteral("D"));
         QCOMPARE(folder.services().messages(), QStringList{});

@@ -10,7 +10,7 @@ packages=(
   libgl-dev
   xvfb xauth fonts-wqy-microhei
   libbenchmark-dev clang-format
-  libquazip1-qt6-dev libreoffice-calc-nogui qt6-charts-dev
+  libquazip1-qt6-dev libreoffice-calc-nogui qt6-charts-dev libqt6opengl6-dev
   libreoffice-writer-nogui libreoffice-math-nogui poppler-utils
   mdbtools mdbtools-dev
   bubblewrap openbox libxcb1-dev xdotool

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <map>
@@ -191,6 +192,19 @@ int ToXlsx(QSqlDatabase database, const Selection& selection, const QString& pat
     if (sheets.isEmpty())
         sheets.append(Sheet{QStringLiteral("题目"), {{QStringLiteral("题型"), QStringLiteral("题目")}}});
     SpreadsheetWriter::write(path, sheets);
+    return count;
+}
+
+int ToFile(QSqlDatabase database, const Selection& selection, const QString& documentFolder, const QString& path,
+           const std::function<void()>& keepResponsive)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return ToXlsx(database, selection, path);
+    int count = 0;
+    const QByteArray document = ToDocx(database, selection, documentFolder, count, keepResponsive);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit())
+        throw ExchangeError(QStringLiteral("无法写入“%1”:%2").arg(QFileInfo(path).fileName(), file.errorString()));
     return count;
 }
 

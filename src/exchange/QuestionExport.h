@@ -34,4 +34,10 @@ QByteArray ToDocx(QSqlDatabase database, const Selection& selection, const QStri
 // questions. Failures as ToDocx, and ExchangeError for the file.
 int ToXlsx(QSqlDatabase database, const Selection& selection, const QString& path);
 
+// The questions to a file by its suffix: .xlsx a workbook, any other a .docx
+// document. Returns the number of questions; a file that cannot be written
+// is an ExchangeError naming it, and nothing is left of it then.
+int ToFile(QSqlDatabase database, const Selection& selection, const QString& documentFolder, const QString& path,
+           const std::function<void()>& keepResponsive = {});
+
 }

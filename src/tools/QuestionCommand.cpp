@@ -6,7 +6,6 @@
 #include "exchange/QuestionImport.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <exception>
@@ -115,19 +114,8 @@ int ExportQuestionsCommand(const QStringList& arguments)
     }
     try {
         clsCurrentDb db(database);
-        const QuestionExport::Selection selection{options->kind, options->category};
-        int count = 0;
-        if (suffix == QLatin1String("xlsx")) {
-            count = QuestionExport::ToXlsx(db.database(), selection, output);
-        } else {
-            const QByteArray document =
-                QuestionExport::ToDocx(db.database(), selection, documentFolder(*options, database), count);
-            QSaveFile file(output);
-            if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
-                err << "Cannot write " << output << ": " << file.errorString() << "\n";
-                return 1;
-            }
-        }
+        const int count = QuestionExport::ToFile(db.database(), {options->kind, options->category},
+                                                 documentFolder(*options, database), output);
         out << "Wrote " << count << " questions to " << QFileInfo(output).absoluteFilePath() << ".\n";
     } catch (const std::exception& failure) {
         err << QString::fromUtf8(failure.what()) << "\n";

@@ -3,6 +3,8 @@
 // shown in the editor; a table written out.
 
 #include "EditorTestSupport.h"
+#include "core/clsCurrentDb.h"
+#include "exchange/QuestionImport.h"
 #include "exchange/SpreadsheetReader.h"
 #include "support/ScriptedServices.h"
 #include "support/StoredValues.h"
@@ -135,6 +137,38 @@ private slots:
         folder.services().queueFile(std::nullopt);
         editor->findChild<QAction*>("mnuImport")->trigger();
         QVERIFY(folder.services().messages().isEmpty());
+    }
+
+    void importsAChapterOfQuestionsWithItsPictures()
+    {
+        WindowTestFolder folder;
+        BoundEditor* editor = open("设计题");
+        QVERIFY(editor);
+        folder.services().queueFile(TestData + "questions.docx");
+        const PreviewSeen seen = runWithPreview(editor, "mnuImport", "cmdImport");
+        QCOMPARE(seen.rows.size(), 6);
+        QCOMPARE(seen.rows.at(4), QStringLiteral("设计题第 1 题 | "));
+        QVERIFY(seen.importEnabled);
+        QCOMPARE(folder.services().lastMessage(),
+                 QStringLiteral("已从“questions.docx”导入 6 道题,新增类型:第一章、化学、生物、物理、数学。"));
+        QCOMPARE(editor->findChild<QTableView*>()->model()->rowCount(), 1);
+        QCOMPARE(StoredValue("SELECT 题目文档名 FROM 设计题").toString(), QStringLiteral("设计题-1.docx"));
+        QVERIFY(QFile::exists(folder.file("Doc/设计题-1.docx")));
+    }
+
+    void exportsTheQuestionsOfItsKind()
+    {
+        WindowTestFolder folder;
+        QuestionImport::read(CurrentDb(), TestData + "questions.docx", folder.file("Doc"))->store();
+        BoundEditor* editor = open("选择题");
+        const QString path = folder.file("选择题.docx");
+        folder.services().queueFile(path);
+        editor->findChild<QAction*>("mnuExport")->trigger();
+        QCOMPARE(folder.services().lastMessage(), QStringLiteral("已把 2 道选择题写入“选择题.docx”。"));
+        // What it wrote is the template again: the same two questions, as duplicates now.
+        const std::unique_ptr<QuestionImport> again = QuestionImport::read(CurrentDb(), path, folder.file("Doc"));
+        QCOMPARE(again->questions().size(), 2);
+        QCOMPARE(again->preview().notes, QStringList("2 道题与题库中或文件中前面的题题型和题目都相同,不导入。"));
     }
 
     // The categories have no import or export.

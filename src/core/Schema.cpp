@@ -60,6 +60,33 @@ const char* const Version1[] = {
     "CREATE VIEW IF NOT EXISTS qryStudentExamLog AS SELECT DISTINCT 试卷名称, 学生ID FROM 试卷Log",
 };
 
+// Version 2: the exam room's clock and drafts. A paper's settings (its
+// length in minutes, empty for the fixed minute); the moment each student
+// first opened a paper, by the database's clock; every change of a
+// student's time (extra minutes, a restart) with who, when and why, a null
+// 学生ID meaning every student of the paper; the answers being typed, which
+// count nowhere until submitted. Times are the database's UTC clock as text,
+// "YYYY-MM-DD HH:MM:SS.SSS".
+const char* const Version2[] = {
+    "CREATE TABLE IF NOT EXISTS 试卷设置 (试卷名称 TEXT PRIMARY KEY, 考试分钟 INTEGER)",
+    "CREATE TABLE IF NOT EXISTS 考试开始 (试卷名称 TEXT, 学生ID TEXT, 开始时间 TEXT, PRIMARY KEY (试卷名称, 学生ID))",
+    "CREATE TABLE IF NOT EXISTS 时间调整 (试卷名称 TEXT, 学生ID TEXT, 调整 TEXT, 分钟 INTEGER, 操作人 TEXT,"
+    " 时间 TEXT, 原因 TEXT)",
+    "CREATE TABLE IF NOT EXISTS 答案草稿 (试卷名称 TEXT, 学生ID TEXT, 题目类型 TEXT, 题目编号 INTEGER, 答案 TEXT,"
+    " 时间 TEXT, PRIMARY KEY (试卷名称, 学生ID, 题目类型, 题目编号))",
+    "CREATE INDEX IF NOT EXISTS 时间调整_试卷 ON 时间调整 (试卷名称, 学生ID)",
+};
+
+// Version 3: the record of every mark stored in an answer row: the old and
+// the new mark (null for none), how it was given (手动, 自动, 重新评分), by
+// whom and when, by the database's UTC clock as in version 2. Rows are only
+// added; an answer's history is its rows in stored order.
+const char* const Version3[] = {
+    "CREATE TABLE IF NOT EXISTS 评分记录 (试卷名称 TEXT, 学生ID TEXT, 题目类型 TEXT, 题目编号 INTEGER, 原得分 TEXT,"
+    " 新得分 TEXT, 方式 TEXT, 操作人 TEXT, 时间 TEXT)",
+    "CREATE INDEX IF NOT EXISTS 评分记录_答案 ON 评分记录 (试卷名称, 学生ID, 题目类型, 题目编号)",
+};
+
 }
 
 namespace Schema {
@@ -71,11 +98,27 @@ const QStringList& QuestionKinds()
     return kinds;
 }
 
+QStringList StepStatements(int version)
+{
+    QStringList statements;
+    const auto add = [&statements](const auto& step) {
+        for (const char* statement : step)
+            statements << QString::fromUtf8(statement);
+    };
+    if (version == 1)
+        add(Version1);
+    else if (version == 2)
+        add(Version2);
+    else if (version == 3)
+        add(Version3);
+    return statements;
+}
+
 QStringList CreateStatements()
 {
     QStringList statements;
-    for (const char* statement : Version1)
-        statements << QString::fromUtf8(statement);
+    for (int version = 1; version <= CurrentVersion; ++version)
+        statements << StepStatements(version);
     return statements;
 }
 
@@ -178,11 +221,11 @@ void Ensure(QSqlDatabase database)
     DbTransaction transaction(database);
     const int version = userVersion(database);
     refuseIncompatible(database, version);
-    if (version < 1) {
-        for (const char* statement : Version1)
-            ExecuteStatement(database, QString::fromUtf8(statement));
+    // Each version's step, from the version before it.
+    for (int step = version + 1; step <= CurrentVersion; ++step) {
+        for (const QString& statement : StepStatements(step))
+            ExecuteStatement(database, statement);
     }
-    // Later versions add their steps here, each from the version before it.
     ExecuteStatement(database, QStringLiteral("PRAGMA user_version = %1").arg(CurrentVersion));
     transaction.commit();
 }

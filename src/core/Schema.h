@@ -8,13 +8,18 @@
 namespace Schema {
 
 // The version this program writes.
-constexpr int CurrentVersion = 1;
+constexpr int CurrentVersion = 3;
 
 // The tables of the five question kinds, in the question bank's order (the
 // order they are created in). Everything else about a kind, and the other
 // orders the program lists them in, is described by QuestionKind in the
 // domain library, whose bank order is this list.
 const QStringList& QuestionKinds();
+
+// The statements of one version's step, which bring a database of the
+// version before it to this one (version 1 makes the first tables). Each
+// version's statements are the Version<N> block of Schema.cpp.
+QStringList StepStatements(int version);
 
 // The statements that give an empty database the tables, indexes and views
 // of CurrentVersion, in order.

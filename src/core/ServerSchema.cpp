@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 
+#include <functional>
+
 namespace {
 
 // The questions as the exam room reads them: every column of the kind's
@@ -119,6 +121,52 @@ const char* const ExamRoomCalls[] = {
     "examsys.submit_answer(text, text, text, text, bigint, text)",
 };
 
+// Version 2: the exam room's clock and drafts, through functions that check
+// the student's password as the ones above do. A time is the server's UTC
+// clock as text, as the file writes it.
+const char* const Version2Functions[] = {
+    R"(CREATE FUNCTION examsys.clock_text() RETURNS text LANGUAGE sql STABLE AS $$
+         SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS.MS')
+       $$)",
+    // Stores the moment the student first opens the paper (later openings
+    // keep it) and returns it with the server's clock, the paper's length and
+    // the extra minutes granted to the student or to every student.
+    R"(CREATE FUNCTION examsys.open_paper(p_exam_number text, p_password text, p_paper text,
+                                          OUT started text, OUT clock text, OUT minutes bigint, OUT extra bigint)
+       LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+       DECLARE
+         student text := examsys.signed_in_student(p_exam_number, p_password);
+       BEGIN
+         clock := examsys.clock_text();
+         INSERT INTO 考试开始 (试卷名称, 学生ID, 开始时间) VALUES (p_paper, student, clock) ON CONFLICT DO NOTHING;
+         SELECT 开始时间 INTO started FROM 考试开始 WHERE 试卷名称 = p_paper AND 学生ID = student;
+         SELECT 考试分钟 INTO minutes FROM 试卷设置 WHERE 试卷名称 = p_paper;
+         SELECT coalesce(sum(分钟), 0) INTO extra FROM 时间调整 WHERE 试卷名称 = p_paper AND 调整 = '加时'
+           AND (学生ID = student OR 学生ID IS NULL);
+       END
+       $$)",
+    R"(CREATE FUNCTION examsys.save_draft(p_exam_number text, p_password text, p_paper text, p_kind text,
+                                          p_question bigint, p_answer text) RETURNS void
+       LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+         INSERT INTO 答案草稿 (试卷名称, 学生ID, 题目类型, 题目编号, 答案, 时间)
+           VALUES (p_paper, examsys.signed_in_student(p_exam_number, p_password), p_kind, p_question, p_answer,
+                   examsys.clock_text())
+           ON CONFLICT (试卷名称, 学生ID, 题目类型, 题目编号) DO UPDATE SET 答案 = excluded.答案, 时间 = excluded.时间
+       $$)",
+    R"(CREATE FUNCTION examsys.drafts(p_exam_number text, p_password text, p_paper text)
+       RETURNS TABLE (kind text, question bigint, answer text)
+       LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+         SELECT 题目类型, 题目编号, 答案 FROM 答案草稿 WHERE 试卷名称 = p_paper
+           AND 学生ID = examsys.signed_in_student(p_exam_number, p_password)
+       $$)",
+};
+
+const char* const Version2Calls[] = {
+    "examsys.open_paper(text, text, text)",
+    "examsys.save_draft(text, text, text, text, bigint, text)",
+    "examsys.drafts(text, text, text)",
+};
+
 // A statement of the file's schema as the server reads it: the same names
 // (unquoted, so that they match without letter case), whole numbers of 64
 // bits, keys as identities, and every table with its hidden rowid.
@@ -156,6 +204,32 @@ void refuseUsedDatabase(QSqlDatabase database, const ServerSchema::Roles& roles)
                  .isNull())
             throw DbError(DbError::OpenFailed, QStringLiteral("服务器上已经有角色“%1”了。").arg(role));
     }
+}
+
+using Run = std::function<void(const QString&)>;
+
+// The version's functions of the exam room, run as the owner, and what the
+// staff and the exam room may do with what the version adds.
+void addFunctionsAndGrants(int version, const Run& run, const QString& staff, const QString& room)
+{
+    if (version != 2)
+        return;
+    for (const char* function : Version2Functions)
+        run(QString::fromUtf8(function));
+    run(QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA examsys FROM PUBLIC"));
+    run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON 试卷设置, 考试开始, 时间调整, 答案草稿 TO %1")
+            .arg(staff));
+    run(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(staff));
+    for (const char* call : Version2Calls)
+        run(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QString::fromUtf8(call), room));
+}
+
+void createVersionFunction(const Run& run, bool replace)
+{
+    run(QStringLiteral("CREATE %1 FUNCTION examsys.schema_version() RETURNS integer LANGUAGE sql IMMUTABLE AS "
+                       "'SELECT %2'")
+            .arg(replace ? QStringLiteral("OR REPLACE") : QString())
+            .arg(Schema::CurrentVersion));
 }
 
 }
@@ -196,8 +270,7 @@ void Create(QSqlDatabase database, const Roles& roles)
     for (const QString& statement : Schema::CreateStatements())
         run(serverStatement(statement));
     run(QStringLiteral("CREATE SCHEMA examsys"));
-    run(QStringLiteral("CREATE FUNCTION examsys.schema_version() RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT %1'")
-            .arg(Schema::CurrentVersion));
+    createVersionFunction(run, false);
     for (const QuestionView& view : QuestionViews) {
         run(QStringLiteral("CREATE VIEW examsys.%1 AS SELECT %2 FROM public.%1")
                 .arg(QString::fromUtf8(view.table), QString::fromUtf8(view.columns)));
@@ -216,18 +289,67 @@ void Create(QSqlDatabase database, const Roles& roles)
     run(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA examsys TO %1").arg(room));
     for (const char* call : ExamRoomCalls)
         run(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QString::fromUtf8(call), room));
+    for (int version = 2; version <= Schema::CurrentVersion; ++version)
+        addFunctionsAndGrants(version, run, staff, room);
     run(QStringLiteral("RESET ROLE"));
     transaction.commit();
 }
 
-void RefuseMissingOrOther(QSqlDatabase database)
+int Upgrade(QSqlDatabase database)
+{
+    DbTransaction transaction(database);
+    RefuseMissing(database);
+    const int found = ExecuteStatement(database, QStringLiteral("SELECT examsys.schema_version()")).toInt();
+    if (found > Schema::CurrentVersion)
+        throw DbError(DbError::OpenFailed,
+                      QStringLiteral("数据库的版本(%1)比本程序(%2)新,请使用新版本的程序。")
+                          .arg(found)
+                          .arg(Schema::CurrentVersion));
+    if (found == Schema::CurrentVersion)
+        return found;
+    // The roles are named after the owner's, as Create made them.
+    const QString ownerName =
+        ExecuteStatement(database,
+                         QStringLiteral("SELECT pg_catalog.pg_get_userbyid(datdba) FROM pg_catalog.pg_database"
+                                        " WHERE datname = current_database()"))
+            .toString();
+    if (!ownerName.endsWith(QLatin1String("_owner")))
+        throw DbError(DbError::OpenFailed,
+                      QStringLiteral("数据库的所有者“%1”不是本程序建立的角色,无法升级。").arg(ownerName));
+    const Roles roles = Roles::Named(ownerName.chopped(int(qstrlen("_owner"))));
+    const Run run = [&database](const QString& statement) { ExecuteStatement(database, statement); };
+    run(QStringLiteral("SET LOCAL ROLE %1").arg(quoted(database, roles.owner)));
+    for (int version = found + 1; version <= Schema::CurrentVersion; ++version) {
+        for (const QString& statement : Schema::StepStatements(version))
+            run(serverStatement(statement));
+        addFunctionsAndGrants(version, run, quoted(database, roles.staff), quoted(database, roles.examRoom));
+    }
+    createVersionFunction(run, true);
+    run(QStringLiteral("RESET ROLE"));
+    transaction.commit();
+    return found;
+}
+
+void RefuseMissing(QSqlDatabase database)
 {
     if (ExecuteStatement(database, QStringLiteral("SELECT to_regprocedure('examsys.schema_version()') IS NOT NULL"))
             .toBool()
         == false)
         throw DbError(DbError::OpenFailed,
                       QStringLiteral("这个数据库里没有本程序的表,请先在服务器上用“examdb create --server”建立。"));
+}
+
+void RefuseMissingOrOther(QSqlDatabase database)
+{
+    RefuseMissing(database);
     const int version = ExecuteStatement(database, QStringLiteral("SELECT examsys.schema_version()")).toInt();
+    if (version < Schema::CurrentVersion)
+        throw DbError(
+            DbError::OpenFailed,
+            QStringLiteral("服务器上数据库的版本(%1)比本程序(%2)旧:请技术人员以数据库所有者或超级用户的身份运行"
+                           "“examdb upgrade --server ...”升级。")
+                .arg(version)
+                .arg(Schema::CurrentVersion));
     if (version != Schema::CurrentVersion)
         throw DbError(DbError::OpenFailed,
                       QStringLiteral("数据库的版本(%1)和本程序(%2)不同,请使用相同版本的程序。")

@@ -31,8 +31,20 @@ struct Roles
 // as they were. The login roles get no password: the technician sets it.
 void Create(QSqlDatabase database, const Roles& roles);
 
+// Brings the schema of an older version up to CurrentVersion, in one
+// transaction: each version's tables, the exam room's functions and the
+// grants. The connection must be a superuser's or the owner role's. Returns
+// the version found; a newer one, or a database without the schema, is a
+// DbError and is left as it was.
+int Upgrade(QSqlDatabase database);
+
+// Refuses a database without the program's schema with a plain message (a
+// DbError).
+void RefuseMissing(QSqlDatabase database);
+
 // Refuses a database without the program's schema, or with another
-// version of it, with a plain message (a DbError).
+// version of it, with a plain message (a DbError); an older one names
+// examdb upgrade.
 void RefuseMissingOrOther(QSqlDatabase database);
 
 // Whether the connection's role is the exam room's: it may not read the

@@ -3,11 +3,14 @@
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "domain/AnswerLog.h"
+#include "domain/ExamClock.h"
 #include "domain/ExamQuestions.h"
 #include "editors/StorableInput.h"
 #include "modExam.h"
+#include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,8 @@ namespace {
 constexpr int WindowWidthTwips = 9600;
 constexpr int WindowHeightTwips = 7200;
 constexpr int KindListWidthTwips = 1500;
+// A draft is kept this long after the last key.
+constexpr qint64 DraftDelayMs = 1000;
 
 const QString ChooseQuestionFirst = QStringLiteral("请先选择题型和题目。");
 }
@@ -31,19 +36,45 @@ frmExamLog::frmExamLog(const QString& paper, const QString& examNumber, QWidget*
     : PaperQuestionWindow(QStringLiteral("frmExamLog"), QStringLiteral("考试窗体-"), paper, parent)
     , m_examNumber(examNumber)
 {
+    const ExamClock::Opening opening = ExamClock::OpenPaper(CurrentDb(), m_paper, m_examNumber);
+    m_openedAt = AppServices::instance().now();
+    m_totalSeconds = opening.secondsLeft();
+    m_secondsLeft = m_totalSeconds;
+    m_drafts = std::make_unique<AnswerDrafts>(CurrentDb(), m_paper, m_examNumber,
+                                              AnswerDrafts::LocalFileFor(m_paper, m_examNumber));
+    m_draftTexts = m_drafts->load();
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);
-    m_openedAt = AppServices::instance().now();
-    m_countdownTimer = AppServices::instance().startRepeatingTimer(1000, [this] { updateCountdown(); });
+    ConnectGuarded(m_answerOrMark, &QLineEdit::textEdited, this, OnFailure::ReportAndCarryOn, [this] { noteTyping(); });
+    // After PaperQuestionWindow's own handler: the typing so far belongs to
+    // the question that was selected.
+    ConnectGuarded(m_kindList, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn, [this] {
+        keepDraft();
+        m_typingFor.reset();
+    });
+    m_countdownTimer = AppServices::instance().startRepeatingTimer(1000, [this] { tick(); });
+    if (m_secondsLeft == 0) {
+        // Nothing left from an earlier opening: say so once the window shows.
+        RunGuardedLater(this, OnFailure::ReportAndCarryOn, [this] { updateCountdown(); });
+    }
 }
 
 frmExamLog::~frmExamLog() = default;
+
+QString frmExamLog::CountdownText(int seconds)
+{
+    const int hours = seconds / 3600;
+    const QString minutesAndSeconds = QStringLiteral("%1:%2")
+                                          .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                          .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return hours > 0 ? QString::number(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
+}
 
 void frmExamLog::buildControls()
 {
     createQuestionControls(KindListWidthTwips);
     createAnswerControls();
-    m_secondsShown = new QLabel(QString::number(m_secondsLeft), this);
+    m_secondsShown = new QLabel(CountdownText(m_secondsLeft), this);
     m_secondsShown->setObjectName(QStringLiteral("lblTime"));
     auto* countdownCaption = new QLabel(QStringLiteral("考试倒计时"), this);
     countdownCaption->setObjectName(QStringLiteral("Label4"));
@@ -69,24 +100,58 @@ void frmExamLog::buildControls()
 void frmExamLog::LoadMYExamCategory(const QString& paper, const QString& kind, const QString& entry,
                                     QPlainTextEdit* box)
 {
+    keepDraft();
     showQuestion(paper, kind, entry, box);
+    const AnswerDrafts::Question question{kind, QuestionEntryId(entry)};
+    m_typingFor = question;
+    const auto draft = m_draftTexts.constFind(question);
+    if (draft != m_draftTexts.cend())
+        m_answerOrMark->setText(draft.value());
+}
+
+void frmExamLog::noteTyping()
+{
+    if (m_typingFor)
+        m_lastKeyAt = AppServices::instance().now();
+}
+
+void frmExamLog::keepDraft()
+{
+    if (!m_lastKeyAt || !m_typingFor)
+        return;
+    m_lastKeyAt.reset();
+    const QString text = m_answerOrMark->text();
+    m_draftTexts.insert(*m_typingFor, text);
+    m_drafts->keep(*m_typingFor, text);
+}
+
+void frmExamLog::tick()
+{
+    if (m_lastKeyAt && m_lastKeyAt->msecsTo(AppServices::instance().now()) >= DraftDelayMs)
+        keepDraft();
+    else if (m_drafts->hasWaiting())
+        m_drafts->sendWaiting();
+    updateCountdown();
 }
 
 bool frmExamLog::updateCountdown()
 {
-    if (m_secondsLeft <= 0)
+    if (m_timeUp)
         return false;
     // The ticks only say when to look at the clock: a tick that comes late,
     // or not at all while the database kept the window waiting, loses no
     // time. To the nearest second, as a tick may come a little early too.
     const qint64 elapsed = qRound64(double(m_openedAt.msecsTo(AppServices::instance().now())) / 1000.0);
-    m_secondsLeft = static_cast<qint16>(std::clamp<qint64>(ExamSeconds - elapsed, 0, ExamSeconds));
-    m_secondsShown->setText(QString::number(m_secondsLeft));
+    m_secondsLeft = int(std::clamp<qint64>(m_totalSeconds - elapsed, 0, m_totalSeconds));
+    m_secondsShown->setText(CountdownText(m_secondsLeft));
     if (m_secondsLeft > 0)
         return true;
-    // Stopped before the message, so no tick comes while it is open.
+    // Stopped before the message, so no tick comes while it is open; the
+    // typing of the last moments is kept first.
+    m_timeUp = true;
     m_countdownTimer.reset();
     m_submit->setEnabled(false);
+    keepDraft();
     AppMsgBox(QStringLiteral("考试时间到,您只可以查看"), MsgBox::Information);
     return false;
 }
@@ -104,6 +169,8 @@ void frmExamLog::submit()
     }
     if (!CheckStorableInput(m_answerOrMark, m_answerOrMark->text()))
         return;
+    // The draft first, so that it holds what is submitted.
+    keepDraft();
     // A refused write leaves the window as it was: the selection, the typed
     // answer and the countdown stay, and "提交" can be pressed again.
     SubmitAnswer(CurrentDb(),
@@ -116,6 +183,14 @@ void frmExamLog::submit()
 
 void frmExamLog::finish()
 {
-    if (AppMsgBox(QStringLiteral("您确认要强制退出考试吗?"), MsgBox::YesNo | MsgBox::Question) != MsgBox::No)
+    if (AppMsgBox(QStringLiteral("您确认要强制退出考试吗?"), MsgBox::YesNo | MsgBox::Question) != MsgBox::No) {
+        RunGuarded(OnFailure::ReportAndCarryOn, [this] { keepDraft(); });
         EndProgram(0);
+    }
+}
+
+void frmExamLog::closeEvent(QCloseEvent* event)
+{
+    RunGuarded(OnFailure::ReportAndCarryOn, [this] { keepDraft(); });
+    PaperQuestionWindow::closeEvent(event);
 }

@@ -1,27 +1,32 @@
 #pragma once
 
 #include "PaperQuestionWindow.h"
+#include "domain/AnswerDrafts.h"
 
 #include <QDateTime>
+#include <QMap>
 
 #include <memory>
+#include <optional>
 
 class RepeatingTimer;
 
 // The examination window: a signed-in student answers the paper the main
-// window opened it on, question by question, under a
-// countdown of one minute, counted by the clock from the window's opening.
-// After the time is up the questions can still be read but no answer
-// submitted.
+// window opened it on, question by question, under a countdown of the
+// paper's length (one minute for a paper without one). The time runs from
+// the student's first opening of the paper by the database's clock, so that
+// opening it again resumes with the time left; within one opening it is
+// counted by the clock from the window's opening. After the time is up the
+// questions can still be read but no answer submitted. What the student
+// types is kept as a draft a second after the last key, when the question
+// changes and when the window closes; a question with a draft shows it in
+// the answer box when selected.
 class frmExamLog final : public PaperQuestionWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY(frmExamLog)
 
 public:
-    // The countdown's length in seconds: fixed, whatever the paper.
-    static constexpr qint16 ExamSeconds = 60;
-
     // The student answers paper; examNumber is the student's 考号, which
     // every answer is stored under.
     frmExamLog(const QString& paper, const QString& examNumber, QWidget* parent = nullptr);
@@ -30,17 +35,36 @@ public:
     void LoadMYExamCategory(const QString& paper, const QString& kind, const QString& entry,
                             QPlainTextEdit* box) override;
 
+    // The countdown as shown: "mm:ss", and "h:mm:ss" from an hour on.
+    static QString CountdownText(int seconds);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildControls();
-    // Shows the seconds left by the clock; once they are gone, stops the
+    // Shows the time left by the clock; once it is gone, stops the
     // countdown, disables 提交 and says so. False when the time is up.
     bool updateCountdown();
+    void tick();
     void submit() override;
     void finish() override;
+    // Keeps what the box holds as the draft of the question it was typed
+    // for, when something was typed since the last draft.
+    void keepDraft();
+    void noteTyping();
 
-    qint16 m_secondsLeft = ExamSeconds;
+    int m_secondsLeft = 0;
+    int m_totalSeconds = 0;
+    bool m_timeUp = false;
     const QString m_examNumber;
     QDateTime m_openedAt;
     std::unique_ptr<RepeatingTimer> m_countdownTimer;
     QLabel* m_secondsShown;
+
+    std::unique_ptr<AnswerDrafts> m_drafts;
+    QMap<AnswerDrafts::Question, QString> m_draftTexts;
+    // The question the box's typing belongs to, and when the last key came.
+    std::optional<AnswerDrafts::Question> m_typingFor;
+    std::optional<QDateTime> m_lastKeyAt;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
+#include "domain/ExamClock.h"
 #include "support/TestFolder.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -64,6 +67,20 @@ inline void AddAnswer(TestFolder& folder, const QString& student, const QString&
         {Paper, student, kind, id, Paper, kind, answer, mark});
 }
 
+// Moves the moment the student first opened the paper back by seconds of
+// the database's clock, as if that much time had passed since.
+inline void MoveStartBack(TestFolder& folder, const QString& student, int seconds)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+    const QString clock =
+        ExecuteStatement(CurrentDb().database(),
+                         QStringLiteral("SELECT ") + ExamClock::ClockExpression(CurrentDb().database()))
+            .toString();
+    const QDateTime now = QDateTime::fromString(clock, format);
+    folder.exec(QStringLiteral("UPDATE 考试开始 SET 开始时间=? WHERE 试卷名称=? AND 学生ID=?"),
+                {now.addSecs(-seconds).toString(format), Paper, student});
+}
+
 // Every answer row in stored order: 学生ID, 题目类型, 题目编号, 答案 and 得分
 // ("NULL" for a row without a mark).
 inline QList<QStringList> StoredAnswers()
@@ -78,6 +95,19 @@ inline QList<QStringList> StoredAnswers()
             row.append(value.isNull() ? QStringLiteral("NULL") : value.toString());
         }
         rows.append(row);
+        rs->MoveNext();
+    }
+    return rows;
+}
+
+// Every draft row: 题目类型, 题目编号, 答案, ordered by kind and question.
+inline QList<QStringList> StoredDrafts()
+{
+    auto rs = CurrentDb().OpenRecordset(
+        QStringLiteral("SELECT 题目类型, 题目编号, 答案 FROM 答案草稿 ORDER BY 题目类型, 题目编号"));
+    QList<QStringList> rows;
+    while (!rs->IsEOF()) {
+        rows.append({rs->Value(0).toString(), rs->Value(1).toString(), rs->Value(2).toString()});
         rs->MoveNext();
     }
     return rows;

@@ -4,6 +4,8 @@
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "domain/ExamClock.h"
+#include "domain/PaperSettings.h"
 #include "exam/frmExamLog.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowHelpers.h"
@@ -34,10 +36,13 @@ const QDateTime OpenedAt(QDate(2025, 6, 16), QTime(9, 0));
 struct ExamWindow
 {
     enum class Clock { Scripted, Real };
+    // A second opening finds the paper there.
+    enum class Paper { Add, Exists };
 
-    explicit ExamWindow(TestFolder& folder, Clock clock = Clock::Scripted) : folder(folder)
+    explicit ExamWindow(TestFolder& folder, Clock clock = Clock::Scripted, Paper paper = Paper::Add) : folder(folder)
     {
-        ExamFixture::AddPaper(folder);
+        if (paper == Paper::Add)
+            ExamFixture::AddPaper(folder);
         SignIn().CurrentLevel = QStringLiteral("-1");
         SignIn().CurrentIdentity = ExamFixture::FirstStudent;
         if (clock == Clock::Scripted)
@@ -101,7 +106,7 @@ private slots:
         QCOMPARE(selected(exam.lstTx()), -1);
         QCOMPARE(exam.lstTm()->count(), 0);
         QCOMPARE(exam.content(), QString());
-        QCOMPARE(exam.timeLeft(), QStringLiteral("60"));
+        QCOMPARE(exam.timeLeft(), QStringLiteral("01:00"));
         QVERIFY(exam.button("Command1")->isEnabled());
         QVERIFY(exam.button("cmdAttament")->isHidden());
         QCOMPARE(exam.button("cmdEnd")->text(), QStringLiteral("结束"));
@@ -153,12 +158,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("canSubmit");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("one second") << 1 << 1 << "59" << true << QStringList{};
-        QTest::newRow("fifty-nine seconds") << 59 << 59 << "1" << true << QStringList{};
-        QTest::newRow("sixty seconds: time up") << 60 << 60 << "0" << false << QStringList{TimeUp};
-        QTest::newRow("long after: still once") << 90 << 90 << "0" << false << QStringList{TimeUp};
-        QTest::newRow("ten seconds, one late tick") << 10 << 1 << "50" << true << QStringList{};
-        QTest::newRow("ticks missed past the end") << 75 << 3 << "0" << false << QStringList{TimeUp};
+        QTest::newRow("one second") << 1 << 1 << "00:59" << true << QStringList{};
+        QTest::newRow("fifty-nine seconds") << 59 << 59 << "00:01" << true << QStringList{};
+        QTest::newRow("sixty seconds: time up") << 60 << 60 << "00:00" << false << QStringList{TimeUp};
+        QTest::newRow("long after: still once") << 90 << 90 << "00:00" << false << QStringList{TimeUp};
+        QTest::newRow("ten seconds, one late tick") << 10 << 1 << "00:50" << true << QStringList{};
+        QTest::newRow("ticks missed past the end") << 75 << 3 << "00:00" << false << QStringList{TimeUp};
     }
 
     void countdown()
@@ -176,7 +181,7 @@ private slots:
         QTEST(exam.timeLeft(), "shown");
         QTEST(exam.button("Command1")->isEnabled(), "canSubmit");
         QTEST(folder.services().messages(), "messages");
-        if (exam.timeLeft() == QLatin1String("0")) {
+        if (exam.timeLeft() == QLatin1String("00:00")) {
             QCOMPARE(folder.services().prompts().first().flags, MsgBox::Information);
             QCOMPARE(folder.services().runningTimers(), 0);
         }
@@ -193,7 +198,7 @@ private slots:
         exam.submit(QStringLiteral("B"));
         QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
         QCOMPARE(folder.services().messages(), QStringList{TimeUp});
-        QCOMPARE(exam.timeLeft(), QStringLiteral("0"));
+        QCOMPARE(exam.timeLeft(), QStringLiteral("00:00"));
         QVERIFY(!exam.button("Command1")->isEnabled());
         QCOMPARE(folder.services().runningTimers(), 0);
     }
@@ -404,7 +409,7 @@ private slots:
         QCOMPARE(selected(exam.lstTm()), 0);
         QCOMPARE(exam.txtDN()->text(), QStringLiteral("勾股"));
         exam.passSeconds(1);
-        QCOMPARE(exam.timeLeft(), QStringLiteral("49"));
+        QCOMPARE(exam.timeLeft(), QStringLiteral("00:49"));
 
         press(exam.window.get(), "Command1");
         QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{row(QStringLiteral("填空题"), "1", "勾股")});
@@ -421,28 +426,159 @@ private slots:
         QCOMPARE(folder.services().prompts().first().flags, MsgBox::YesNo | MsgBox::Question);
         QVERIFY(exam.window->isVisible());
         exam.passSeconds(1);
-        QCOMPARE(exam.timeLeft(), QStringLiteral("59"));
+        QCOMPARE(exam.timeLeft(), QStringLiteral("00:59"));
 
         folder.services().queueAnswer(MsgBox::Yes);
         exam.button("cmdEnd")->click();
         QVERIFY(folder.services().programEnded());
     }
 
-    void closingLeavesTheAnswersAndOpeningAgainStartsAfresh()
+    void closingLeavesTheAnswers()
     {
         WindowTestFolder folder;
         ExamWindow exam(folder);
         exam.chooseQuestion(0, 0);
         exam.submit(QStringLiteral("B"));
-        exam.passSeconds(30);
         exam.window->close();
         exam.window.reset();
         QCOMPARE(folder.services().runningTimers(), 0);
         QCOMPARE(ExamFixture::StoredAnswers().size(), 1);
+    }
 
+    void openingAgainResumes_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QDateTime>("pcClock");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the fixed minute") << 0 << OpenedAt << "00:30";
+        QTest::newRow("ninety minutes") << 90 << OpenedAt << "1:29:30";
+        // The PC's clock, right or wrong, counts nothing between openings.
+        QTest::newRow("a PC clock years behind") << 0 << QDateTime(QDate(1999, 1, 1), QTime(8, 0)) << "00:30";
+        QTest::newRow("a PC clock a day ahead") << 90 << OpenedAt.addDays(1) << "1:29:30";
+    }
+
+    // Thirty seconds by the database's clock after the first opening, the
+    // window shows what is left of the paper's time, never a fresh count.
+    void openingAgainResumes()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QDateTime, pcClock);
+        WindowTestFolder folder;
+        if (minutes > 0)
+            PaperSettings::SetExamMinutes(CurrentDb(), ExamFixture::Paper, minutes);
+        auto exam = std::make_unique<ExamWindow>(folder);
+        exam->window->close();
+        exam.reset();
+        ExamFixture::MoveStartBack(folder, ExamFixture::FirstStudent, 30);
+        folder.services().setNow(pcClock);
         frmExamLog again(ExamFixture::Paper, SignIn().CurrentIdentity);
-        QCOMPARE(again.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), QStringLiteral("60"));
-        QCOMPARE(again.findChild<QLineEdit*>(QStringLiteral("txtDN"))->text(), QString());
+        QTEST(again.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), "shown");
+        QVERIFY(again.findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
+    }
+
+    // A paper whose time ran out while the window was closed opens with
+    // 提交 disabled and says so once.
+    void openingAfterTheTimeEnds()
+    {
+        WindowTestFolder folder;
+        auto exam = std::make_unique<ExamWindow>(folder);
+        exam->window->close();
+        exam.reset();
+        ExamFixture::MoveStartBack(folder, ExamFixture::FirstStudent, 61);
+        frmExamLog again(ExamFixture::Paper, SignIn().CurrentIdentity);
+        QTRY_COMPARE(folder.services().messages(), QStringList{TimeUp});
+        QCOMPARE(again.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), QStringLiteral("00:00"));
+        QVERIFY(!again.findChild<QPushButton*>(QStringLiteral("Command1"))->isEnabled());
+    }
+
+    void extraTimeAndRestart_data()
+    {
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("everyone");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("five minutes for the student") << false << false << "05:30";
+        QTest::newRow("five minutes for every student") << false << true << "05:30";
+        QTest::newRow("a restart") << true << false << "06:00";
+    }
+
+    // Extra minutes granted after thirty seconds, and a restart.
+    void extraTimeAndRestart()
+    {
+        QFETCH(bool, restart);
+        QFETCH(bool, everyone);
+        WindowTestFolder folder;
+        auto exam = std::make_unique<ExamWindow>(folder);
+        exam.reset();
+        ExamFixture::MoveStartBack(folder, ExamFixture::FirstStudent, 30);
+        ExamClock::GrantExtraMinutes(CurrentDb(), ExamFixture::Paper,
+                                     everyone ? std::nullopt : std::optional<QString>(ExamFixture::FirstStudent), 5,
+                                     QStringLiteral("王老师"), QStringLiteral("停电"));
+        if (restart)
+            ExamClock::AllowRestart(CurrentDb(), ExamFixture::Paper, ExamFixture::FirstStudent,
+                                    QStringLiteral("王老师"), QStringLiteral("电脑坏了"));
+        frmExamLog again(ExamFixture::Paper, SignIn().CurrentIdentity);
+        QTEST(again.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), "shown");
+    }
+
+    // What is typed is kept as the question's draft a second after the last
+    // key; the window opened again shows it when the question is selected,
+    // and it is no answer until submitted.
+    void draftsComeBack()
+    {
+        WindowTestFolder folder;
+        auto exam = std::make_unique<ExamWindow>(folder);
+        exam->chooseQuestion(1, 0);
+        QTest::keyClicks(exam->txtDN(), QStringLiteral("gougu"));
+        exam->passSeconds(1);
+        QCOMPARE(ExamFixture::StoredDrafts(),
+                 (QList<QStringList>{{QStringLiteral("填空题"), QStringLiteral("1"), QStringLiteral("gougu")}}));
+        // Changing the question keeps what was typed for the one before.
+        exam->chooseQuestion(0, 1);
+        QTest::keyClicks(exam->txtDN(), QStringLiteral("C"));
+        exam->chooseQuestion(0, 0);
+        QCOMPARE(ExamFixture::StoredDrafts().size(), 2);
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+        exam.reset();
+
+        ExamWindow again(folder, ExamWindow::Clock::Scripted, ExamWindow::Paper::Exists);
+        again.chooseQuestion(1, 0);
+        QCOMPARE(again.txtDN()->text(), QStringLiteral("gougu"));
+        again.chooseQuestion(0, 1);
+        QCOMPARE(again.txtDN()->text(), QStringLiteral("gouguC"));
+        // A question without a draft keeps what the box holds.
+        again.chooseQuestion(0, 0);
+        QCOMPARE(again.txtDN()->text(), QStringLiteral("gouguC"));
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+    }
+
+    // Closing the window keeps what was typed, even within the second.
+    void closingKeepsTheDraft()
+    {
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(3, 0);
+        QTest::keyClicks(exam.txtDN(), QStringLiteral("fenkai"));
+        exam.window->close();
+        QCOMPARE(ExamFixture::StoredDrafts(),
+                 (QList<QStringList>{{QStringLiteral("简答题"), QStringLiteral("1"), QStringLiteral("fenkai")}}));
+    }
+
+    void countdownText_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing left") << 0 << "00:00";
+        QTest::newRow("the fixed minute") << 60 << "01:00";
+        QTest::newRow("just under an hour") << 3599 << "59:59";
+        QTest::newRow("an hour") << 3600 << "1:00:00";
+        QTest::newRow("ninety minutes and five seconds") << 5405 << "1:30:05";
+        QTest::newRow("ten hours") << 36000 << "10:00:00";
+    }
+
+    void countdownText()
+    {
+        QFETCH(int, seconds);
+        QTEST(frmExamLog::CountdownText(seconds), "shown");
     }
 
     // The countdown on the desktop's own timer and clock: one real second shows 59.
@@ -451,8 +587,8 @@ private slots:
         WindowTestFolder folder;
         folder.services().useEventLoopTimers();
         ExamWindow exam(folder, ExamWindow::Clock::Real);
-        QCOMPARE(exam.timeLeft(), QStringLiteral("60"));
-        QTRY_COMPARE_WITH_TIMEOUT(exam.timeLeft(), QStringLiteral("59"), 3000);
+        QCOMPARE(exam.timeLeft(), QStringLiteral("01:00"));
+        QTRY_COMPARE_WITH_TIMEOUT(exam.timeLeft(), QStringLiteral("00:59"), 3000);
         QVERIFY(exam.button("Command1")->isEnabled());
     }
 };

@@ -446,16 +446,17 @@ void BoundEditor::importFile()
         false, QStringLiteral("导入%1").arg(m_definition.caption), exchange.importFilter, {});
     if (!path)
         return;
-    std::unique_ptr<PendingImport> import;
-    {
+    // Reading a workbook, and hashing the passwords of many teachers, takes a while.
+    const auto waiting = [](const auto& work) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        import = exchange.read(*path);
-    }
+        return work();
+    };
+    const std::unique_ptr<PendingImport> import = waiting([&] { return exchange.read(*path); });
     ImportPreviewDialog preview(import->preview(), this);
     if (preview.exec() != QDialog::Accepted)
         return;
-    const QString stored = import->store();
+    const QString stored = waiting([&] { return import->store(); });
     Refresh();
     AppMsgBox(stored, MsgBox::Information);
 }

@@ -104,7 +104,7 @@ std::unique_ptr<RosterImport> RosterImport::read(clsCurrentDb& db, const QString
     } else {
         for (const RosterTable& table : RosterTables()) {
             for (const Sheet& sheet : sheets) {
-                if (tableOf(sheet) == &table)
+                if (!sheet.rows.isEmpty() && tableOf(sheet) == &table)
                     import->addSheet(sheet, table);
             }
         }
@@ -136,10 +136,13 @@ void RosterImport::addSheet(const Sheet& sheet, const RosterTable& table)
         }
     }
     if (captionRow < 0) {
-        throw ExchangeError(
-            QStringLiteral("表格“%1”的工作表“%2”找不到列名:%3名单的第一行应写列名,例如 %4。")
-                .arg(fileName, sheet.name, table.table,
-                     table.columns.first().caption + QStringLiteral("、") + table.columns.last().caption));
+        QStringList required;
+        for (const RosterColumn& column : table.columns) {
+            if (column.required)
+                required.append(column.caption);
+        }
+        throw ExchangeError(QStringLiteral("表格“%1”的工作表“%2”找不到列名:%3名单的第一行应写列名,例如 %4。")
+                                .arg(fileName, sheet.name, table.table, required.join(QStringLiteral("、"))));
     }
     QList<bool> found(table.columns.size(), false);
     QStringList unused;

@@ -9,6 +9,7 @@
 #include "exchange/RosterExport.h"
 #include "exchange/RosterImport.h"
 #include "exchange/SpreadsheetReader.h"
+#include "exchange/SpreadsheetWriter.h"
 #include "support/StoredValues.h"
 #include "support/TestFolder.h"
 
@@ -184,7 +185,7 @@ private slots:
         QTest::newRow("a column twice") << "名单.csv" << QByteArray("考号,姓名,名称,班级\n") << ""
                                         << "表格“名单.csv”的工作表“名单”有两列都是“名称”。";
         QTest::newRow("no captions") << "x.csv" << QByteArray("一班\n二班\n") << "班级"
-                                     << "表格“x.csv”的工作表“x”找不到列名:班级名单的第一行应写列名,例如 名称、名称。";
+                                     << "表格“x.csv”的工作表“x”找不到列名:班级名单的第一行应写列名,例如 名称。";
     }
     void refusesAFileWithoutItsRoster()
     {
@@ -200,6 +201,18 @@ private slots:
         } catch (const ExchangeError& error) {
             QCOMPARE(error.description(), message);
         }
+    }
+
+    // An empty sheet named after a roster is no roster to import.
+    void leavesEmptySheetsOut()
+    {
+        TestFolder folder;
+        addTheirSchoolAndClasses(folder);
+        const QString path = folder.file("名单.xlsx");
+        SpreadsheetWriter::write(
+            path, {{"学校", {}}, {"学生", {{"考号", "名称", "班级"}, {"100120060001", "张三", "一班"}}}});
+        const auto import = RosterImport::read(CurrentDb(), path);
+        QCOMPARE(problemsOf(import->preview()), QStringList({"学生 第 2 行: "}));
     }
 
     // The editor of one table takes the file as that table, whatever its name.

@@ -55,6 +55,15 @@ void checkValues(ImportedQuestion& question)
     const QString answer = question.values.value(QStringLiteral("答案"));
     if (question.kind == QStringLiteral("选择题") && !answer.isEmpty() && !letters.match(answer).hasMatch())
         add(QStringLiteral("选择题的答案“%1”应是 A 到 D 的字母").arg(answer));
+    // A document is named by a bare file name in Doc, never by a path.
+    for (const QString& column :
+         {QStringLiteral("题目文档名"), QStringLiteral("公式文档名"), QStringLiteral("答案文档名")}) {
+        const QString name = question.values.value(column);
+        const bool bare = name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QLatin1Char('/'))
+            && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'));
+        if (!name.isEmpty() && !bare)
+            add(QStringLiteral("%1“%2”不是文档文件夹中的文件名").arg(column, name));
+    }
     const QString difficulty = question.values.value(QStringLiteral("难易度"));
     if (!difficulty.isEmpty() && !QuestionTemplate::Difficulties().contains(difficulty))
         add(QStringLiteral("难度“%1”不是 %2 之一")

@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QTest>
 #include <QXmlStreamReader>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 namespace {
 
@@ -141,6 +143,81 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// Every part of a package, one after another: for "these bytes are nowhere in it".
+QByteArray allParts(const QString& path)
+{
+    QByteArray all;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return all;
+    QuaZipFile file(&zip);
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (file.open(QIODevice::ReadOnly)) {
+            all += file.readAll();
+            file.close();
+        }
+    }
+    return all;
+}
+
+// A .docx of the given body, with an embedded picture (rIdPicture) and a
+// picture linked to a file (rIdLinked).
+void writeDocx(const QString& path, const QByteArray& body)
+{
+    const QList<std::pair<QString, QByteArray>> parts{
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"png\" "
+         "ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+         "Target=\"word/document.xml\"/></Relationships>"},
+        {"word/document.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+         "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+         "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+         "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+         "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>"
+             + body + "</w:body></w:document>"},
+        {"word/_rels/document.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rIdPicture\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+         "Target=\"media/p.png\"/><Relationship Id=\"rIdLinked\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+         "Target=\"file:///etc/hostname\" TargetMode=\"External\"/></Relationships>"},
+        {"word/media/p.png", "PICTURE-BYTES"}};
+    QuaZip zip(path);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, data] : parts) {
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+        QCOMPARE(file.write(data), data.size());
+        file.close();
+    }
+    zip.close();
+}
+
+QByteArray paragraph(const QByteArray& text)
+{
+    return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+QByteArray picture(const QByteArray& blip)
+{
+    return "<w:p><w:r><w:drawing><wp:inline><wp:extent cx=\"95250\" cy=\"95250\"/><wp:docPr id=\"1\" "
+           "name=\"p\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+           "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"p\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+           "<a:blip "
+        + blip
+        + "/></pic:blipFill><pic:spPr/></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+}
+
 // The bank of questions.docx, as bank() shows it.
 const QStringList TypedQuestions{
     "选择题 / 下列数中最大的是 / D / 1 / 2 / 3 / 4 / 容易 / 第一章",
@@ -170,6 +247,8 @@ private slots:
     void refusesBrokenFiles_data();
     void refusesBrokenFiles();
     void failedStoreLeavesNothingBehind();
+    void documentsFetchNoFile();
+    void documentNamesStayInDoc();
     void bankComesBackTheSame_data();
     void bankComesBackTheSame();
 };
@@ -363,6 +442,40 @@ void tst_QuestionImport::failedStoreLeavesNothingBehind()
     QCOMPARE(questionCount(), 0);
     QCOMPARE(StoredValue("SELECT count(*) FROM 类型").toInt(), 0);
     QCOMPARE(documentFiles(doc), QStringList());
+}
+
+void tst_QuestionImport::documentsFetchNoFile()
+{
+    TestFolder folder;
+    const QString doc = folder.file("Doc");
+    writeDocx(folder.file("看图.docx"),
+              paragraph("四、设计题") + paragraph("1. 看图设计一个电路。") + picture("r:embed=\"rIdPicture\"")
+                  + picture("r:link=\"rIdLinked\"")
+                  + "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> INCLUDEPICTURE "
+                    "\"file:///etc/hostname\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                    "<w:r><w:t>旧图</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+                  + paragraph("答案:略"));
+    const std::unique_ptr<QuestionImport> import = QuestionImport::read(CurrentDb(), folder.file("看图.docx"), doc);
+    QCOMPARE(problemsOf(import->preview()).join("\n"), QString());
+    import->store();
+    const QString stored = QDir(doc).filePath(StoredValue("SELECT 题目文档名 FROM 设计题").toString());
+    const QByteArray parts = allParts(stored);
+    QVERIFY(parts.contains("PICTURE-BYTES"));
+    QVERIFY(parts.contains("旧图"));
+    QVERIFY(!parts.contains("etc/hostname"));
+    QVERIFY(!parts.contains("INCLUDEPICTURE"));
+}
+
+void tst_QuestionImport::documentNamesStayInDoc()
+{
+    TestFolder folder;
+    writeFile(folder.file("设计题.csv"), "题目,答案,题目文档名,答案文档名\n看图,略,../../etc/hostname,答案.docx\n");
+    const std::unique_ptr<QuestionImport> import =
+        QuestionImport::read(CurrentDb(), folder.file("设计题.csv"), folder.file("Doc"));
+    QCOMPARE(problemsOf(import->preview()).join("\n"),
+             QStringLiteral("设计题第 2 行: 题目文档名“../../etc/hostname”不是文档文件夹中的文件名"));
+    QVERIFY_THROWS_EXCEPTION(ExchangeError, import->store());
+    QCOMPARE(questionCount(), 0);
 }
 
 void tst_QuestionImport::bankComesBackTheSame_data()

@@ -1,0 +1,320 @@
+#include "PaperResults.h"
+
+#include "core/SqlExec.h"
+#include "core/clsCurrentDb.h"
+#include "core/modIni.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+const QString Everyone = QStringLiteral("全部");
+const QString OtherChoice = QStringLiteral("其他");
+const QStringList Letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+
+// Figures are shown and exported with two decimals at most.
+double rounded(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+QVariant roundedOrEmpty(const std::optional<double>& value)
+{
+    return value ? QVariant(rounded(*value)) : QVariant(QString());
+}
+
+QString questionKey(const QString& kind, const QString& id)
+{
+    return kind + QLatin1Char('\n') + id;
+}
+
+// The letter of a choice answer, letter case and width aside; empty for any other answer.
+QString choiceLetter(const QString& answer)
+{
+    const QString letter = answer.normalized(QString::NormalizationForm_KC).trimmed().toUpper();
+    return Letters.contains(letter) ? letter : QString();
+}
+
+struct StudentRow
+{
+    QString name;
+    QString className;
+};
+
+}
+
+PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double passPercent)
+{
+    PaperResults results;
+    results.m_paper = paper;
+
+    // The paper's questions, each once, with the marks of its first row.
+    QHash<QString, int> questionIndex;
+    {
+        QSqlQuery query(db.database());
+        query.setForwardOnly(true);
+        ExecuteStatement(
+            query, QStringLiteral("SELECT 题目类型, 题目编号, 题目分值 FROM 试卷 WHERE 试卷名称=? ORDER BY rowid"),
+            {paper});
+        while (query.next()) {
+            Question question;
+            question.kind = query.value(0).toString();
+            question.id = query.value(1).toString();
+            question.marks = query.value(2).toDouble();
+            if (!results.m_kinds.contains(question.kind))
+                results.m_kinds.append(question.kind);
+            const QString key = questionKey(question.kind, question.id);
+            if (questionIndex.contains(key))
+                continue;
+            questionIndex.insert(key, int(results.m_questions.size()));
+            results.m_paperMarks += question.marks;
+            results.m_questions.append(question);
+        }
+    }
+    results.m_passMark = results.m_paperMarks * passPercent / 100;
+
+    // The names and classes of the students who answered; the first row of
+    // a 考号 that 学生 holds twice.
+    QHash<QString, StudentRow> studentRows;
+    {
+        QSqlQuery query(db.database());
+        query.setForwardOnly(true);
+        ExecuteStatement(query,
+                         QStringLiteral("SELECT 考号, 名称, 班级 FROM 学生 WHERE 考号 IN"
+                                        " (SELECT 学生ID FROM 试卷Log WHERE 试卷名称=?) ORDER BY 学生编号"),
+                         {paper});
+        while (query.next()) {
+            const QString examNumber = query.value(0).toString();
+            if (!studentRows.contains(examNumber))
+                studentRows.insert(examNumber, {query.value(1).toString(), query.value(2).toString()});
+        }
+    }
+
+    // The answer rows, the first of each question only, grouped by student
+    // in the order of their first answer.
+    QHash<QString, int> studentIndex;
+    QList<QList<Answer>> answersOfStudent;
+    // Each student's mark per question of the paper (0 when none), for the discrimination.
+    QList<QList<double>> questionMarks;
+    {
+        QSqlQuery query(db.database());
+        query.setForwardOnly(true);
+        ExecuteStatement(query,
+                         QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, 答案, 得分 FROM 试卷Log WHERE 试卷名称=?"
+                                        " ORDER BY rowid"),
+                         {paper});
+        QSet<QString> seen;
+        while (query.next()) {
+            Answer answer;
+            answer.examNumber = query.value(0).toString();
+            answer.kind = query.value(1).toString();
+            answer.id = query.value(2).toString();
+            const QString key = answer.examNumber + QLatin1Char('\n') + questionKey(answer.kind, answer.id);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            answer.answer = query.value(3).toString();
+            answer.mark = query.value(4).toString();
+            auto student = studentIndex.constFind(answer.examNumber);
+            if (student == studentIndex.cend()) {
+                student = studentIndex.insert(answer.examNumber, int(results.m_students.size()));
+                const StudentRow row = studentRows.value(answer.examNumber);
+                results.m_students.append({answer.examNumber, row.name, row.className, {}, 0, 0, 0});
+                answersOfStudent.append(QList<Answer>());
+                questionMarks.append(QList<double>(results.m_questions.size(), 0));
+            }
+            if (!results.m_kinds.contains(answer.kind))
+                results.m_kinds.append(answer.kind);
+
+            Student& who = results.m_students[*student];
+            const bool marked = !answer.mark.trimmed().isEmpty();
+            const double mark = marked ? answer.mark.toDouble() : 0;
+            if (!marked)
+                ++who.unmarked;
+            const int question = questionIndex.value(questionKey(answer.kind, answer.id), -1);
+            if (question >= 0) {
+                Question& asked = results.m_questions[question];
+                answer.marks = asked.marks;
+                ++asked.answers;
+                if (marked) {
+                    ++asked.marked;
+                    asked.facility = asked.facility.value_or(0) + mark;
+                }
+                if (asked.kind == QStringLiteral("选择题")) {
+                    const QString letter = choiceLetter(answer.answer);
+                    ++asked.choices[letter.isEmpty() ? OtherChoice : letter];
+                }
+                questionMarks[*student][question] = mark;
+            }
+            // The kind sums are filled once every kind is known.
+            who.total += mark;
+            answersOfStudent[*student].append(answer);
+        }
+    }
+
+    // Sums per kind, then the ranks.
+    for (int s = 0; s < results.m_students.size(); ++s) {
+        Student& student = results.m_students[s];
+        student.kindSums = QList<double>(results.m_kinds.size(), 0);
+        for (const Answer& answer : answersOfStudent.at(s)) {
+            const int kind = int(results.m_kinds.indexOf(answer.kind));
+            if (!answer.mark.trimmed().isEmpty())
+                student.kindSums[kind] += answer.mark.toDouble();
+        }
+    }
+    QList<int> order(results.m_students.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const Student& first = results.m_students.at(a);
+        const Student& second = results.m_students.at(b);
+        if (first.total != second.total)
+            return first.total > second.total;
+        return first.examNumber < second.examNumber;
+    });
+    QList<Student> ranked;
+    QList<QList<double>> rankedMarks;
+    for (int position = 0; position < order.size(); ++position) {
+        Student student = results.m_students.at(order.at(position));
+        student.rank = position > 0 && ranked.last().total == student.total ? ranked.last().rank : position + 1;
+        ranked.append(student);
+        rankedMarks.append(questionMarks.at(order.at(position)));
+        results.m_answers.append(answersOfStudent.at(order.at(position)));
+    }
+    results.m_students = ranked;
+
+    // The questions' facility and discrimination: the upper and lower 27 %
+    // of the students by total, at least one student each when there are two.
+    const int count = int(ranked.size());
+    const int group = count < 2 ? 0 : std::max(1, int(std::lround(count * 0.27)));
+    for (int q = 0; q < results.m_questions.size(); ++q) {
+        Question& question = results.m_questions[q];
+        if (question.marks <= 0) {
+            question.facility.reset();
+            continue;
+        }
+        if (question.facility)
+            question.facility = *question.facility / question.marked / question.marks;
+        if (group == 0 || question.marked == 0)
+            continue;
+        double upper = 0;
+        double lower = 0;
+        for (int s = 0; s < group; ++s) {
+            upper += rankedMarks.at(s).at(q);
+            lower += rankedMarks.at(count - 1 - s).at(q);
+        }
+        question.discrimination = (upper - lower) / group / question.marks;
+    }
+
+    // The classes by name, then everyone.
+    QMap<QString, QList<double>> totalsOfClass;
+    for (const Student& student : ranked)
+        totalsOfClass[student.className].append(student.total);
+    QList<double> everyone;
+    for (const Student& student : ranked)
+        everyone.append(student.total);
+    auto summary = [&results](const QString& name, const QList<double>& totals) {
+        ClassSummary summary;
+        summary.className = name;
+        summary.count = int(totals.size());
+        if (totals.isEmpty())
+            return summary;
+        summary.highest = *std::max_element(totals.begin(), totals.end());
+        summary.lowest = *std::min_element(totals.begin(), totals.end());
+        double sum = 0;
+        int passed = 0;
+        for (double total : totals) {
+            sum += total;
+            if (total >= results.m_passMark)
+                ++passed;
+        }
+        summary.mean = sum / summary.count;
+        summary.passPercent = 100.0 * passed / summary.count;
+        return summary;
+    };
+    for (auto it = totalsOfClass.cbegin(); it != totalsOfClass.cend(); ++it)
+        results.m_classes.append(summary(it.key(), it.value()));
+    results.m_classes.append(summary(Everyone, everyone));
+    return results;
+}
+
+double PaperResults::PassPercentSetting()
+{
+    bool isNumber = false;
+    const double percent =
+        ReadIniValue(QStringLiteral("PassPercent"), QStringLiteral("60")).trimmed().toDouble(&isNumber);
+    return isNumber && percent >= 0 && percent <= 100 ? percent : 60;
+}
+
+PaperResults::Table PaperResults::studentTable() const
+{
+    Table table{QStringLiteral("成绩"), {QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("班级")}, {}};
+    table.captions += m_kinds;
+    table.captions += {QStringLiteral("总分"), QStringLiteral("名次"), QStringLiteral("未评分")};
+    for (const Student& student : m_students) {
+        QVariantList row{student.examNumber, student.name, student.className};
+        for (double sum : student.kindSums)
+            row.append(rounded(sum));
+        row += {rounded(student.total), student.rank, student.unmarked};
+        table.rows.append(row);
+    }
+    return table;
+}
+
+PaperResults::Table PaperResults::classTable() const
+{
+    Table table{QStringLiteral("班级"),
+                {QStringLiteral("班级"), QStringLiteral("人数"), QStringLiteral("平均分"), QStringLiteral("最高分"),
+                 QStringLiteral("最低分"), QStringLiteral("及格率(%)")},
+                {}};
+    for (const ClassSummary& summary : m_classes)
+        table.rows.append({summary.className, summary.count, rounded(summary.mean), rounded(summary.highest),
+                           rounded(summary.lowest), rounded(summary.passPercent)});
+    return table;
+}
+
+PaperResults::Table PaperResults::questionTable() const
+{
+    Table table{QStringLiteral("题目"),
+                {QStringLiteral("题型"), QStringLiteral("题号"), QStringLiteral("分值"), QStringLiteral("作答"),
+                 QStringLiteral("已评分"), QStringLiteral("得分率"), QStringLiteral("区分度")},
+                {}};
+    table.captions += Letters;
+    table.captions.append(OtherChoice);
+    for (const Question& question : m_questions) {
+        QVariantList row{question.kind,
+                         question.id,
+                         question.marks,
+                         question.answers,
+                         question.marked,
+                         roundedOrEmpty(question.facility),
+                         roundedOrEmpty(question.discrimination)};
+        const bool choice = question.kind == QStringLiteral("选择题");
+        for (const QString& letter : Letters + QStringList{OtherChoice})
+            row.append(choice ? QVariant(question.choices.value(letter)) : QVariant(QString()));
+        table.rows.append(row);
+    }
+    return table;
+}
+
+PaperResults::Table PaperResults::answerTable() const
+{
+    Table table{QStringLiteral("答案"),
+                {QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("班级"), QStringLiteral("题型"),
+                 QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("得分"), QStringLiteral("分值")},
+                {}};
+    QHash<QString, const Student*> students;
+    for (const Student& student : m_students)
+        students.insert(student.examNumber, &student);
+    for (const Answer& answer : m_answers) {
+        const Student* student = students.value(answer.examNumber);
+        table.rows.append({answer.examNumber, student->name, student->className, answer.kind, answer.id, answer.answer,
+                           answer.mark, answer.marks});
+    }
+    return table;
+}

@@ -1,0 +1,202 @@
+// The results of a paper against figures worked out by hand.
+
+#include "core/clsCurrentDb.h"
+#include "core/modIni.h"
+#include "domain/PaperResults.h"
+#include "exam/ExamFixture.h"
+#include "support/TestFolder.h"
+
+#include <QTest>
+
+using namespace ExamFixture;
+
+namespace {
+
+// The fixture's paper (48 marks: 选择题 1, 2 of 5, 填空题 1 of 4, 设计题 1, 2
+// of 10, 简答题 1 of 6, 计算题 1 of 8) answered by four students of two
+// classes:
+//   0001 一班: 选择 B 5, c 5 · 填空 4 · 简答 6                 = 20
+//   0002 一班: 选择 A 0, Ｃ 5 · 填空 1 · 简答 unmarked          =  6
+//   0003 二班: 选择 B 5 (a second row A 3 counts nowhere), D 0 · 填空 1 =  6
+//   0004 二班: 选择 B 5, C 5 · 填空 4 · 简答 6 · 计算 8         = 28
+const QString S1 = QStringLiteral("202401010001");
+const QString S2 = QStringLiteral("202401010002");
+const QString S3 = QStringLiteral("202401010003");
+const QString S4 = QStringLiteral("202401010004");
+const QString Choice = QStringLiteral("选择题");
+const QString Blanks = QStringLiteral("填空题");
+const QString Short = QStringLiteral("简答题");
+
+void addAnsweredPaper(TestFolder& folder)
+{
+    AddPaper(folder);
+    folder.exec(QStringLiteral("DELETE FROM 学生"));
+    for (const auto& [number, name, className] :
+         QList<std::tuple<QString, QString, QString>>{{S1, QStringLiteral("张一"), QStringLiteral("一班")},
+                                                      {S2, QStringLiteral("李二"), QStringLiteral("一班")},
+                                                      {S3, QStringLiteral("王三"), QStringLiteral("二班")},
+                                                      {S4, QStringLiteral("赵四"), QStringLiteral("二班")}})
+        folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 班级, 类型) VALUES (?, ?, ?, '全部')"),
+                    {number, name, className});
+    AddAnswer(folder, S1, Choice, 1, QStringLiteral("B"), QStringLiteral("5"));
+    AddAnswer(folder, S1, Choice, 2, QStringLiteral("c"), QStringLiteral("5"));
+    AddAnswer(folder, S1, Blanks, 1, QStringLiteral("勾;股"), QStringLiteral("4"));
+    AddAnswer(folder, S1, Short, 1, QStringLiteral("分开"), QStringLiteral("6"));
+    AddAnswer(folder, S2, Choice, 1, QStringLiteral("A"), QStringLiteral("0"));
+    AddAnswer(folder, S2, Choice, 2, QStringLiteral("Ｃ"), QStringLiteral("5"));
+    AddAnswer(folder, S2, Blanks, 1, QStringLiteral("勾"), QStringLiteral("1"));
+    AddAnswer(folder, S2, Short, 1, QStringLiteral("不知道"));
+    AddAnswer(folder, S3, Choice, 1, QStringLiteral("B"), QStringLiteral("5"));
+    AddAnswer(folder, S3, Choice, 1, QStringLiteral("A"), QStringLiteral("3"));
+    AddAnswer(folder, S3, Choice, 2, QStringLiteral("D"), QStringLiteral("0"));
+    AddAnswer(folder, S3, Blanks, 1, QStringLiteral("股"), QStringLiteral("1"));
+    AddAnswer(folder, S4, Choice, 1, QStringLiteral(" b "), QStringLiteral("5"));
+    AddAnswer(folder, S4, Choice, 2, QStringLiteral("C"), QStringLiteral("5"));
+    AddAnswer(folder, S4, Blanks, 1, QStringLiteral("勾;股"), QStringLiteral("4"));
+    AddAnswer(folder, S4, Short, 1, QStringLiteral("分开编号"), QStringLiteral("6"));
+    AddAnswer(folder, S4, QStringLiteral("计算题"), 1, QStringLiteral("12"), QStringLiteral("8"));
+}
+
+QList<QStringList> texts(const QList<QVariantList>& rows)
+{
+    QList<QStringList> result;
+    for (const QVariantList& row : rows) {
+        QStringList cells;
+        for (const QVariant& cell : row)
+            cells.append(cell.toString());
+        result.append(cells);
+    }
+    return result;
+}
+
+}
+
+class tst_PaperResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void studentsHaveTheirSumsRanksAndUnmarkedAnswers()
+    {
+        TestFolder folder;
+        addAnsweredPaper(folder);
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 40);
+        QCOMPARE(results.paperMarks(), 48.0);
+        QCOMPARE(results.kinds(), Kinds);
+        const PaperResults::Table table = results.studentTable();
+        QCOMPARE(table.captions,
+                 QStringList({"考号", "姓名", "班级", "选择题", "填空题", "设计题", "简答题", "计算题", "总分", "名次",
+                              "未评分"}));
+        // Equal totals share a rank; they stand in the order of their 考号.
+        QCOMPARE(texts(table.rows),
+                 QList<QStringList>({
+                     {S4, "赵四", "二班", "10", "4", "0", "6", "8", "28", "1", "0"},
+                     {S1, "张一", "一班", "10", "4", "0", "6", "0", "20", "2", "0"},
+                     {S2, "李二", "一班", "5", "1", "0", "0", "0", "6", "3", "1"},
+                     {S3, "王三", "二班", "5", "1", "0", "0", "0", "6", "3", "0"},
+                 }));
+    }
+
+    void classesHaveCountMeanHighestLowestAndPassRate()
+    {
+        TestFolder folder;
+        addAnsweredPaper(folder);
+        // 40 % of 48 marks: a total of 19.2 passes.
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 40);
+        QCOMPARE(results.passMark(), 19.2);
+        const PaperResults::Table table = results.classTable();
+        QCOMPARE(table.captions, QStringList({"班级", "人数", "平均分", "最高分", "最低分", "及格率(%)"}));
+        QCOMPARE(texts(table.rows),
+                 QList<QStringList>({
+                     {"一班", "2", "13", "20", "6", "50"},
+                     {"二班", "2", "17", "28", "6", "50"},
+                     {"全部", "4", "15", "28", "6", "50"},
+                 }));
+        // At 60 % (28.8 marks) nobody passes.
+        const PaperResults strict = PaperResults::Load(CurrentDb(), Paper, 60);
+        QCOMPARE(strict.classTable().rows.last().last().toDouble(), 0.0);
+    }
+
+    void questionsHaveFacilityDiscriminationAndChoices()
+    {
+        TestFolder folder;
+        addAnsweredPaper(folder);
+        const PaperResults::Table table = PaperResults::Load(CurrentDb(), Paper, 40).questionTable();
+        QCOMPARE(
+            table.captions,
+            QStringList({"题型", "题号", "分值", "作答", "已评分", "得分率", "区分度", "A", "B", "C", "D", "其他"}));
+        // Four students: the upper 27 % is 0004, the lower 27 % 0003.
+        // Facility: the marked answers' mean over the marks; the choices
+        // ignore letter case, width and surrounding spaces.
+        QCOMPARE(texts(table.rows),
+                 QList<QStringList>({
+                     {"选择题", "1", "5", "4", "4", "0.75", "0", "1", "3", "0", "0", "0"},
+                     {"选择题", "2", "5", "4", "4", "0.75", "1", "0", "0", "3", "1", "0"},
+                     {"填空题", "1", "4", "4", "4", "0.63", "0.75", "", "", "", "", ""},
+                     {"设计题", "1", "10", "0", "0", "", "", "", "", "", "", ""},
+                     {"设计题", "2", "10", "0", "0", "", "", "", "", "", "", ""},
+                     {"简答题", "1", "6", "3", "2", "1", "1", "", "", "", "", ""},
+                     {"计算题", "1", "8", "1", "1", "1", "1", "", "", "", "", ""},
+                 }));
+    }
+
+    void everyAnswerIsListedOnceWithItsMark()
+    {
+        TestFolder folder;
+        addAnsweredPaper(folder);
+        const PaperResults::Table table = PaperResults::Load(CurrentDb(), Paper, 40).answerTable();
+        QCOMPARE(table.captions, QStringList({"考号", "姓名", "班级", "题型", "题号", "答案", "得分", "分值"}));
+        QCOMPARE(table.rows.size(), 16);
+        QCOMPARE(texts(table.rows).first(), QStringList({S4, "赵四", "二班", "选择题", "1", " b ", "5", "5"}));
+        QVERIFY(texts(table.rows).contains(QStringList({S2, "李二", "一班", "简答题", "1", "不知道", "", "6"})));
+        QVERIFY(!texts(table.rows).contains(QStringList({S3, "王三", "二班", "选择题", "1", "A", "3", "5"})));
+    }
+
+    void aStudentMissingFromTheRosterKeepsAnEmptyClass()
+    {
+        TestFolder folder;
+        AddPaper(folder);
+        folder.exec(QStringLiteral("DELETE FROM 学生"));
+        AddAnswer(folder, S1, Choice, 1, QStringLiteral("B"), QStringLiteral("5"));
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 60);
+        QCOMPARE(results.students().size(), 1);
+        QCOMPARE(results.students().first().className, QString());
+        QCOMPARE(results.students().first().total, 5.0);
+        // One student alone has no upper and lower group.
+        QVERIFY(!results.questions().first().discrimination);
+    }
+
+    void aPaperWithoutAnswersHasNoStudents()
+    {
+        TestFolder folder;
+        AddPaper(folder);
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 60);
+        QVERIFY(results.students().isEmpty());
+        QCOMPARE(results.classes().size(), 1);
+        QCOMPARE(results.classes().first().count, 0);
+        QCOMPARE(results.questions().size(), 7);
+    }
+
+    void thePassPercentIsASetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("missing") << QString() << 60.0;
+        QTest::newRow("number") << "50" << 50.0;
+        QTest::newRow("decimal") << "62.5" << 62.5;
+        QTest::newRow("no number") << "六十" << 60.0;
+        QTest::newRow("above 100") << "120" << 60.0;
+    }
+    void thePassPercentIsASetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, percent);
+        TestFolder folder;
+        if (!stored.isEmpty())
+            WriteIniValue(QStringLiteral("PassPercent"), stored);
+        QCOMPARE(PaperResults::PassPercentSetting(), percent);
+    }
+};
+
+QTEST_MAIN(tst_PaperResults)
+#include "tst_PaperResults.moc"

@@ -37,11 +37,17 @@
 //   examdb export-questions DB OUT.docx|OUT.xlsx [--kind K] [--category C] [--doc FOLDER]
 //       the bank, or one kind or category of it, to a document in the
 //       template or a workbook;
+//   examdb set-length DB PAPER MINUTES|none
+//   examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT
+//   examdb restart DB PAPER KH --why TEXT
+//   examdb upgrade --server SERVER
+//       the exam room's time and the server's schema (see ExamTimeCommand.h);
 //   examdb --version
 //       the program's version, as "examdb 1.0.0".
 
 #include "CopyCommand.h"
 #include "DocumentCommand.h"
+#include "ExamTimeCommand.h"
 #include "ImportCommand.h"
 #include "QuestionCommand.h"
 #include "RosterCommand.h"
@@ -95,6 +101,10 @@ int usage()
              "       examdb export-roster DB TABLE OUT.xlsx\n"
              "       examdb import-questions DB FILE [--doc FOLDER]\n"
              "       examdb export-questions DB OUT.docx|OUT.xlsx [--kind K] [--category C] [--doc FOLDER]\n"
+             "       examdb set-length DB PAPER MINUTES|none\n"
+             "       examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT\n"
+             "       examdb restart DB PAPER KH --why TEXT\n"
+             "       examdb upgrade --server SERVER\n"
              "       examdb --version\n";
     return 2;
 }
@@ -321,6 +331,18 @@ int main(int argc, char* argv[])
         KeepSettingsFileUnchanged();
         return arguments.first() == QLatin1String("import-questions") ? ImportQuestionsCommand(arguments.mid(1))
                                                                       : ExportQuestionsCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("upgrade"))
+        return UpgradeCommand(arguments.mid(1));
+    if (!arguments.isEmpty()
+        && (arguments.first() == QLatin1String("set-length") || arguments.first() == QLatin1String("extra-time")
+            || arguments.first() == QLatin1String("restart"))) {
+        // The exam room's time lives in the database: the settings beside it stay as they are.
+        KeepSettingsFileUnchanged();
+        const QString command = arguments.takeFirst();
+        if (command == QLatin1String("set-length"))
+            return SetLengthCommand(arguments);
+        return command == QLatin1String("extra-time") ? ExtraTimeCommand(arguments) : RestartCommand(arguments);
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("copy"))
         return CopyCommand(arguments.mid(1));

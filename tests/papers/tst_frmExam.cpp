@@ -487,6 +487,7 @@ private slots:
         std::promise<bool> holding;
         std::future<bool> held = holding.get_future();
         std::thread otherCopy([&holding] {
+            bool holds = false;
             try {
                 // As the program writes a paper: the transaction, the lock
                 // on the name (the server's; the file's write lock is the
@@ -496,12 +497,14 @@ private slots:
                 SqlDialect::LockForTransaction(other.database(), QStringLiteral("试卷\nP"));
                 other.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
                                           " VALUES ('P', '选择题', 7, 2, '全部'), ('P', '选择题', 8, 2, '全部')"));
+                holds = true;
                 holding.set_value(true);
                 std::this_thread::sleep_for(std::chrono::milliseconds(400));
                 other.commit();
             } catch (const DbError& error) {
                 qWarning("the other copy failed: %s", error.what());
-                holding.set_value(false);
+                if (!holds)
+                    holding.set_value(false);
             }
         });
         const bool otherHolds = held.get();

@@ -48,7 +48,7 @@ const RosterTable* tableOf(const Sheet& sheet)
             const QString caption = normalCaption(cell);
             if (caption == u"考号")
                 return FindRosterTable(QStringLiteral("学生"));
-            if (caption == u"教师名称" || caption == u"教师口令")
+            if (caption == u"教师名称" || caption == u"教师口令" || caption == u"口令" || caption == u"密码")
                 return FindRosterTable(QStringLiteral("教师"));
         }
     }

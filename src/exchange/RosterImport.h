@@ -15,7 +15,7 @@ struct RosterTable;
 
 // Schools, classes, teachers and students from a spreadsheet. Each sheet is
 // one roster table: the one it is named after (a CSV file by its own name),
-// else the one its captions show (考号 for students, 教师名称 or 教师口令 for
+// else the one its captions show (考号 for students, 教师名称 or a password for
 // teachers). Columns are matched by the captions the editors show (考号, 名称,
 // 班级...) and a few common others (姓名); the first of the sheet's first ten
 // rows that holds a known caption is the caption row. Every row is checked

@@ -4,6 +4,7 @@
 // while one remains; rosters written to XLSX and imported again.
 
 #include "core/Passwords.h"
+#include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/RosterExport.h"
@@ -156,6 +157,28 @@ private slots:
                      QStringLiteral("表格“新生.csv”有 6 行不能导入,什么也没有存入。请改好这些行再导入。"));
         }
         QCOMPARE(StoredTexts("SELECT 考号 FROM 学生"), QStringList({"100120069999"}));
+    }
+
+    void showsTheProblemsOfTeachers()
+    {
+        TestFolder folder;
+        folder.exec("INSERT INTO 教师 (教师名称, 教师口令) VALUES ('钱老师', 'x')");
+        const QString path = writeCsv(folder, "老师.csv",
+                                      "姓名,口令,学校\n"
+                                      "赵老师,,\n"
+                                      "钱老师,qian-2026,\n"
+                                      "孙老师,sun-2026,二中\n"
+                                      "李\xEF\xBF\xBE老师,li-2026,\n");
+        const auto import = RosterImport::read(CurrentDb(), path);
+        QCOMPARE(problemsOf(import->preview()),
+                 QStringList({
+                     "教师 第 2 行: 缺少教师口令",
+                     "教师 第 3 行: 教师名称“钱老师”已经存在",
+                     "教师 第 4 行: 学校“二中”不存在",
+                     "教师 第 5 行: 教师名称:" + UnstorableTextMessage(),
+                 }));
+        QVERIFY_THROWS_EXCEPTION(ExchangeError, import->store());
+        QCOMPARE(StoredTexts("SELECT 教师名称 FROM 教师"), QStringList({"钱老师"}));
     }
 
     // Another copy may store a 考号 between the preview and the confirmation.

@@ -1,6 +1,7 @@
 #include "AnswerLog.h"
 
 #include "Accounts.h"
+#include "MarkAudit.h"
 #include "core/DbTransaction.h"
 #include "core/SqlDialect.h"
 #include "core/SqlExec.h"
@@ -106,13 +107,18 @@ QVariant MarkSum(clsCurrentDb& db, const QString& paper, const QString& student,
     return row ? row->at(0) : QVariant();
 }
 
-bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark)
+bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark, const QString& person)
 {
     DbTransaction transaction(db.database());
-    const std::optional<QVariantList> stored = firstRow(db, AnswerRowQuery, keyValues(key));
+    const std::optional<QVariantList> stored =
+        firstRow(db,
+                 QStringLiteral("SELECT rowid, 得分 FROM 试卷Log WHERE 试卷名称=? AND 学生ID=? AND 题目类型=?"
+                                " AND 题目编号=? ORDER BY rowid"),
+                 keyValues(key));
     if (!stored)
         return false;
     db.ExeSql(QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE rowid=?"), {mark, stored->at(0)});
+    MarkAudit::Writer(db, person, MarkAudit::ByHand).record(key, stored->at(1), mark);
     transaction.commit();
     return true;
 }

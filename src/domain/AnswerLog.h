@@ -39,9 +39,9 @@ QString StoredAnswer(clsCurrentDb& db, const AnswerKey& key);
 // for counts once, with the row that is shown and marked (the first).
 QVariant MarkSum(clsCurrentDb& db, const QString& paper, const QString& student, const QString& kind);
 
-// Writes the mark into the answer row of the key; false, writing nothing,
-// when there is no such row.
-bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark);
+// Writes the mark a person gave by hand into the answer row of the key and
+// records it (MarkAudit); false, writing nothing, when there is no such row.
+bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark, const QString& person);
 
 // The marks the paper gives the question (题目分值 of its paper row), or
 // nullopt when the paper no longer holds the question.

@@ -4,7 +4,9 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "domain/AnswerLog.h"
+#include "domain/AutoMarking.h"
 #include "domain/ExamQuestions.h"
+#include "domain/MarkAudit.h"
 #include "modExam.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -25,6 +27,11 @@ constexpr int WindowHeightTwips = 8400;
 constexpr int NarrowListWidthTwips = 1800;
 
 const QString SumCaption = QStringLiteral("成绩为");
+
+QString markOrNone(const QVariant& mark)
+{
+    return mark.isNull() || mark.toString().isEmpty() ? QStringLiteral("无") : mark.toString();
+}
 
 QPlainTextEdit* textBox(const QString& name, const QString& accessibleName, QWidget* parent)
 {
@@ -53,6 +60,15 @@ frmStudentLog::frmStudentLog(const QString& paper, QWidget* parent)
     FillStudentList(m_paper, m_studentList);
     ConnectGuarded(m_studentList, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn,
                    [this] { showSelectedStudentAnswer(); });
+    ConnectGuarded(m_autoMark, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn, [this](bool) {
+        const QString student = selectedText(m_studentList);
+        if (student.isEmpty())
+            PlainMsgBox(QStringLiteral("请先选择学生。"));
+        else
+            markAutomatically(student);
+    });
+    ConnectGuarded(m_autoMarkAll, &QPushButton::clicked, this, OnFailure::ReportAndCarryOn,
+                   [this](bool) { markAutomatically(QString()); });
 }
 
 void frmStudentLog::buildControls()
@@ -69,6 +85,11 @@ void frmStudentLog::buildControls()
     m_markSum->setObjectName(QStringLiteral("Label3"));
     createAnswerControls();
     m_answerOrMark->setText(QStringLiteral("0"));
+    m_autoMark = new QPushButton(QStringLiteral("自动评分"), this);
+    m_autoMark->setObjectName(QStringLiteral("cmdAutoMark"));
+    m_autoMarkAll = new QPushButton(QStringLiteral("全部自动评分"), this);
+    m_autoMarkAll->setObjectName(QStringLiteral("cmdAutoMarkAll"));
+    m_markHistory = textBox(QStringLiteral("txtHistory"), QStringLiteral("评分记录"), this);
 
     // Students, then kinds, down the left side.
     auto* students = new QVBoxLayout;
@@ -82,7 +103,14 @@ void frmStudentLog::buildControls()
     question->addWidget(m_standardAnswer, 2);
     question->addWidget(m_markSum);
     question->addWidget(m_studentAnswer, 2);
+    question->addWidget(captionFor(m_markHistory, QStringLiteral("评分记录")));
+    question->addWidget(m_markHistory, 1);
     question->addLayout(answerRow(QStringLiteral("得分")));
+    auto* automatic = new QHBoxLayout;
+    automatic->addWidget(m_autoMark);
+    automatic->addWidget(m_autoMarkAll);
+    automatic->addStretch();
+    question->addLayout(automatic);
     question->addLayout(buttonRow());
 
     auto* layout = new QHBoxLayout(this);
@@ -106,9 +134,35 @@ void frmStudentLog::showStudentAnswer(const QString& kind, const QString& entry)
     const QString student = selectedText(m_studentList);
     if (student.isEmpty()) {
         m_studentAnswer->clear();
+        m_markHistory->clear();
         return;
     }
-    m_studentAnswer->setPlainText(StoredAnswer(CurrentDb(), {m_paper, student, kind, QuestionEntryId(entry)}));
+    // A fill-in answer of several blanks reads one blank a line.
+    m_studentAnswer->setPlainText(
+        AutoMarking::ReadableAnswer(kind, StoredAnswer(CurrentDb(), {m_paper, student, kind, QuestionEntryId(entry)})));
+    showMarkHistory(kind, entry);
+}
+
+void frmStudentLog::showMarkHistory(const QString& kind, const QString& entry)
+{
+    QStringList lines;
+    for (const MarkAudit::Entry& mark :
+         MarkAudit::History(CurrentDb(), {m_paper, selectedText(m_studentList), kind, QuestionEntryId(entry)})) {
+        lines << QStringLiteral("%1 %2 %3:%4 → %5")
+                     .arg(mark.time.left(19), mark.person, mark.how, markOrNone(mark.oldMark),
+                          markOrNone(mark.newMark));
+    }
+    m_markHistory->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void frmStudentLog::markAutomatically(const QString& student)
+{
+    const int marked = AutoMarking::MarkPaper(CurrentDb(), m_paper, student, MarkAudit::SignedInPerson());
+    AppMsgBox(QStringLiteral("自动评分完毕,共评了%1道题。").arg(marked), MsgBox::Information);
+    // The answer on screen shows its new mark and history.
+    showSelectedStudentAnswer();
+    if (!selectedText(m_studentList).isEmpty() && !selectedText(m_kindList).isEmpty())
+        showMarkSum();
 }
 
 void frmStudentLog::showSelectedStudentAnswer()
@@ -141,7 +195,7 @@ void frmStudentLog::submit()
         m_answerOrMark->setFocus();
         return;
     }
-    if (!StoreMark(CurrentDb(), key, mark)) {
+    if (!StoreMark(CurrentDb(), key, mark, MarkAudit::SignedInPerson())) {
         PlainMsgBox(QStringLiteral("该学生没有回答这道题,无法评分。"));
         return;
     }

@@ -114,7 +114,7 @@ private slots:
         ExamFixture::AddAnswer(folder, ExamFixture::FirstStudent, QStringLiteral("选择题"), 1, QStringLiteral("B"));
         const AnswerKey key = keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("1"));
         SubmitAnswer(CurrentDb(), key, QStringLiteral("C"));
-        QVERIFY(StoreMark(CurrentDb(), key, QStringLiteral("5")));
+        QVERIFY(StoreMark(CurrentDb(), key, QStringLiteral("5"), QStringLiteral("王芳")));
         QCOMPARE(ExamFixture::StoredAnswers(),
                  (QList<QStringList>{row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", "C", "5"),
                                      row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", "B", "NULL")}));
@@ -127,7 +127,7 @@ private slots:
         ExamFixture::AddAnswer(folder, ExamFixture::FirstStudent, QStringLiteral("选择题"), 1, QStringLiteral("B"));
         ExamFixture::AddAnswer(folder, ExamFixture::SecondStudent, QStringLiteral("选择题"), 1, QStringLiteral("A"));
         QVERIFY(StoreMark(CurrentDb(), keyOf(ExamFixture::SecondStudent, QStringLiteral("选择题"), QStringLiteral("1")),
-                          QStringLiteral("2.5")));
+                          QStringLiteral("2.5"), QStringLiteral("王芳")));
         QCOMPARE(ExamFixture::StoredAnswers(),
                  (QList<QStringList>{row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", "B", "NULL"),
                                      row(ExamFixture::SecondStudent, QStringLiteral("选择题"), "1", "A", "2.5")}));
@@ -139,10 +139,10 @@ private slots:
         ExamFixture::AddPaper(folder);
         ExamFixture::AddAnswer(folder, ExamFixture::FirstStudent, QStringLiteral("选择题"), 1, QStringLiteral("B"));
         QVERIFY(!StoreMark(CurrentDb(), keyOf(ExamFixture::FirstStudent, QStringLiteral("选择题"), QStringLiteral("2")),
-                           QStringLiteral("5")));
+                           QStringLiteral("5"), QStringLiteral("王芳")));
         QVERIFY(!StoreMark(CurrentDb(),
                            keyOf(ExamFixture::SecondStudent, QStringLiteral("选择题"), QStringLiteral("1")),
-                           QStringLiteral("5")));
+                           QStringLiteral("5"), QStringLiteral("王芳")));
         QCOMPARE(ExamFixture::StoredAnswers(),
                  QList<QStringList>{row(ExamFixture::FirstStudent, QStringLiteral("选择题"), "1", "B", "NULL")});
     }

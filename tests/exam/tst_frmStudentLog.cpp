@@ -96,7 +96,9 @@ private slots:
         QCOMPARE(TabOrder(grading.window.get()),
                  (QStringList{QStringLiteral("lstStudent"), QStringLiteral("lstTx"), QStringLiteral("lstTm"),
                               QStringLiteral("txtContent"), QStringLiteral("txtV"), QStringLiteral("txtHd"),
-                              QStringLiteral("txtDN"), QStringLiteral("Command1"), QStringLiteral("cmdEnd")}));
+                              QStringLiteral("txtDN"), QStringLiteral("Command1"), QStringLiteral("cmdEnd"),
+                              QStringLiteral("cmdAutoMark"), QStringLiteral("cmdAutoMarkAll"),
+                              QStringLiteral("txtHistory")}));
     }
 
     void opensOnTheHandedOverPaper()
@@ -204,6 +206,54 @@ private slots:
         QCOMPARE(selected(grading.list("lstTm")), 0);
         QCOMPARE(grading.text("txtHd"), QStringLiteral("勾股"));
         QCOMPARE(grading.sum(), QStringLiteral("成绩为:"));
+    }
+
+    // 自动评分 marks the selected student's choice and fill-in answers (the
+    // plain "勾股" fills only the first of two blanks, and wrongly); the
+    // calculation keeps the teacher's mark, and the other student waits.
+    void automaticMarkingOfTheSelectedStudent()
+    {
+        WindowTestFolder folder;
+        GradingWindow grading(folder);
+        grading.chooseAnswer(entries(grading.list("lstStudent")).indexOf(First), Choice, 0);
+        press(grading.window.get(), "cmdAutoMark");
+        QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("自动评分完毕,共评了3道题。")});
+        QCOMPARE(marks(), (QStringList{"5", "0", "0", "8", "NULL"}));
+        QCOMPARE(grading.sum(), QStringLiteral("成绩为:5"));
+        QVERIFY2(grading.text("txtHistory").endsWith(QStringLiteral(" 王芳 自动:无 → 5")),
+                 qPrintable(grading.text("txtHistory")));
+        // A mark typed over it joins the history.
+        grading.mark(QStringLiteral("4"));
+        choose(grading.list("lstTm"), 0);
+        const QStringList history = grading.text("txtHistory").split(QLatin1Char('\n'));
+        QCOMPARE(history.size(), 2);
+        QVERIFY2(history.last().endsWith(QStringLiteral(" 王芳 手动:5 → 4")), qPrintable(history.last()));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "))
+                    .match(history.last())
+                    .hasMatch());
+    }
+
+    void automaticMarkingOfEveryStudent()
+    {
+        WindowTestFolder folder;
+        GradingWindow grading(folder);
+        press(grading.window.get(), "cmdAutoMark");
+        QCOMPARE(folder.services().messages(), QStringList{QStringLiteral("请先选择学生。")});
+        QCOMPARE(marks(), (QStringList{"NULL", "NULL", "NULL", "8", "NULL"}));
+        press(grading.window.get(), "cmdAutoMarkAll");
+        QCOMPARE(folder.services().lastMessage(), QStringLiteral("自动评分完毕,共评了4道题。"));
+        QCOMPARE(marks(), (QStringList{"5", "0", "0", "8", "0"}));
+    }
+
+    // A fill-in answer of several blanks reads one blank a line.
+    void fillInBlanksReadALine()
+    {
+        WindowTestFolder folder;
+        GradingWindow grading(folder);
+        ExamFixture::AddAnswer(folder, Second, QStringLiteral("填空题"), 1, QStringLiteral("勾；股"));
+        grading.chooseAnswer(entries(grading.list("lstStudent")).indexOf(Second), FillIn, 0);
+        QCOMPARE(grading.text("txtHd"), QStringLiteral("空1为:勾\n空2为:股\n"));
+        QCOMPARE(grading.text("txtHistory"), QString());
     }
 
     // An older database can hold a second row for one question: the window

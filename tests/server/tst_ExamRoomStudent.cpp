@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(StoredAnswer(CurrentDb(), key), QStringLiteral("第一次"));
         {
             clsCurrentDb staff(ServerConnection::Parse(m_server->server()), m_server->roles().staff);
-            QVERIFY(StoreMark(staff, key, QStringLiteral("7")));
+            QVERIFY(StoreMark(staff, key, QStringLiteral("7"), QStringLiteral("王芳")));
         }
         SubmitAnswer(CurrentDb(), key, QStringLiteral("第一次"));
         QCOMPARE(answerRows(Student, key.kind),

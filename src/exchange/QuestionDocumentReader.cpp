@@ -181,6 +181,10 @@ void QuestionDocumentReader::readParagraph(const XmlNode& paragraph)
         startQuestion(number.captured(1), number.captured(2), &paragraph);
         return;
     }
+    if (listFormat(paragraph) == QLatin1String("decimal") && !(m_inQuestion && continuesAnswer)) {
+        startQuestion(QString::number(++m_listedQuestions), line, &paragraph);
+        return;
+    }
     if (!m_inQuestion)
         return;
     if (m_state == State::Body && kindHasDocument() && !FieldLine.match(line).hasMatch()) {
@@ -200,6 +204,21 @@ void QuestionDocumentReader::readLine(const QString& line, const XmlNode* paragr
         startQuestion(number.captured(1), number.captured(2), paragraph);
         return;
     }
+    // A line numbered by the word processor's list: a question, or an option
+    // lettered by it.
+    const QString list = paragraph && !text.isEmpty() ? listFormat(*paragraph) : QString();
+    if (list == QLatin1String("decimal") && !(m_inQuestion && continuesAnswer)) {
+        startQuestion(QString::number(++m_listedQuestions), text, paragraph);
+        return;
+    }
+    if (m_inQuestion && list.endsWith(QLatin1String("Letter")) && m_question.kind == Choice
+        && (m_state == State::Body || m_state == State::Options)) {
+        char letter = 'A';
+        while (letter < 'D' && m_question.values.contains(QString(QLatin1Char(letter))))
+            ++letter;
+        readOptions(QLatin1Char(letter) + QStringLiteral(". ") + text);
+        return;
+    }
     if (m_inQuestion) {
         const QRegularExpressionMatch field = FieldLine.match(text);
         if (field.hasMatch()) {
@@ -215,6 +234,7 @@ void QuestionDocumentReader::readLine(const QString& line, const XmlNode* paragr
     if (isHeading(text)) {
         finishQuestion();
         m_kind = QuestionTemplate::KindOfHeading(text);
+        m_listedQuestions = 0;
         return;
     }
     if (!m_inQuestion)
@@ -361,6 +381,48 @@ bool QuestionDocumentReader::isHeading(const QString& line) const
         return false;
     const bool midQuestion = m_inQuestion && (m_state == State::Body || m_state == State::Answer);
     return !midQuestion || NumberedHeading.match(line).hasMatch();
+}
+
+QString QuestionDocumentReader::listFormat(const XmlNode& paragraph)
+{
+    const XmlNode* properties = paragraph.child(Ns::W, QStringLiteral("pPr"));
+    const XmlNode* numbering = properties ? properties->child(Ns::W, QStringLiteral("numPr")) : nullptr;
+    const XmlNode* numId = numbering ? numbering->child(Ns::W, QStringLiteral("numId")) : nullptr;
+    if (!numId)
+        return {};
+    const XmlNode* level = numbering->child(Ns::W, QStringLiteral("ilvl"));
+    const QString list = numId->attribute(Ns::W, QStringLiteral("val"));
+    const QString ilvl = level ? level->attribute(Ns::W, QStringLiteral("val")) : QStringLiteral("0");
+    const QString key = list + QLatin1Char('/') + ilvl;
+    const auto known = m_listFormats.constFind(key);
+    if (known != m_listFormats.constEnd())
+        return known.value();
+
+    QString format;
+    const QString part = m_package.relatedPart(m_package.mainPart(), QStringLiteral("/numbering"));
+    if (!part.isEmpty()) {
+        const XmlNode& definitions = m_package.xml(part);
+        QString abstractId;
+        for (const XmlNode& num : definitions.children) {
+            if (num.is(Ns::W, QStringLiteral("num")) && num.attribute(Ns::W, QStringLiteral("numId")) == list) {
+                if (const XmlNode* abstract = num.child(Ns::W, QStringLiteral("abstractNumId")))
+                    abstractId = abstract->attribute(Ns::W, QStringLiteral("val"));
+            }
+        }
+        for (const XmlNode& abstract : definitions.children) {
+            if (!abstract.is(Ns::W, QStringLiteral("abstractNum"))
+                || abstract.attribute(Ns::W, QStringLiteral("abstractNumId")) != abstractId)
+                continue;
+            for (const XmlNode& lvl : abstract.children) {
+                if (!lvl.is(Ns::W, QStringLiteral("lvl")) || lvl.attribute(Ns::W, QStringLiteral("ilvl")) != ilvl)
+                    continue;
+                if (const XmlNode* numFmt = lvl.child(Ns::W, QStringLiteral("numFmt")))
+                    format = numFmt->attribute(Ns::W, QStringLiteral("val"));
+            }
+        }
+    }
+    m_listFormats.insert(key, format);
+    return format;
 }
 
 bool QuestionDocumentReader::kindHasDocument() const

@@ -3,6 +3,7 @@
 #include "ImportedQuestion.h"
 #include "docx/XmlTree.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,8 +42,15 @@ private:
     // numbered one ("二、填空题").
     bool isHeading(const QString& line) const;
     bool kindHasDocument() const;
+    // How a paragraph is numbered by the word processor's own lists: "decimal"
+    // for 1. 2. 3., "upperLetter" for A. B. C...; empty when it is not.
+    QString listFormat(const XmlNode& paragraph);
 
     const DocxPackage& m_package;
+    // The list formats by list and level ("3/0"), read from the numbering part once.
+    QHash<QString, QString> m_listFormats;
+    // The questions numbered by a list so far, for their places.
+    int m_listedQuestions = 0;
     QList<ImportedQuestion> m_questions;
     QString m_kind;
 

@@ -238,6 +238,7 @@ class tst_QuestionImport : public QObject
 private slots:
     void readsTheTemplateFieldByField();
     void templateOfTheReadmeImports();
+    void readsQuestionsNumberedByTheWordProcessor();
     void paperShowsTheQuestionsAsTyped();
     void listsTheProblemsAndStoresNothing_data();
     void listsTheProblemsAndStoresNothing();
@@ -290,6 +291,21 @@ void tst_QuestionImport::templateOfTheReadmeImports()
              "设计题 / 设计一个算法,求三个数中最大的数。 / 先比较前两个数,再把较大的与第三个数比较。 /  /  / 一般 / "
              "第一章",
              "计算题 / 计算 12 × 15 的值。 / 180 /  / 容易 / 第一章"}));
+}
+
+// Questions and options in the word processor's own numbered and lettered lists.
+void tst_QuestionImport::readsQuestionsNumberedByTheWordProcessor()
+{
+    TestFolder folder;
+    const std::unique_ptr<QuestionImport> import =
+        QuestionImport::read(CurrentDb(), TestData + "list-questions.docx", folder.file("Doc"));
+    QCOMPARE(problemsOf(import->preview()).join("\n"), QString());
+    QCOMPARE(import->preview().rows.at(1).place, QStringLiteral("选择题第 2 题"));
+    import->store();
+    QCOMPARE(bank(folder.file("Doc")),
+             QStringList({"选择题 / 下列数中最大的是 / D / 1 / 2 / 3 / 4 /  / ",
+                          "选择题 / 中国的首都是 / B / 上海 / 北京 / 广州 / 深圳 /  / ",
+                          "简答题 / 简述光合作用的过程。 / 略 /  / "}));
 }
 
 void tst_QuestionImport::paperShowsTheQuestionsAsTyped()

@@ -37,6 +37,9 @@
 //   examdb export-questions DB OUT.docx|OUT.xlsx [--kind K] [--category C] [--doc FOLDER]
 //       the bank, or one kind or category of it, to a document in the
 //       template or a workbook;
+//   examdb mark DB PAPER
+//       marks the paper's choice and fill-in answers that have no mark yet
+//       (see MarkCommand.h);
 //   examdb set-length DB PAPER MINUTES|none
 //   examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT
 //   examdb restart DB PAPER KH --why TEXT
@@ -49,6 +52,7 @@
 #include "DocumentCommand.h"
 #include "ExamTimeCommand.h"
 #include "ImportCommand.h"
+#include "MarkCommand.h"
 #include "QuestionCommand.h"
 #include "RosterCommand.h"
 #include "core/DbError.h"
@@ -101,6 +105,7 @@ int usage()
              "       examdb export-roster DB TABLE OUT.xlsx\n"
              "       examdb import-questions DB FILE [--doc FOLDER]\n"
              "       examdb export-questions DB OUT.docx|OUT.xlsx [--kind K] [--category C] [--doc FOLDER]\n"
+             "       examdb mark DB PAPER\n"
              "       examdb set-length DB PAPER MINUTES|none\n"
              "       examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT\n"
              "       examdb restart DB PAPER KH --why TEXT\n"
@@ -331,6 +336,11 @@ int main(int argc, char* argv[])
         KeepSettingsFileUnchanged();
         return arguments.first() == QLatin1String("import-questions") ? ImportQuestionsCommand(arguments.mid(1))
                                                                       : ExportQuestionsCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("mark")) {
+        // The marks live in the database: the settings beside it stay as they are.
+        KeepSettingsFileUnchanged();
+        return MarkCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("upgrade"))
         return UpgradeCommand(arguments.mid(1));

@@ -17,6 +17,10 @@ build_dir=$(realpath "${1:-build}")
 say() { echo "check-package: $*"; }
 fail() {
   echo "check-package: FAILED: $*" >&2
+  if [ -s "${work:-/nonexistent}/examsys.log" ]; then
+    echo "check-package: what examsys wrote last:" >&2
+    tail -n 20 "$work/examsys.log" >&2
+  fi
   exit 1
 }
 
@@ -71,6 +75,8 @@ dpkg -L examsys | sort >"$work/files"
 [ "$(command -v examdb)" = /usr/bin/examdb ] || fail "examdb is not /usr/bin/examdb"
 [ "$(command -v examsys)" = /usr/bin/examsys ] || fail "examsys is not /usr/bin/examsys"
 [ "$(examdb --version)" = "examdb $version" ] || fail "examdb --version prints \"$(examdb --version)\", not \"examdb $version\""
+[ -f /usr/share/man/man1/examdb.1.gz ] ||
+  fail "dpkg installed no manual pages (does a path-exclude in /etc/dpkg/dpkg.cfg.d leave them out?)"
 man -w examdb | grep -q '^/usr/share/man/man1/examdb.1.gz$' || fail "man does not find examdb"
 man -w examsys | grep -q '^/usr/share/man/man1/examsys.1.gz$' || fail "man does not find examsys"
 MANWIDTH=200 man -P cat examdb 2>/dev/null | grep -q "examdb $version" || fail "man examdb does not show the version"

@@ -238,6 +238,7 @@ class tst_QuestionImport : public QObject
 private slots:
     void readsTheTemplateFieldByField();
     void templateOfTheReadmeImports();
+    void readsAWordDocumentOfTheOldFormat();
     void readsQuestionsNumberedByTheWordProcessor();
     void paperShowsTheQuestionsAsTyped();
     void listsTheProblemsAndStoresNothing_data();
@@ -291,6 +292,22 @@ void tst_QuestionImport::templateOfTheReadmeImports()
              "设计题 / 设计一个算法,求三个数中最大的数。 / 先比较前两个数,再把较大的与第三个数比较。 /  /  / 一般 / "
              "第一章",
              "计算题 / 计算 12 × 15 的值。 / 180 /  / 容易 / 第一章"}));
+}
+
+// A .doc goes through LibreOffice in its sandbox first; what it makes of the
+// picture, the table and the formula is its own, the questions are the same.
+void tst_QuestionImport::readsAWordDocumentOfTheOldFormat()
+{
+    TestFolder folder;
+    const std::unique_ptr<QuestionImport> import =
+        QuestionImport::read(CurrentDb(), TestData + "questions.doc", folder.file("Doc"));
+    QCOMPARE(problemsOf(import->preview()).join("\n"), QString());
+    import->store();
+    QCOMPARE(StoredTexts("SELECT 题目 FROM 选择题 ORDER BY ID"), QStringList({"下列数中最大的是", "中国的首都是"}));
+    QCOMPARE(StoredTexts("SELECT 答案 FROM 简答题"), QStringList("植物利用光能,\n把二氧化碳和水转化为有机物。"));
+    QCOMPARE(StoredTexts("SELECT 题目 FROM 设计题"), QStringList("按下图和元件表设计一个电路。"));
+    QCOMPARE(documentFiles(folder.file("Doc")), QStringList({"计算题-1.docx", "设计题-1.docx"}));
+    QVERIFY(documentSummary(folder.file("Doc/设计题-1.docx")).startsWith("图1 表1 "));
 }
 
 // Questions and options in the word processor's own numbered and lettered lists.

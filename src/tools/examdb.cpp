@@ -40,6 +40,9 @@
 //   examdb mark DB PAPER
 //       marks the paper's choice and fill-in answers that have no mark yet
 //       (see MarkCommand.h);
+//   examdb results DB PAPER OUT.csv|OUT.xlsx
+//       the paper's results per student, class, question and answer to a
+//       CSV file or a workbook (see ResultsCommand.h);
 //   examdb set-length DB PAPER MINUTES|none
 //   examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT
 //   examdb restart DB PAPER KH --why TEXT
@@ -54,6 +57,7 @@
 #include "ImportCommand.h"
 #include "MarkCommand.h"
 #include "QuestionCommand.h"
+#include "ResultsCommand.h"
 #include "RosterCommand.h"
 #include "core/DbError.h"
 #include "core/ExamVersion.h"
@@ -106,6 +110,7 @@ int usage()
              "       examdb import-questions DB FILE [--doc FOLDER]\n"
              "       examdb export-questions DB OUT.docx|OUT.xlsx [--kind K] [--category C] [--doc FOLDER]\n"
              "       examdb mark DB PAPER\n"
+             "       examdb results DB PAPER OUT.csv|OUT.xlsx\n"
              "       examdb set-length DB PAPER MINUTES|none\n"
              "       examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT\n"
              "       examdb restart DB PAPER KH --why TEXT\n"
@@ -341,6 +346,11 @@ int main(int argc, char* argv[])
         // The marks live in the database: the settings beside it stay as they are.
         KeepSettingsFileUnchanged();
         return MarkCommand(arguments.mid(1));
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("results")) {
+        // The command only reads: the settings beside the database stay as they are.
+        KeepSettingsFileUnchanged();
+        return ResultsCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("upgrade"))
         return UpgradeCommand(arguments.mid(1));

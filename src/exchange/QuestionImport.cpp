@@ -49,7 +49,10 @@ void checkValues(ImportedQuestion& question)
         if (!IsStorableText(value.value()))
             add(QStringLiteral("“%1”:%2").arg(value.key(), UnstorableTextMessage()));
     }
-    if (question.values.value(Text).trimmed().isEmpty())
+    // A design or calculation question may be all in its document.
+    const bool hasDocument = !question.document.isEmpty()
+        || !question.values.value(QuestionTemplate::DocumentColumn(question.kind)).isEmpty();
+    if (question.values.value(Text).trimmed().isEmpty() && !hasDocument)
         add(QStringLiteral("题目没有文字(题目须以文字开头,图片、表格和公式放在文字之后)"));
     static const QRegularExpression letters(QStringLiteral("^[A-Da-d]+$"));
     const QString answer = question.values.value(QStringLiteral("答案"));
@@ -229,7 +232,8 @@ void QuestionImport::check()
     for (ImportedQuestion& question : m_questions) {
         checkValues(question);
         question.duplicate = false;
-        if (QuestionKind::Find(question.kind)) {
+        // A question without text is told apart by its document only.
+        if (QuestionKind::Find(question.kind) && !question.values.value(Text).trimmed().isEmpty()) {
             if (!bank.contains(question.kind)) {
                 QSet<QString> keys;
                 for (const QString& text : columnTexts(database, question.kind, Text))

@@ -524,6 +524,9 @@ void tst_QuestionImport::bankComesBackTheSame()
     TestFolder folder;
     const QString doc = folder.file("Doc");
     QuestionImport::read(CurrentDb(), TestData + "questions.docx", doc)->store();
+    // Two questions all in their documents, without text of their own.
+    folder.exec("INSERT INTO 设计题 (题目, 答案, 题目文档名) VALUES ('', '见图', '设计题-1.docx')");
+    folder.exec("INSERT INTO 计算题 (题目, 答案, 公式文档名) VALUES ('', '2.5', '计算题-1.docx')");
     const QStringList before = bank(doc);
     const QString exported = folder.file("题库." + format);
     int count = 0;
@@ -531,7 +534,7 @@ void tst_QuestionImport::bankComesBackTheSame()
         writeFile(exported, QuestionExport::ToDocx(CurrentDb().database(), {}, doc, count));
     else
         count = QuestionExport::ToXlsx(CurrentDb().database(), {}, exported);
-    QCOMPARE(count, 6);
+    QCOMPARE(count, 8);
 
     // A new bank: no question, no category; the workbook's documents stay in
     // Doc, since it names them, the document carries its own.

@@ -4,8 +4,9 @@
 // the exam room's role, as the students' PCs are), each student answering
 // 20 questions. All go through the examination window's submission routine;
 // the time runs from the moment every process has opened the database until
-// the last one has finished.
+// the last one has finished. Afterwards each answer must be stored once.
 #include "BenchCluster.h"
+#include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "exam/StudentProcesses.h"
 #include "support/ServerTestDatabase.h"
@@ -43,10 +44,22 @@ void submitInProcesses(benchmark::State& state, const TestFolder& folder, int st
     clock.start();
     const int result = StudentProcesses::WaitForAll(processes);
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    if (result < 0)
+    if (result < 0) {
         state.SkipWithError("a student process failed");
-    else
-        refused += result;
+        return;
+    }
+    refused += result;
+    // Every answer once: one row per paper, student, kind and question.
+    const qint64 rows =
+        ExecuteStatement(CurrentDb().database(), QStringLiteral("SELECT count(*) FROM 试卷Log")).toLongLong();
+    const qint64 repeated =
+        ExecuteStatement(
+            CurrentDb().database(),
+            QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM 试卷Log GROUP BY 试卷名称, 学生ID, 题目类型, "
+                           "题目编号 HAVING count(*) > 1) AS repeated"))
+            .toLongLong();
+    if (rows + result != students * StudentProcesses::QuestionsPerStudent || repeated != 0)
+        state.SkipWithError("the answers are not stored once each");
 }
 
 void fileRoom(benchmark::State& state, int students, int processCount)

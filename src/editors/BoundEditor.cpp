@@ -9,6 +9,8 @@
 #include "core/Passwords.h"
 #include "core/RecordsetModel.h"
 #include "core/clsCurrentDb.h"
+#include "domain/AutoMarking.h"
+#include "domain/MarkAudit.h"
 #include "exchange/PendingImport.h"
 #include "ui/Controls.h"
 #include "ui/FieldBinding.h"
@@ -168,6 +170,7 @@ BoundEditor::BoundEditor(const EditorDefinition& definition, QWidget* parent)
     showCurrentRecord();
     installKeyPreview();
     installExchange();
+    installRegrade();
 }
 
 BoundEditor::~BoundEditor()
@@ -469,6 +472,55 @@ void BoundEditor::exportFile()
                                            exchange.exportFilter, m_definition.table + u'.' + exchange.exportSuffix);
     if (path)
         AppMsgBox(exchange.write(*path), MsgBox::Information);
+}
+
+void BoundEditor::installRegrade()
+{
+    if (m_definition.table != QStringLiteral("选择题") && m_definition.table != QStringLiteral("填空题"))
+        return;
+    auto* a = new QAction(QStringLiteral("重新评分(&R)..."), this);
+    a->setObjectName(QStringLiteral("mnuRegrade"));
+    ConnectGuarded(a, &QAction::triggered, this, CommandFailure, [this] { regrade(); });
+    for (QWidget* offering : {static_cast<QWidget*>(m_grid), m_commandBar}) {
+        offering->setContextMenuPolicy(Qt::ActionsContextMenu);
+        offering->addAction(a);
+    }
+}
+
+void BoundEditor::regrade()
+{
+    if (m_addingRecord || m_editingRecord) {
+        PlainMsgBox(QStringLiteral("请先更新或取消正在编辑的记录,再重新评分。"));
+        return;
+    }
+    Recordset* rs = m_adoPrimaryRS.get();
+    if (rs->IsBOF() || rs->IsEOF()) {
+        PlainMsgBox(QStringLiteral("请先选择一道题。"));
+        return;
+    }
+    const QList<AutoMarking::RegradeChange> changes =
+        AutoMarking::RegradePreview(CurrentDb(), m_definition.table, rs->Value(QStringLiteral("ID")).toString());
+    if (changes.isEmpty()) {
+        AppMsgBox(QStringLiteral("这道题的自动评分都不会改变。"), MsgBox::Information);
+        return;
+    }
+    // The first changes one a line; the heading gives how many there are.
+    constexpr int ShownChanges = 20;
+    QStringList lines;
+    for (const AutoMarking::RegradeChange& change : changes.mid(0, ShownChanges)) {
+        lines << QStringLiteral("%1 %2:%3 → %4")
+                     .arg(change.key.paper, change.key.student, change.oldMark, change.newMark);
+    }
+    if (changes.size() > ShownChanges)
+        lines << QStringLiteral("……");
+    const QString question =
+        QStringLiteral("按现在的标准答案,以下%1个自动评分将改变(试卷 考号:原分 → 新分):\n%2\n\n是否重新评分?")
+            .arg(changes.size())
+            .arg(lines.join(QLatin1Char('\n')));
+    if (AppMsgBox(question, MsgBox::YesNo | MsgBox::Question) != MsgBox::Yes)
+        return;
+    const int changed = AutoMarking::ApplyRegrade(CurrentDb(), changes, MarkAudit::SignedInPerson());
+    AppMsgBox(QStringLiteral("已重新评分%1个答案。").arg(changed), MsgBox::Information);
 }
 
 void BoundEditor::connectCommand(QPushButton* button, Command command)

@@ -92,6 +92,11 @@ private:
     void installExchange();
     void importFile();
     void exportFile();
+    // 重新评分 in the choice and fill-in editors: after the current question's
+    // standard answer was corrected, shows the automatic marks that change
+    // and applies them when confirmed.
+    void installRegrade();
+    void regrade();
 
     // Teacher and student windows: the school and class combos follow the
     // hidden boxes under them, and what is typed or picked in a combo goes

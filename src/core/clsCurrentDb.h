@@ -13,7 +13,8 @@ class ServerConnection;
 // The shared folder offered when the database is asked for the first time.
 extern const QString DefaultNetworkDatabasePath;
 
-// Finds Data.mdb: beside the program, then at the remembered path, else asks
+// Finds Data.mdb: in the data folder (beside the program, or the user's data
+// folder of an installed program, see DataFolder), then at the remembered path, else asks
 // the user until an existing file is typed (which is remembered). An empty or
 // cancelled answer ends the program. When the settings name a server
 // (SqlServer) there is no file: empty text, nothing asked.

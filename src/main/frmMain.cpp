@@ -13,6 +13,7 @@
 #include "frmAbout.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
+#include "results/frmResults.h"
 #include "signin/frmUser.h"
 #include "ui/Guard.h"
 #include "ui/Twips.h"
@@ -201,6 +202,7 @@ void frmMain::buildMenus()
     addItem(m_paperMenu, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"),
             [this] { openHandMadePaperWindow(); });
     addItem(m_paperMenu, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
+    addItem(m_paperMenu, QStringLiteral("成绩统计"), QStringLiteral("mnuResults"), [this] { openResultsWindow(); });
     m_paperMenu->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     addItem(m_paperMenu, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
 
@@ -360,6 +362,22 @@ void frmMain::writePaperDocument()
     BusyPanelProgress progress(*this);
     RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocument(*paper, progress); });
     setBusy(false);
+}
+
+void frmMain::openResultsWindow()
+{
+    // The results are for teachers and system users: a student sees no marks.
+    if (LevelChecks::IsStudent() || LevelChecks::NobodySignedIn()) {
+        AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
+        return;
+    }
+    const QTreeWidgetItem* item = selectedItem();
+    if (!item) {
+        AppMsgBox(QStringLiteral("请先选择试卷。"), MsgBox::Information);
+        return;
+    }
+    // A window that is open already keeps the paper it shows.
+    m_windows.open<frmResults>(this, item->text(0));
 }
 
 void frmMain::deleteSelectedPaper()

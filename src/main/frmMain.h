@@ -55,6 +55,7 @@ private:
     void refreshPaperList();
 
     void writePaperDocument();
+    void openResultsWindow();
     void deleteSelectedPaper();
     void openSelectedPaper();
     // The composition windows, their changes to the papers refreshing the

@@ -215,9 +215,9 @@ Recordset::~Recordset() = default;
 QSqlDatabase Recordset::connection() const
 {
     QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+    ServerConnection::ReviveIfLost(database);
     if (!database.isOpen())
         throw DbError(DbError::ObjectClosed, QStringLiteral("数据库连接已关闭,不允许此操作。"));
-    ServerConnection::ReviveIfLost(database);
     return database;
 }
 

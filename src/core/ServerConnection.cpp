@@ -18,6 +18,8 @@
 
 namespace {
 
+const QString ServerDriverName = QStringLiteral("QPSQL");
+
 // How long the program waits for a server that does not answer, in seconds.
 constexpr int ConnectTimeoutSeconds = 10;
 
@@ -164,7 +166,7 @@ void ServerConnection::openForSetup(const QString& name, const QString& role) co
     p.add("user", role);
     p.add("connect_timeout", QString::number(ConnectTimeoutSeconds));
 
-    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    QSqlDatabase database = QSqlDatabase::addDatabase(ServerDriverName, name);
     database.setHostName(m_host);
     database.setPort(m_port);
     database.setDatabaseName(m_database);
@@ -207,19 +209,23 @@ bool ServerConnection::IsLost(const QSqlDriver* driver)
 
 void ServerConnection::ReviveIfLost(QSqlDatabase database)
 {
-    if (!database.isOpen() || DbTransaction::IsOpen(database))
+    if (database.driverName() != ServerDriverName || DbTransaction::IsOpen(database))
         return;
-    PGconn* connection = serverHandle(database.driver());
-    if (!connection)
-        return;
-    // An idle session hears from the server only when the server ends it:
-    // its notice, then the end of the connection, which marks it bad.
-    while (PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) == PQTRANS_IDLE
-           && hasInput(PQsocket(connection)) && PQconsumeInput(connection) == 1) {
+    // A connection still registered but closed is one an earlier try could
+    // not open again while the server was away.
+    if (database.isOpen()) {
+        PGconn* connection = serverHandle(database.driver());
+        if (!connection)
+            return;
+        // An idle session hears from the server only when the server ends
+        // it: its notice, then the end of the connection, which marks it bad.
+        while (PQstatus(connection) == CONNECTION_OK && PQtransactionStatus(connection) == PQTRANS_IDLE
+               && hasInput(PQsocket(connection)) && PQconsumeInput(connection) == 1) {
+        }
+        if (PQstatus(connection) == CONNECTION_OK)
+            return;
+        database.close();
     }
-    if (PQstatus(connection) == CONNECTION_OK)
-        return;
-    database.close();
     if (!database.open())
         throw DbError::LostConnection();
     startSession(database);

@@ -195,10 +195,20 @@ private slots:
                          QStringLiteral("第%1次").arg(n));
 
         QVERIFY(clusterScript({QStringLiteral("kill"), cluster}));
+        // While the server is away, each try is told busy, as often as the
+        // student tries.
+        const AnswerKey key{Paper, Student, QStringLiteral("简答题"), QStringLiteral("1")};
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                StoredAnswer(CurrentDb(), key);
+                QFAIL("an answer was read from a server that is not running");
+            } catch (const DbError& error) {
+                QVERIFY2(error.isBusy(), qPrintable(error.description()));
+            }
+        }
         QVERIFY(clusterScript({QStringLiteral("restart"), cluster}));
         // The program's connection died with the server: reading opens it again.
-        QCOMPARE(StoredAnswer(CurrentDb(), {Paper, Student, QStringLiteral("简答题"), QStringLiteral("1")}),
-                 QStringLiteral("第%1次").arg(Answers));
+        QCOMPARE(StoredAnswer(CurrentDb(), key), QStringLiteral("第%1次").arg(Answers));
     }
 };
 

@@ -6,7 +6,6 @@
 #include "core/clsCurrentDb.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -119,31 +118,59 @@ QStringList AnswerBlanks(const QString& answer)
     return halfWidth(text).split(QLatin1Char(';'));
 }
 
+namespace {
+
+// The normalised variants a standard blank accepts; none empty.
+QStringList acceptedVariants(const QString& standardBlank)
+{
+    QStringList variants;
+    for (const QString& variant : halfWidth(standardBlank).split(QLatin1Char('|'))) {
+        const QString normalised = NormalisedAnswer(variant);
+        if (!normalised.isEmpty())
+            variants << normalised;
+    }
+    return variants;
+}
+
+}
+
 bool BlankIsRight(const QString& studentBlank, const QString& standardBlank)
 {
-    const QString answer = NormalisedAnswer(studentBlank);
-    if (answer.isEmpty())
-        return false;
-    for (const QString& variant : halfWidth(standardBlank).split(QLatin1Char('|'))) {
-        if (NormalisedAnswer(variant) == answer)
-            return true;
-    }
-    return false;
+    return acceptedVariants(standardBlank).contains(NormalisedAnswer(studentBlank));
+}
+
+StandardAnswer StandardAnswer::Choice(const QString& letter)
+{
+    StandardAnswer standard;
+    standard.choice = NormalisedAnswer(letter);
+    return standard;
+}
+
+StandardAnswer StandardAnswer::FillIn(const QStringList& blanks)
+{
+    StandardAnswer standard;
+    for (const QString& blank : blanks)
+        standard.blanks << acceptedVariants(blank);
+    return standard;
 }
 
 QString MarkText(double mark)
 {
-    return QString::number(std::round(mark * 100) / 100, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    QString text = QString::number(std::round(mark * 100) / 100, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 std::optional<StandardAnswer> StandardAnswerOf(clsCurrentDb& db, const QString& kind, const QString& questionId)
 {
-    StandardAnswer standard;
     if (kind == ChoiceKind) {
-        standard.choice =
+        const StandardAnswer standard = StandardAnswer::Choice(
             ExecuteStatement(db.database(), QStringLiteral("SELECT 答案 FROM 选择题 WHERE ID=?"), {questionId})
-                .toString();
-        if (NormalisedAnswer(standard.choice).isEmpty())
+                .toString());
+        if (standard.choice.isEmpty())
             return std::nullopt;
         return standard;
     }
@@ -164,13 +191,11 @@ std::optional<StandardAnswer> StandardAnswerOf(clsCurrentDb& db, const QString& 
                 count = blank;
         }
     }
-    for (int blank = 1; blank <= count; ++blank) {
-        const QString text = query.value(blank).toString();
-        if (NormalisedAnswer(QString(text).remove(QLatin1Char('|'))).isEmpty())
-            return std::nullopt;
-        standard.blanks.append(text);
-    }
-    if (standard.blanks.isEmpty())
+    QStringList blanks;
+    for (int blank = 1; blank <= count; ++blank)
+        blanks << query.value(blank).toString();
+    const StandardAnswer standard = StandardAnswer::FillIn(blanks);
+    if (standard.blanks.isEmpty() || standard.blanks.contains(QStringList()))
         return std::nullopt;
     return standard;
 }
@@ -178,12 +203,12 @@ std::optional<StandardAnswer> StandardAnswerOf(clsCurrentDb& db, const QString& 
 QString MarkFor(const QString& kind, const StandardAnswer& standard, const QString& answer, double marks)
 {
     if (kind == ChoiceKind)
-        return MarkText(NormalisedAnswer(answer) == NormalisedAnswer(standard.choice) ? marks : 0);
+        return MarkText(NormalisedAnswer(answer) == standard.choice ? marks : 0);
     // With one blank the whole answer is that blank, separators and all.
     const QStringList blanks = standard.blanks.size() == 1 ? QStringList{answer} : AnswerBlanks(answer);
     int right = 0;
     for (int blank = 0; blank < standard.blanks.size() && blank < blanks.size(); ++blank) {
-        if (BlankIsRight(blanks.at(blank), standard.blanks.at(blank)))
+        if (standard.blanks.at(blank).contains(NormalisedAnswer(blanks.at(blank))))
             ++right;
     }
     return MarkText(marks * right / standard.blanks.size());
@@ -214,7 +239,8 @@ int MarkPaper(clsCurrentDb& db, const QString& paper, const QString& student, co
     answers.setForwardOnly(true);
     ExecuteStatement(answers,
                      QStringLiteral("SELECT rowid, 学生ID, 题目类型, 题目编号, 答案, 得分 FROM 试卷Log WHERE 试卷名称=?"
-                                    " AND (? OR 学生ID=?) AND 题目类型 IN ('选择题', '填空题') ORDER BY rowid"),
+                                    " AND (? OR 学生ID=?) AND 题目类型 IN ('选择题', '填空题')"
+                                    " ORDER BY 学生ID, 题目类型, 题目编号, rowid"),
                      {paper, student.isEmpty(), student});
     struct Marking
     {
@@ -224,19 +250,23 @@ int MarkPaper(clsCurrentDb& db, const QString& paper, const QString& student, co
         QString newMark;
     };
     QList<Marking> markings;
-    FirstRows firstRows;
+    AnswerKey previous;
     while (answers.next()) {
         const AnswerKey key{paper, answers.value(1).toString(), answers.value(2).toString(),
                             answers.value(3).toString()};
-        if (!firstRows.isFirst(keyText({key.student, key.kind, key.questionId})))
-            continue;
+        // The rows of one question come together, the first of them first.
+        const bool first =
+            key.student != previous.student || key.kind != previous.kind || key.questionId != previous.questionId;
+        previous = key;
         const QVariant oldMark = answers.value(5);
+        if (!first || isMarkGiven(oldMark))
+            continue;
         const QString question = keyText({key.kind, key.questionId});
-        const std::optional<StandardAnswer> standard = standards.value(question);
-        if (isMarkGiven(oldMark) || !standard)
+        const auto standard = standards.constFind(question);
+        if (standard == standards.cend() || !*standard)
             continue;
         markings.append({answers.value(0), key, oldMark,
-                         MarkFor(key.kind, *standard, answers.value(4).toString(), marks.value(question))});
+                         MarkFor(key.kind, **standard, answers.value(4).toString(), marks.value(question))});
     }
 
     // A mark typed meanwhile on another PC stays: only an unmarked row is written.

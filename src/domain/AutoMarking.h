@@ -34,13 +34,18 @@ bool BlankIsRight(const QString& studentBlank, const QString& standardBlank);
 // A mark as stored: a number with at most two decimals, without trailing zeros.
 QString MarkText(double mark);
 
-// What a question's answers are judged against.
+// What a question's answers are judged against, normalised once for all of them.
 struct StandardAnswer
 {
-    // A choice question's answer letter.
+    // A choice question's answer letter as stored.
+    static StandardAnswer Choice(const QString& letter);
+    // A fill-in question's standard blanks as stored, each with its variants.
+    static StandardAnswer FillIn(const QStringList& blanks);
+
+    // The normalised answer letter (choice questions).
     QString choice;
-    // A fill-in question's standard blanks, as many as it has blanks.
-    QStringList blanks;
+    // Per blank its normalised accepted variants (fill-in questions).
+    QList<QStringList> blanks;
 };
 
 // The standard answer of the question, nullopt when the kind is not judged

@@ -176,9 +176,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(double, marks);
         QFETCH(QString, mark);
-        StandardAnswer fillIn;
-        fillIn.blanks = standard;
-        QCOMPARE(MarkFor(FillIn, fillIn, answer, marks), mark);
+        QCOMPARE(MarkFor(FillIn, StandardAnswer::FillIn(standard), answer, marks), mark);
     }
 
     void theGradingWindowShowsBlanksALine()
@@ -256,8 +254,8 @@ private slots:
                  (QStringList{
                      QStringLiteral("%1 选择题 2 NULL 3 手动 王芳").arg(Second),
                      QStringLiteral("%1 选择题 2 3 4 手动 王芳").arg(Second),
-                     QStringLiteral("%1 选择题 1 NULL 5 自动 李老师").arg(Second),
                      QStringLiteral("%1 填空题 1 NULL 2 自动 李老师").arg(Second),
+                     QStringLiteral("%1 选择题 1 NULL 5 自动 李老师").arg(Second),
                      QStringLiteral("%1 选择题 1 5 0 重新评分 张主任").arg(Second),
                  }));
         const QList<MarkAudit::Entry> history = MarkAudit::History(CurrentDb(), keyOf(Second, Choice, "2"));

@@ -5,6 +5,7 @@
 #include "SqlExec.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -112,6 +113,18 @@ QStringList StepStatements(int version)
     else if (version == 3)
         add(Version3);
     return statements;
+}
+
+QStringList TablesCreatedBy(int version)
+{
+    static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE IF NOT EXISTS (\\S+) "));
+    QStringList tables;
+    for (const QString& statement : StepStatements(version)) {
+        const QRegularExpressionMatch match = createTable.match(statement);
+        if (match.hasMatch())
+            tables << match.captured(1);
+    }
+    return tables;
 }
 
 QStringList CreateStatements()

@@ -21,6 +21,10 @@ const QStringList& QuestionKinds();
 // version's statements are the Version<N> block of Schema.cpp.
 QStringList StepStatements(int version);
 
+// The tables that one version's step creates, in its order. Version 1's are
+// the tables of the program this one replaces, which its Access files hold.
+QStringList TablesCreatedBy(int version);
+
 // The statements that give an empty database the tables, indexes and views
 // of CurrentVersion, in order.
 QStringList CreateStatements();

@@ -246,10 +246,9 @@ ImportReport ImportDatabase(AccessSource& source, QSqlDatabase database, const I
     QSet<int> matched;
     QList<QPair<QString, qlonglong>> counters;
     DbTransaction transaction(database);
-    const QStringList tables =
-        column(database,
-               QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'"
-                              " ORDER BY rowid"));
+    // The tables the program before this one had; those added since start
+    // empty and are not missing from the file.
+    const QStringList tables = Schema::TablesCreatedBy(1);
     for (const QString& table : tables) {
         const int oldIndex = indexWithoutCase(oldTables, table);
         if (oldIndex < 0) {

@@ -298,6 +298,22 @@ private slots:
         QVERIFY(RegradePreview(CurrentDb(), Choice, QStringLiteral("1")).isEmpty());
     }
 
+    // A file of the version before opens with the record of marks added,
+    // and its marks are recorded from then on.
+    void aVersion2FileGetsTheRecordOfMarks()
+    {
+        TestFolder folder;
+        if (TestFolder::OnServer())
+            QSKIP("the server's schema is upgraded by examdb upgrade --server");
+        addAnsweredPaper(folder);
+        folder.exec(QStringLiteral("DROP TABLE 评分记录"));
+        folder.exec(QStringLiteral("PRAGMA user_version = 2"));
+        ResetCurrentDb();
+        QCOMPARE(MarkPaper(CurrentDb(), ExamFixture::Paper, First, Teacher), 3);
+        QCOMPARE(StoredValue(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(records().size(), 3);
+    }
+
     // A mark typed between the preview and applying it stays.
     void regradeLeavesAMarkChangedSinceThePreview()
     {

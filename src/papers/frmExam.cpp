@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
+#include "domain/ExamLength.h"
 #include "domain/PaperStore.h"
 #include "domain/QuestionKind.h"
 #include "editors/StorableInput.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -108,6 +110,11 @@ void frmExam::buildControls()
     m_generate = AddButton(QStringLiteral("生成数据"), "Command1", pxRect(5700, 1740, 1800, 420), this);
     m_delete = AddButton(QStringLiteral("删除数据"), "cmdDel", pxRect(5700, 2340, 1800, 420), this);
     m_close = AddButton(QStringLiteral("关闭"), "Command3", pxRect(5700, 2940, 1800, 420), this);
+    // The paper's length, under the buttons: empty for the fixed minute.
+    m_minutes = new QLineEdit(this);
+    m_minutes->setObjectName(QStringLiteral("txtMinutes"));
+    m_minutes->setGeometry(pxRect(6600, 3660, 900, 330));
+    AddLabel(QStringLiteral("考试分钟"), "lblMinutes", pxRect(5700, 3660, 870, 330), m_minutes, this);
     ConnectGuarded(m_generate, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { generatePaper(); });
     ConnectGuarded(m_delete, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { deletePaper(); });
     ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
@@ -127,6 +134,8 @@ void frmExam::loadPaper(const QString& paper)
     if (settings.category)
         m_category->setEditText(*settings.category);
     m_paperName->setText(paper);
+    const std::optional<int> minutes = ExamLength::ExamMinutes(CurrentDb(), paper);
+    m_minutes->setText(minutes ? QString::number(*minutes) : QString());
 }
 
 std::optional<QHash<QString, RandomPaper::KindSetting>> frmExam::readSettings()
@@ -157,6 +166,12 @@ void frmExam::generatePaper()
     const std::optional<QHash<QString, RandomPaper::KindSetting>> settings = readSettings();
     if (!settings)
         return;
+    const ExamLength::MinutesText minutes = ExamLength::ParseMinutes(m_minutes->text());
+    if (!minutes.valid) {
+        AppMsgBox(ExamLength::InvalidMinutesMessage(), MsgBox::Information);
+        m_minutes->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     const QString name = m_paperName->text();
     RandomPaper::Result result;
     {
@@ -176,6 +191,7 @@ void frmExam::generatePaper()
                   MsgBox::Information);
         break;
     case RandomPaper::Outcome::Written:
+        ExamLength::SetExamMinutes(CurrentDb(), name, minutes.minutes);
         emit papersChanged();
         AppMsgBox(QStringLiteral("成功生成试卷 ") + name, MsgBox::Information);
         break;

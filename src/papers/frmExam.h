@@ -10,10 +10,12 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class UsrText;
 
-// 试卷设定: composes a named paper by random draw. For each question kind the
+// 试卷设定: composes a named paper by random draw, with its length in minutes
+// (考试分钟, empty for the fixed minute). For each question kind the
 // user gives a number of questions and the mark of each, picks the category
 // the paper is meant for, and generates; opened on a paper of the main
 // window's list, it shows that paper's settings and offers deleting it.
@@ -54,6 +56,7 @@ private:
     QLabel* m_instructions = nullptr;
     QComboBox* m_category = nullptr;
     UsrText* m_paperName = nullptr;
+    QLineEdit* m_minutes = nullptr;
     QPushButton* m_generate = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_close = nullptr;

@@ -6,7 +6,7 @@
 #include "core/ServerSchema.h"
 #include "core/clsCurrentDb.h"
 #include "domain/ExamClock.h"
-#include "domain/PaperSettings.h"
+#include "domain/ExamLength.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -87,14 +87,14 @@ int SetLengthCommand(const QStringList& arguments)
         return 2;
     }
     const bool none = arguments.at(2) == QLatin1String("none");
-    const PaperSettings::MinutesText minutes = PaperSettings::ParseMinutes(none ? QString() : arguments.at(2));
+    const ExamLength::MinutesText minutes = ExamLength::ParseMinutes(none ? QString() : arguments.at(2));
     if (!minutes.valid || (!none && !minutes.minutes)) {
-        err() << PaperSettings::InvalidMinutesMessage() << "\n";
+        err() << ExamLength::InvalidMinutesMessage() << "\n";
         return 2;
     }
     return run([&] {
         const auto db = openDatabase(arguments.at(0));
-        PaperSettings::SetExamMinutes(*db, arguments.at(1), minutes.minutes);
+        ExamLength::SetExamMinutes(*db, arguments.at(1), minutes.minutes);
         if (minutes.minutes)
             out() << "The paper " << arguments.at(1) << " now runs for " << *minutes.minutes << " minutes.\n";
         else

@@ -1,7 +1,7 @@
 #include "core/AppError.h"
 #include "core/clsCurrentDb.h"
 #include "domain/ExamClock.h"
-#include "domain/PaperSettings.h"
+#include "domain/ExamLength.h"
 #include "exam/ExamFixture.h"
 #include "support/TestFolder.h"
 
@@ -58,12 +58,12 @@ private slots:
     {
         TestFolder folder;
         ExamFixture::AddPaper(folder);
-        PaperSettings::SetExamMinutes(CurrentDb(), Paper, 45);
-        QCOMPARE(PaperSettings::ExamMinutes(CurrentDb(), Paper), std::optional<int>(45));
+        ExamLength::SetExamMinutes(CurrentDb(), Paper, 45);
+        QCOMPARE(ExamLength::ExamMinutes(CurrentDb(), Paper), std::optional<int>(45));
         QCOMPARE(ExamClock::OpenPaper(CurrentDb(), Paper, FirstStudent).totalSeconds, 45 * 60);
         // Taken away, the paper runs for the fixed minute again.
-        PaperSettings::SetExamMinutes(CurrentDb(), Paper, std::nullopt);
-        QCOMPARE(PaperSettings::ExamMinutes(CurrentDb(), Paper), std::nullopt);
+        ExamLength::SetExamMinutes(CurrentDb(), Paper, std::nullopt);
+        QCOMPARE(ExamLength::ExamMinutes(CurrentDb(), Paper), std::nullopt);
         QCOMPARE(ExamClock::OpenPaper(CurrentDb(), Paper, FirstStudent).totalSeconds, 60);
     }
 

@@ -4,8 +4,9 @@
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "domain/AnswerDrafts.h"
 #include "domain/ExamClock.h"
-#include "domain/PaperSettings.h"
+#include "domain/ExamLength.h"
 #include "exam/frmExamLog.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowHelpers.h"
@@ -13,6 +14,7 @@
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -465,7 +467,7 @@ private slots:
         QFETCH(QDateTime, pcClock);
         WindowTestFolder folder;
         if (minutes > 0)
-            PaperSettings::SetExamMinutes(CurrentDb(), ExamFixture::Paper, minutes);
+            ExamLength::SetExamMinutes(CurrentDb(), ExamFixture::Paper, minutes);
         auto exam = std::make_unique<ExamWindow>(folder);
         exam->window->close();
         exam.reset();
@@ -561,6 +563,28 @@ private slots:
         exam.window->close();
         QCOMPARE(ExamFixture::StoredDrafts(),
                  (QList<QStringList>{{QStringLiteral("简答题"), QStringLiteral("1"), QStringLiteral("fenkai")}}));
+    }
+
+    // While another copy holds the write lock the typing waits in the local
+    // file, and reaches the database at the next tick after the lock is gone.
+    void aBusyDatabaseWhileTyping()
+    {
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(1, 0);
+        const QString local = AnswerDrafts::LocalFileFor(ExamFixture::Paper, ExamFixture::FirstStudent);
+        {
+            WriteLockHolder lock;
+            QTest::keyClicks(exam.txtDN(), QStringLiteral("gougu"));
+            exam.passSeconds(1);
+            QVERIFY(QFile::exists(local));
+            QVERIFY(folder.services().messages().isEmpty());
+        }
+        QCOMPARE(ExamFixture::StoredDrafts(), QList<QStringList>{});
+        exam.passSeconds(1);
+        QCOMPARE(ExamFixture::StoredDrafts(),
+                 (QList<QStringList>{{QStringLiteral("填空题"), QStringLiteral("1"), QStringLiteral("gougu")}}));
+        QVERIFY(!QFile::exists(local));
     }
 
     void countdownText_data()

@@ -3,6 +3,7 @@
 #include "core/SqlDialect.h"
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
+#include "domain/ExamLength.h"
 #include "papers/frmExam.h"
 #include "support/OtherCopy.h"
 #include "support/ScriptedServices.h"
@@ -158,6 +159,38 @@ private slots:
         QCOMPARE(marksByKind[QStringLiteral("简答题")], QSet<int>{5});
         QCOMPARE(marksByKind[QStringLiteral("计算题")], QSet<int>{8});
         QVERIFY(window->isEnabled());
+    }
+
+    void theLengthIsStoredWithThePaper_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("forty-five minutes") << " 45 " << QString(Success + QStringLiteral("期中")) << 45;
+        QTest::newRow("empty: the fixed minute") << "" << QString(Success + QStringLiteral("期中")) << 0;
+        QTest::newRow("not a number") << "半小时" << ExamLength::InvalidMinutesMessage() << -1;
+        QTest::newRow("over ten hours") << "601" << ExamLength::InvalidMinutesMessage() << -1;
+    }
+
+    // 考试分钟 is the paper's length; a length it cannot be writes no paper.
+    void theLengthIsStoredWithThePaper()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, stored);
+        WindowTestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("期中"), QStringLiteral("数学"),
+             {{"1", "2"}, {"0", "4"}, {"0", "10"}, {"0", "5"}, {"0", "8"}});
+        window->findChild<QLineEdit*>(QStringLiteral("txtMinutes"))->setText(typed);
+        press(window, "Command1");
+        QTEST(folder.services().lastMessage(), "message");
+        QCOMPARE(PaperTest::paperRows(QStringLiteral("期中")).isEmpty(), stored < 0);
+        QCOMPARE(ExamLength::ExamMinutes(CurrentDb(), QStringLiteral("期中")).value_or(stored < 0 ? -1 : 0), stored);
+        if (stored > 0) {
+            frmExam* again = openWindow(QStringLiteral("期中"));
+            QCOMPARE(again->findChild<QLineEdit*>(QStringLiteral("txtMinutes"))->text(), QString::number(stored));
+        }
     }
 
     // A written paper is announced at once, for the lists of papers.

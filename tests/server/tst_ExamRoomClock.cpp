@@ -12,7 +12,7 @@
 #include "domain/Accounts.h"
 #include "domain/AnswerDrafts.h"
 #include "domain/ExamClock.h"
-#include "domain/PaperSettings.h"
+#include "domain/ExamLength.h"
 #include "support/ServerTestDatabase.h"
 #include "support/TestFolder.h"
 
@@ -105,7 +105,7 @@ private slots:
     // finds the time gone since the first opening.
     void theExamRoomOpensAPaperOnTheServersClock()
     {
-        PaperSettings::SetExamMinutes(*staff(), Paper, 20);
+        ExamLength::SetExamMinutes(*staff(), Paper, 20);
         signInAsExamRoom();
         QCOMPARE(ExamClock::OpenPaper(CurrentDb(), Paper, Student).secondsLeft(), 20 * 60);
         staff()->ExeSql(QStringLiteral("UPDATE 考试开始 SET 开始时间 = to_char((now() - interval '90 seconds')"
@@ -158,7 +158,7 @@ private slots:
         // Once only: a second upgrade finds nothing to do.
         QCOMPARE(examdb({QStringLiteral("upgrade"), QStringLiteral("--server"), m_server->server()}), 0);
         QCOMPARE(ExecuteStatement(staff()->database(), QStringLiteral("SELECT count(*) FROM 学生")).toInt(), 2);
-        PaperSettings::SetExamMinutes(*staff(), Paper, 15);
+        ExamLength::SetExamMinutes(*staff(), Paper, 15);
         signInAsExamRoom();
         QCOMPARE(ExamClock::OpenPaper(CurrentDb(), Paper, Student).totalSeconds, 15 * 60);
         AnswerDrafts drafts(CurrentDb(), Paper, Student, m_folder->file(QStringLiteral("draft.json")));

@@ -3,7 +3,7 @@
 
 #include "core/clsCurrentDb.h"
 #include "domain/ExamClock.h"
-#include "domain/PaperSettings.h"
+#include "domain/ExamLength.h"
 #include "support/TestFolder.h"
 
 #include <QProcess>
@@ -67,10 +67,10 @@ private slots:
         QFETCH(QString, minutes);
         QFETCH(int, stored);
         TestFolder folder;
-        PaperSettings::SetExamMinutes(CurrentDb(), Paper, 30);
+        ExamLength::SetExamMinutes(CurrentDb(), Paper, 30);
         QTEST(examdb({QStringLiteral("set-length"), folder.file(QStringLiteral("Data.mdb")), Paper, minutes}),
               "exitCode");
-        QCOMPARE(PaperSettings::ExamMinutes(CurrentDb(), Paper).value_or(0), stored);
+        QCOMPARE(ExamLength::ExamMinutes(CurrentDb(), Paper).value_or(0), stored);
     }
 
     void extraTimeAndRestart()

@@ -1,4 +1,4 @@
-#include "PaperSettings.h"
+#include "ExamLength.h"
 
 #include "core/AppError.h"
 #include "core/SqlExec.h"
@@ -6,7 +6,7 @@
 
 #include <QRegularExpression>
 
-namespace PaperSettings {
+namespace ExamLength {
 
 std::optional<int> ExamMinutes(clsCurrentDb& db, const QString& paper)
 {

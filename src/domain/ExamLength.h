@@ -9,7 +9,7 @@ class clsCurrentDb;
 // The settings of a paper beyond its questions (table 试卷设置): for now its
 // length in minutes. A paper without a row, or with an empty length, has no
 // length of its own and runs for the fixed minute.
-namespace PaperSettings {
+namespace ExamLength {
 
 // The longest length a paper may have, in minutes (ten hours).
 constexpr int MaxExamMinutes = 600;

@@ -15,6 +15,7 @@
 namespace {
 
 const QString Everyone = QStringLiteral("全部");
+const QString ChoiceKind = QStringLiteral("选择题");
 const QString OtherChoice = QStringLiteral("其他");
 const QStringList Letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
@@ -37,6 +38,8 @@ QString questionKey(const QString& kind, const QString& id)
 // The letter of a choice answer, letter case and width aside; empty for any other answer.
 QString choiceLetter(const QString& answer)
 {
+    if (Letters.contains(answer))
+        return answer;
     const QString letter = answer.normalized(QString::NormalizationForm_KC).trimmed().toUpper();
     return Letters.contains(letter) ? letter : QString();
 }
@@ -54,8 +57,9 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
     PaperResults results;
     results.m_paper = paper;
 
-    // The paper's questions, each once, with the marks of its first row.
-    QHash<QString, int> questionIndex;
+    // The paper's questions, each once, with the marks of its first row,
+    // found by kind and then id.
+    QHash<QString, QHash<QString, int>> questionsOfKind;
     {
         QSqlQuery query(db.database());
         query.setForwardOnly(true);
@@ -69,10 +73,10 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
             question.marks = query.value(2).toDouble();
             if (!results.m_kinds.contains(question.kind))
                 results.m_kinds.append(question.kind);
-            const QString key = questionKey(question.kind, question.id);
-            if (questionIndex.contains(key))
+            QHash<QString, int>& ofKind = questionsOfKind[question.kind];
+            if (ofKind.contains(question.id))
                 continue;
-            questionIndex.insert(key, int(results.m_questions.size()));
+            ofKind.insert(question.id, int(results.m_questions.size()));
             results.m_paperMarks += question.marks;
             results.m_questions.append(question);
         }
@@ -96,78 +100,86 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
         }
     }
 
-    // The answer rows, the first of each question only, grouped by student
-    // in the order of their first answer.
+    // The answer rows, the first of each question only, by student in the
+    // order of their first answer; the answer's text only where the
+    // choices are counted. A student's rows mostly follow each other, so
+    // the last student found is tried first.
     QHash<QString, int> studentIndex;
-    QList<QList<Answer>> answersOfStudent;
-    // Each student's mark per question of the paper (0 when none), for the discrimination.
+    // Each student's mark per question of the paper (0 when none), for the
+    // discrimination, and whether the answer row of each is read already.
     QList<QList<double>> questionMarks;
+    QList<QList<bool>> answered;
+    // The answers to questions the paper no longer holds, by student, kind and id.
+    QSet<QString> answeredElsewhere;
     {
         QSqlQuery query(db.database());
         query.setForwardOnly(true);
         ExecuteStatement(query,
-                         QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, 答案, 得分 FROM 试卷Log WHERE 试卷名称=?"
-                                        " ORDER BY rowid"),
-                         {paper});
-        QSet<QString> seen;
+                         QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, CASE WHEN 题目类型=? THEN 答案 END, 得分"
+                                        " FROM 试卷Log WHERE 试卷名称=? ORDER BY rowid"),
+                         {ChoiceKind, paper});
+        int student = -1;
         while (query.next()) {
-            Answer answer;
-            answer.examNumber = query.value(0).toString();
-            answer.kind = query.value(1).toString();
-            answer.id = query.value(2).toString();
-            const QString key = answer.examNumber + QLatin1Char('\n') + questionKey(answer.kind, answer.id);
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            answer.answer = query.value(3).toString();
-            answer.mark = query.value(4).toString();
-            auto student = studentIndex.constFind(answer.examNumber);
-            if (student == studentIndex.cend()) {
-                student = studentIndex.insert(answer.examNumber, int(results.m_students.size()));
-                const StudentRow row = studentRows.value(answer.examNumber);
-                results.m_students.append({answer.examNumber, row.name, row.className, {}, 0, 0, 0});
-                answersOfStudent.append(QList<Answer>());
-                questionMarks.append(QList<double>(results.m_questions.size(), 0));
+            const QString examNumber = query.value(0).toString();
+            const QString kind = query.value(1).toString();
+            const QString id = query.value(2).toString();
+            if (student < 0 || results.m_students.at(student).examNumber != examNumber) {
+                const auto found = studentIndex.constFind(examNumber);
+                if (found != studentIndex.cend()) {
+                    student = *found;
+                } else {
+                    student = int(results.m_students.size());
+                    studentIndex.insert(examNumber, student);
+                    const StudentRow row = studentRows.value(examNumber);
+                    results.m_students.append({examNumber, row.name, row.className, {}, 0, 0, 0});
+                    questionMarks.append(QList<double>(results.m_questions.size(), 0));
+                    answered.append(QList<bool>(results.m_questions.size(), false));
+                }
             }
-            if (!results.m_kinds.contains(answer.kind))
-                results.m_kinds.append(answer.kind);
+            const auto ofKind = questionsOfKind.constFind(kind);
+            const int question = ofKind == questionsOfKind.cend() ? -1 : ofKind->value(id, -1);
+            if (question >= 0) {
+                if (answered.at(student).at(question))
+                    continue;
+                answered[student][question] = true;
+            } else {
+                const QString key = examNumber + QLatin1Char('\n') + questionKey(kind, id);
+                if (answeredElsewhere.contains(key))
+                    continue;
+                answeredElsewhere.insert(key);
+                if (!results.m_kinds.contains(kind))
+                    results.m_kinds.append(kind);
+            }
+            const QString markText = query.value(4).toString();
+            const bool marked = !markText.trimmed().isEmpty();
+            const double mark = marked ? markText.toDouble() : 0;
 
-            Student& who = results.m_students[*student];
-            const bool marked = !answer.mark.trimmed().isEmpty();
-            const double mark = marked ? answer.mark.toDouble() : 0;
+            Student& who = results.m_students[student];
             if (!marked)
                 ++who.unmarked;
-            const int question = questionIndex.value(questionKey(answer.kind, answer.id), -1);
+            who.total += mark;
+            const int kindColumn = int(results.m_kinds.indexOf(kind));
+            if (who.kindSums.size() <= kindColumn)
+                who.kindSums.resize(kindColumn + 1, 0);
+            who.kindSums[kindColumn] += mark;
             if (question >= 0) {
                 Question& asked = results.m_questions[question];
-                answer.marks = asked.marks;
                 ++asked.answers;
                 if (marked) {
                     ++asked.marked;
                     asked.facility = asked.facility.value_or(0) + mark;
                 }
-                if (asked.kind == QStringLiteral("选择题")) {
-                    const QString letter = choiceLetter(answer.answer);
+                if (asked.kind == ChoiceKind) {
+                    const QString letter = choiceLetter(query.value(3).toString());
                     ++asked.choices[letter.isEmpty() ? OtherChoice : letter];
                 }
-                questionMarks[*student][question] = mark;
+                questionMarks[student][question] = mark;
             }
-            // The kind sums are filled once every kind is known.
-            who.total += mark;
-            answersOfStudent[*student].append(answer);
         }
     }
+    for (Student& student : results.m_students)
+        student.kindSums.resize(results.m_kinds.size(), 0);
 
-    // Sums per kind, then the ranks.
-    for (int s = 0; s < results.m_students.size(); ++s) {
-        Student& student = results.m_students[s];
-        student.kindSums = QList<double>(results.m_kinds.size(), 0);
-        for (const Answer& answer : answersOfStudent.at(s)) {
-            const int kind = int(results.m_kinds.indexOf(answer.kind));
-            if (!answer.mark.trimmed().isEmpty())
-                student.kindSums[kind] += answer.mark.toDouble();
-        }
-    }
     QList<int> order(results.m_students.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) {
@@ -184,7 +196,6 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
         student.rank = position > 0 && ranked.last().total == student.total ? ranked.last().rank : position + 1;
         ranked.append(student);
         rankedMarks.append(questionMarks.at(order.at(position)));
-        results.m_answers.append(answersOfStudent.at(order.at(position)));
     }
     results.m_students = ranked;
 
@@ -294,7 +305,7 @@ PaperResults::Table PaperResults::questionTable() const
                          question.marked,
                          roundedOrEmpty(question.facility),
                          roundedOrEmpty(question.discrimination)};
-        const bool choice = question.kind == QStringLiteral("选择题");
+        const bool choice = question.kind == ChoiceKind;
         for (const QString& letter : Letters + QStringList{OtherChoice})
             row.append(choice ? QVariant(question.choices.value(letter)) : QVariant(QString()));
         table.rows.append(row);
@@ -302,19 +313,38 @@ PaperResults::Table PaperResults::questionTable() const
     return table;
 }
 
-PaperResults::Table PaperResults::answerTable() const
+PaperResults::Table PaperResults::answerTable(clsCurrentDb& db) const
 {
     Table table{QStringLiteral("答案"),
                 {QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("班级"), QStringLiteral("题型"),
                  QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("得分"), QStringLiteral("分值")},
                 {}};
-    QHash<QString, const Student*> students;
-    for (const Student& student : m_students)
-        students.insert(student.examNumber, &student);
-    for (const Answer& answer : m_answers) {
-        const Student* student = students.value(answer.examNumber);
-        table.rows.append({answer.examNumber, student->name, student->className, answer.kind, answer.id, answer.answer,
-                           answer.mark, answer.marks});
+    QHash<QString, double> marksOfQuestion;
+    for (const Question& question : m_questions)
+        marksOfQuestion.insert(questionKey(question.kind, question.id), question.marks);
+    // Each student's answers in stored order, the students in the order of students().
+    QHash<QString, QList<QVariantList>> rowsOfStudent;
+    QSet<QString> seen;
+    QSqlQuery query(db.database());
+    query.setForwardOnly(true);
+    ExecuteStatement(query,
+                     QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, 答案, 得分 FROM 试卷Log WHERE 试卷名称=?"
+                                    " ORDER BY rowid"),
+                     {m_paper});
+    while (query.next()) {
+        const QString examNumber = query.value(0).toString();
+        const QString question = questionKey(query.value(1).toString(), query.value(2).toString());
+        const QString key = examNumber + QLatin1Char('\n') + question;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        rowsOfStudent[examNumber].append({query.value(1).toString(), query.value(2).toString(),
+                                          query.value(3).toString(), query.value(4).toString(),
+                                          marksOfQuestion.value(question)});
+    }
+    for (const Student& student : m_students) {
+        for (const QVariantList& answer : rowsOfStudent.value(student.examNumber))
+            table.rows.append(QVariantList{student.examNumber, student.name, student.className} + answer);
     }
     return table;
 }

@@ -11,8 +11,8 @@
 class clsCurrentDb;
 
 // The results of one paper, computed from its answer rows without a window:
-// every student who answered, the classes, the questions and every answer
-// with its mark. A question's answer is its answer row (the first stored
+// every student who answered, the classes and the questions, and every
+// answer with its mark for the export. A question's answer is its answer row (the first stored
 // row, as AnswerLog reads it); a mark is 得分 read as a number, and an answer
 // whose 得分 is empty is unmarked and counts 0 in the sums. A mark that is
 // no number (the grading window stores any text) counts 0 as well, as the
@@ -68,17 +68,6 @@ public:
         QMap<QString, int> choices;
     };
 
-    struct Answer
-    {
-        QString examNumber;
-        QString kind;
-        QString id;
-        QString answer;
-        // 得分 as stored; empty when unmarked.
-        QString mark;
-        double marks = 0;
-    };
-
     // One table of the results as it is shown and exported: its name, the
     // captions and the rows of cells (numbers as numbers, so that a table
     // sorts them as numbers and an export writes them as digits).
@@ -109,14 +98,15 @@ public:
     const QList<ClassSummary>& classes() const { return m_classes; }
     // The paper's questions in the order of its rows.
     const QList<Question>& questions() const { return m_questions; }
-    // Every answer, by student in the order of students(), then question.
-    const QList<Answer>& answers() const { return m_answers; }
 
-    // The tables shown and exported: 成绩 (students), 班级, 题目 and 答案.
+    // The tables shown and exported: 成绩 (students), 班级 and 题目.
     Table studentTable() const;
     Table classTable() const;
     Table questionTable() const;
-    Table answerTable() const;
+    // The table 答案 of the export: every answer with its mark, by student in
+    // the order of students(), then in stored order. Read from the database
+    // when asked for, as the window shows no answer.
+    Table answerTable(clsCurrentDb& db) const;
 
 private:
     QString m_paper;
@@ -126,5 +116,4 @@ private:
     QList<Student> m_students;
     QList<ClassSummary> m_classes;
     QList<Question> m_questions;
-    QList<Answer> m_answers;
 };

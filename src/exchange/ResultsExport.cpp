@@ -10,9 +10,9 @@
 
 namespace {
 
-QList<PaperResults::Table> tablesOf(const PaperResults& results)
+QList<PaperResults::Table> tablesOf(clsCurrentDb& db, const PaperResults& results)
 {
-    return {results.studentTable(), results.classTable(), results.questionTable(), results.answerTable()};
+    return {results.studentTable(), results.classTable(), results.questionTable(), results.answerTable(db)};
 }
 
 // The cells as text. A text a spreadsheet would take for a formula (an
@@ -81,13 +81,13 @@ void writeXlsx(const QList<PaperResults::Table>& tables, const QString& path)
 
 }
 
-void ExportResults(const PaperResults& results, const QString& path)
+void ExportResults(clsCurrentDb& db, const PaperResults& results, const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
-        writeCsv(tablesOf(results), path);
+        writeCsv(tablesOf(db, results), path);
     else if (suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        writeXlsx(tablesOf(results), path);
+        writeXlsx(tablesOf(db, results), path);
     else
         throw ExchangeError(
             QStringLiteral("无法写入“%1”:成绩只能导出为 .csv 或 .xlsx 文件。").arg(QFileInfo(path).fileName()));

@@ -70,6 +70,9 @@ QTableView* tableView(const QString& name, QAbstractItemModel* model, QWidget* p
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The columns are as wide as their first rows need: measuring every one
+    // of thousands of students would cost more than the results themselves.
+    view->horizontalHeader()->setResizeContentsPrecision(100);
     return view;
 }
 
@@ -198,7 +201,8 @@ void frmResults::showHistogram()
     QStringList bins;
     for (int bin = 0; bin < HistogramBins; ++bin) {
         *set << counts.at(bin);
-        bins.append(number(bin * width) + QLatin1Char('-') + number((bin + 1) * width));
+        // Each bin is named by where it starts: a range would not fit under the bar.
+        bins.append(number(bin * width));
     }
     auto* series = new QBarSeries;
     series->append(set);
@@ -209,6 +213,7 @@ void frmResults::showHistogram()
     chart->setAnimationOptions(QChart::NoAnimation);
     auto* binAxis = new QBarCategoryAxis;
     binAxis->append(bins);
+    binAxis->setTitleText(QStringLiteral("总分(每段 %1 分,标出起点)").arg(number(width)));
     chart->addAxis(binAxis, Qt::AlignBottom);
     series->attachAxis(binAxis);
     auto* countAxis = new QValueAxis;
@@ -229,6 +234,6 @@ void frmResults::exportResults()
         m_results.paper() + QStringLiteral(".xlsx"));
     if (!path)
         return;
-    ExportResults(m_results, *path);
+    ExportResults(CurrentDb(), m_results, *path);
     AppMsgBox(QStringLiteral("成绩已导出到“%1”。").arg(QFileInfo(*path).fileName()), MsgBox::Information);
 }

@@ -32,7 +32,7 @@ int ResultsCommand(const QStringList& arguments)
             return 1;
         }
         const PaperResults results = PaperResults::Load(db, paper, PaperResults::PassPercentSetting());
-        ExportResults(results, arguments.at(2));
+        ExportResults(db, results, arguments.at(2));
         out << "Wrote the results of " << results.students().size() << " students of " << paper << " to "
             << QFileInfo(arguments.at(2)).absoluteFilePath() << ".\n";
     } catch (const std::exception& failure) {

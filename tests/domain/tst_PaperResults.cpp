@@ -144,7 +144,7 @@ private slots:
     {
         TestFolder folder;
         addAnsweredPaper(folder);
-        const PaperResults::Table table = PaperResults::Load(CurrentDb(), Paper, 40).answerTable();
+        const PaperResults::Table table = PaperResults::Load(CurrentDb(), Paper, 40).answerTable(CurrentDb());
         QCOMPARE(table.captions, QStringList({"考号", "姓名", "班级", "题型", "题号", "答案", "得分", "分值"}));
         QCOMPARE(table.rows.size(), 16);
         QCOMPARE(texts(table.rows).first(), QStringList({S4, "赵四", "二班", "选择题", "1", " b ", "5", "5"}));

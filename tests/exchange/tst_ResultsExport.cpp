@@ -59,7 +59,7 @@ QList<QStringList> textRows(const PaperResults::Table& table)
 
 QList<PaperResults::Table> tablesOf(const PaperResults& results)
 {
-    return {results.studentTable(), results.classTable(), results.questionTable(), results.answerTable()};
+    return {results.studentTable(), results.classTable(), results.questionTable(), results.answerTable(CurrentDb())};
 }
 
 // Converts the file with LibreOffice, in a profile of its own, into the folder out.
@@ -105,7 +105,7 @@ private slots:
         addPaper(folder);
         const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 60);
         QTemporaryDir out;
-        ExportResults(results, out.filePath("成绩.xlsx"));
+        ExportResults(CurrentDb(), results, out.filePath("成绩.xlsx"));
         // Each sheet becomes a file of its own: 成绩-成绩.csv, 成绩-班级.csv, ...
         convert(out, "成绩.xlsx", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1");
         for (const PaperResults::Table& table : tablesOf(results)) {
@@ -126,7 +126,7 @@ private slots:
         addPaper(folder);
         const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 60);
         QTemporaryDir out;
-        ExportResults(results, out.filePath("成绩.csv"));
+        ExportResults(CurrentDb(), results, out.filePath("成绩.csv"));
         convert(out, "成绩.csv", "xlsx", {"--infilter=Text - txt - csv (StarCalc):44,34,76,1"});
         const QList<QStringList> opened = trimmed(SpreadsheetReader::read(out.filePath("out/成绩.xlsx")).first().rows);
 
@@ -151,7 +151,7 @@ private slots:
         TestFolder folder;
         addPaper(folder);
         QTemporaryDir out;
-        ExportResults(PaperResults::Load(CurrentDb(), Paper, 60), out.filePath("成绩.csv"));
+        ExportResults(CurrentDb(), PaperResults::Load(CurrentDb(), Paper, 60), out.filePath("成绩.csv"));
         QFile file(out.filePath("成绩.csv"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(11), QByteArray("\xEF\xBB\xBF成绩\r\n"));
@@ -163,7 +163,7 @@ private slots:
         addPaper(folder);
         QTemporaryDir out;
         try {
-            ExportResults(PaperResults::Load(CurrentDb(), Paper, 60), out.filePath("成绩.ods"));
+            ExportResults(CurrentDb(), PaperResults::Load(CurrentDb(), Paper, 60), out.filePath("成绩.ods"));
             QFAIL("wrote an .ods file");
         } catch (const ExchangeError& error) {
             QCOMPARE(error.description(), QStringLiteral("无法写入“成绩.ods”:成绩只能导出为 .csv 或 .xlsx 文件。"));

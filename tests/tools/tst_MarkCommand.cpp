@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(run(path, {"SELECT 学生ID, 题目类型, 得分 FROM 试卷Log ORDER BY rowid"}),
                  (QStringList{"s1|选择题|3", "s1|填空题|4", "s1|简答题|NULL", "s2|选择题|1", "s2|填空题|2"}));
         QCOMPARE(run(path, {"SELECT 学生ID, 题目类型, 原得分, 新得分, 方式, 操作人 FROM 评分记录 ORDER BY rowid"}),
-                 (QStringList{"s1|选择题|NULL|3|自动|examdb:lihua", "s1|填空题|NULL|4|自动|examdb:lihua",
+                 (QStringList{"s1|填空题|NULL|4|自动|examdb:lihua", "s1|选择题|NULL|3|自动|examdb:lihua",
                               "s2|填空题||2|自动|examdb:lihua"}));
 
         // Nothing is left to mark the second time.

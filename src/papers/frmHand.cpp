@@ -2,6 +2,7 @@
 
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
+#include "domain/ExamLength.h"
 #include "domain/PaperQuestions.h"
 #include "domain/PaperStore.h"
 #include "domain/QuestionKind.h"
@@ -110,7 +111,25 @@ void frmHand::buildControls()
     m_questionList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_questionList->setHeaderLabels({QStringLiteral("考题题目")});
     m_questionList->header()->setStretchLastSection(true);
-    m_questionList->setGeometry(pxRect(180, 2100, 8040, 4620));
+    m_questionList->setGeometry(pxRect(180, 2100, 8040, 4140));
+
+    // The paper's length, stored on closing: empty for the fixed minute.
+    m_minutes = new QLineEdit(this);
+    m_minutes->setObjectName(QStringLiteral("txtMinutes"));
+    m_minutes->setGeometry(pxRect(1410, 6390, 1200, 330));
+    AddLabel(QStringLiteral("考试分钟"), "lblMinutes", pxRect(180, 6390, 1200, 330), m_minutes, this);
+}
+
+void frmHand::storeLength()
+{
+    const ExamLength::MinutesText minutes = ExamLength::ParseMinutes(m_minutes->text());
+    if (!minutes.valid) {
+        AppMsgBox(ExamLength::InvalidMinutesMessage() + QStringLiteral("试卷的考试时间没有保存。"),
+                  MsgBox::Information);
+        return;
+    }
+    if (m_nameAccepted && PaperNameInUse(CurrentDb().database(), m_acceptedName))
+        ExamLength::SetExamMinutes(CurrentDb(), m_acceptedName, minutes.minutes);
 }
 
 bool frmHand::eventFilter(QObject* watched, QEvent* event)
@@ -247,6 +266,7 @@ void frmHand::done(int result)
         RunGuarded(OnFailure::EndProgram, [this] {
             if (!m_paperName->text().isEmpty() && m_questionList->topLevelItemCount() > 0)
                 ReloadCurrentKind();
+            storeLength();
             emit papersChanged();
         });
     }

@@ -14,7 +14,8 @@ class QTreeWidget;
 // 手动输入: composes a named paper by hand. The user enters a name, picks a
 // question kind, narrows its questions by category and difficulty and
 // selects questions in the list; every move to another kind or filter, and
-// closing, stores the questions chosen so far, 5 marks each.
+// closing, stores the questions chosen so far, 5 marks each, and on closing
+// the paper's length in minutes (考试分钟, empty for the fixed minute).
 class frmHand final : public QDialog
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ private:
     void ListViewLoadData(const QString& kind);
     void SaveChosenQuestions(const QString& pendingKind);
     void turnKindButtonsOff();
+    // Stores the length typed in 考试分钟 with the paper, once it holds rows;
+    // a length it cannot be is reported and not stored.
+    void storeLength();
     int checkedKindIndex() const;
 
     // The kind whose list the user has chosen in since it was loaded; empty otherwise.
@@ -69,4 +73,5 @@ private:
     QList<QRadioButton*> m_kindButtons;
     QButtonGroup* m_kindGroup = nullptr;
     QTreeWidget* m_questionList = nullptr;
+    QLineEdit* m_minutes = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
+#include "domain/ExamLength.h"
 #include "papers/frmHand.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowHelpers.h"
@@ -577,6 +578,35 @@ private slots:
         QVERIFY(window.isNull());
         QCOMPARE(PaperTest::paperRows(QStringLiteral("卷")), choose ? choiceRows({2}) : QList<PaperRow>());
         QCOMPARE(papersChanged.count(), 1);
+    }
+
+    void closingStoresTheLength_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("ninety minutes") << "90" << QStringList{} << 90;
+        QTest::newRow("empty: the fixed minute") << "" << QStringList{} << 0;
+        QTest::newRow("not a number") << "一小时"
+                                      << QStringList{ExamLength::InvalidMinutesMessage()
+                                                     + QStringLiteral("试卷的考试时间没有保存。")}
+                                      << 0;
+    }
+
+    void closingStoresTheLength()
+    {
+        QFETCH(QString, typed);
+        WindowTestFolder folder;
+        addBank();
+        QPointer<frmHand> window = openWindow();
+        enterName(window, QStringLiteral("卷"));
+        chooseKind(window, 选择题);
+        clickEntry(window, QStringLiteral("二加二"));
+        window->findChild<QLineEdit*>(QStringLiteral("txtMinutes"))->setText(typed);
+        press(window, "Command1");
+        deleteClosedWindows();
+        QTEST(folder.services().messages(), "messages");
+        QTEST(ExamLength::ExamMinutes(CurrentDb(), QStringLiteral("卷")).value_or(0), "stored");
     }
 };
 

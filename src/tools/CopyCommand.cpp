@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextStream>
 
@@ -58,6 +59,12 @@ QList<Table> schemaTables()
     return tables;
 }
 
+bool isSqliteFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 // One side of the copy: a database file or a server, with its connection.
 class Side
 {
@@ -81,6 +88,30 @@ public:
         ServerSchema::RefuseMissingOrOther(database());
     }
     void openFile(const QString& path) { m_file = std::make_unique<clsCurrentDb>(path); }
+    // Opens a copy of the database file taken into snapshot: the source is
+    // only read, so that the user running the copy need not be able to write
+    // it, and a file of an older version is brought up to date in the copy,
+    // never in place. A file that is not SQLite's is left to the opening
+    // checks, which refuse it without writing.
+    void openSnapshotOf(const QString& path, const QString& snapshot)
+    {
+        if (!isSqliteFile(path)) {
+            openFile(path);
+            return;
+        }
+        {
+            QSqlDatabase source = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+            source.setDatabaseName(path);
+            source.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!source.open())
+                throw DbError::fromSql(source.lastError());
+            Schema::RefuseForeign(source);
+            ExecuteStatement(source, QStringLiteral("VACUUM INTO ?"), {snapshot});
+            source.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+        openFile(snapshot);
+    }
     QSqlDatabase database() const
     {
         return m_file ? m_file->database() : QSqlDatabase::database(m_connectionName, false);
@@ -281,6 +312,8 @@ int CopyCommand(const QStringList& arguments)
         err() << "usage: examdb copy SOURCE TARGET   (a file, or server:HOST[:PORT]/DATABASE or server:SERVICE)\n";
         return 2;
     }
+    // Outlives both sides, whose connections may use a file in it.
+    QTemporaryDir snapshotFolder;
     Side source(arguments.at(0), QStringLiteral("examdb-copy-source"));
     Side target(arguments.at(1), QStringLiteral("examdb-copy-target"));
     std::unique_ptr<QTemporaryFile> temporary;
@@ -292,7 +325,11 @@ int CopyCommand(const QStringList& arguments)
                 err() << source.file() << " is no database file.\n";
                 return 1;
             }
-            source.openFile(source.file());
+            if (!snapshotFolder.isValid()) {
+                err() << "Cannot make a temporary folder: " << snapshotFolder.errorString() << "\n";
+                return 1;
+            }
+            source.openSnapshotOf(source.file(), snapshotFolder.filePath(QStringLiteral("Data.mdb")));
         }
         if (target.isServer()) {
             target.openServer();

@@ -4,6 +4,7 @@
 // a file to the server and back, keys, order and counters included, and
 // never into a database that holds data.
 
+#include "core/Schema.h"
 #include "core/ServerConnection.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -178,6 +180,40 @@ private slots:
         QVERIFY(ExecuteStatement(file.database(), QStringLiteral("SELECT ID FROM 选择题 WHERE 题目='文件上的新题'"))
                     .toLongLong()
                 > namedByAnswer + 1);
+    }
+
+    // A school's file of an older version, which the technician's account may
+    // only read: copied as it is brought up to date, the file left unchanged.
+    void copyLeavesAnOlderFileAsItWas()
+    {
+        const QString original = m_dir.filePath(QStringLiteral("Old.mdb"));
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            old.setDatabaseName(original);
+            QVERIFY(old.open());
+            for (const QString& statement : Schema::StepStatements(1))
+                ExecuteStatement(old, statement);
+            ExecuteStatement(
+                old, QStringLiteral("INSERT INTO 学生 (班级, 考号, 名称) VALUES ('一班', '202401010001', '张伟')"));
+            ExecuteStatement(old, QStringLiteral("PRAGMA user_version = 1"));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QFile file(original);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        ServerTestDatabase server(ServerTestDatabase::Contents::None);
+        const Run created =
+            examdb({QStringLiteral("create"), QStringLiteral("--server"), server.server(), QStringLiteral("--empty")});
+        QVERIFY2(created.exitCode == 0, qPrintable(created.output));
+        const Run copied = examdb({QStringLiteral("copy"), original, QStringLiteral("server:") + server.server()});
+        QVERIFY2(copied.exitCode == 0, qPrintable(copied.output));
+        QVERIFY2(copied.output.contains(QStringLiteral("学生: 1 rows")), qPrintable(copied.output));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(!QFile::exists(original + QStringLiteral("-journal")));
     }
 };
 

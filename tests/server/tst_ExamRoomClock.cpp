@@ -11,6 +11,7 @@
 #include "core/clsCurrentDb.h"
 #include "domain/Accounts.h"
 #include "domain/AnswerDrafts.h"
+#include "domain/AnswerLog.h"
 #include "domain/ExamClock.h"
 #include "domain/ExamLength.h"
 #include "support/ServerTestDatabase.h"
@@ -164,6 +165,11 @@ private slots:
         AnswerDrafts drafts(CurrentDb(), Paper, Student, m_folder->file(QStringLiteral("draft.json")));
         drafts.keep(Choice, QStringLiteral("A"));
         QVERIFY(!drafts.hasWaiting());
+        // The staff mark the answer, and the mark is recorded, as on a new server.
+        const AnswerKey answer{Paper, Student, QStringLiteral("选择题"), QStringLiteral("1")};
+        SubmitAnswer(CurrentDb(), answer, QStringLiteral("A"));
+        QVERIFY(StoreMark(*staff(), answer, QStringLiteral("3"), QStringLiteral("王芳")));
+        QCOMPARE(ExecuteStatement(staff()->database(), QStringLiteral("SELECT count(*) FROM 评分记录")).toInt(), 1);
     }
 };
 

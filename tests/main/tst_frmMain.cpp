@@ -176,6 +176,7 @@ private slots:
                                                                {"mnuNew", "新建随机试卷"},
                                                                {"mnuHandMake", "手动新建试卷"},
                                                                {"mnuMake", "生成试卷"},
+                                                               {"mnuResults", "成绩统计"},
                                                                {"mnuDel", "删除选中试卷"},
                                                                {"mnuAbout", "关于"},
                                                                {"mnuEnd", "退出"}};
@@ -200,7 +201,7 @@ private slots:
         const QList<std::pair<const char*, QStringList>> menus{
             {"mnuBas", {"mnuAdmin", "mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent"}},
             {"mnuProblem", {"mnuStep", "menLoadXZ", "menLoadTK", "menLoadJS", "menLoadJD", "menLoadDesign"}},
-            {"mnuStart", {"mnuNew", "mnuHandMake", "mnuMake", "mnuBar", "mnuDel"}}};
+            {"mnuStart", {"mnuNew", "mnuHandMake", "mnuMake", "mnuResults", "mnuBar", "mnuDel"}}};
         for (const auto& [menuName, items] : menus) {
             auto* menu = main->findChild<QMenu*>(QString::fromLatin1(menuName));
             QVERIFY2(menu, menuName);

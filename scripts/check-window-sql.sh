@@ -9,7 +9,7 @@ mapfile -t files < <(
   git ls-files --cached --others --exclude-standard -- \
     'src/ui/*.cpp' 'src/ui/*.h' 'src/editors/*.cpp' 'src/editors/*.h' \
     'src/signin/*.cpp' 'src/signin/*.h' 'src/papers/*.cpp' 'src/papers/*.h' \
-    'src/exam/*.cpp' 'src/exam/*.h' 'src/main/*.cpp' 'src/main/*.h' \
+    'src/exam/*.cpp' 'src/exam/*.h' 'src/results/*.cpp' 'src/results/*.h' 'src/main/*.cpp' 'src/main/*.h' \
     'src/app/*.cpp' 'src/app/*.h' |
     sort -u
 )

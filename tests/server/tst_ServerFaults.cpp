@@ -11,6 +11,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "domain/Accounts.h"
+#include "domain/AnswerDrafts.h"
 #include "domain/AnswerLog.h"
 #include "exam/frmExamLog.h"
 #include "support/ScriptedServices.h"
@@ -209,6 +210,46 @@ private slots:
         QVERIFY(clusterScript({QStringLiteral("restart"), cluster}));
         // The program's connection died with the server: reading opens it again.
         QCOMPARE(StoredAnswer(CurrentDb(), key), QStringLiteral("第%1次").arg(Answers));
+    }
+
+    // Typing while the server is away (killed): the draft waits in the
+    // local file, without a message, and reaches the server at the first
+    // tick after it is back.
+    void aDraftTypedWhileTheServerIsAwayReachesItLater()
+    {
+        QTemporaryDir clusterParent(QDir::tempPath() + QStringLiteral("/pgk-XXXXXX"));
+        QFile::setPermissions(clusterParent.path(), QFile::permissions(clusterParent.path()) | QFile::ExeOther);
+        const QString cluster = clusterParent.filePath(QStringLiteral("c"));
+        QVERIFY(clusterScript({QStringLiteral("start"), cluster}));
+        const auto stop = qScopeGuard([&cluster] { clusterScript({QStringLiteral("stop"), cluster}); });
+        const QByteArray sharedCluster = qgetenv("EXAM_PG_CLUSTER");
+        qputenv("EXAM_PG_CLUSTER", cluster.toLocal8Bit());
+        const auto back = qScopeGuard([&sharedCluster] { qputenv("EXAM_PG_CLUSTER", sharedCluster); });
+
+        WindowTestFolder folder(TestFolder::Database::None);
+        ServerTestDatabase server;
+        fill(server);
+        server.useAs(server.roles().examRoom);
+        ExamRoomWindow exam(folder);
+        exam.choose(QStringLiteral("lstTx"), 0);
+        exam.choose(QStringLiteral("lstTm"), 0);
+        QVERIFY(clusterScript({QStringLiteral("kill"), cluster}));
+        QTest::keyClicks(exam.child<QLineEdit>(QStringLiteral("txtDN")), QStringLiteral("B"));
+        PassSeconds(folder.services(), 1);
+        const QString local = AnswerDrafts::LocalFileFor(Paper, Student);
+        QVERIFY(QFile::exists(local));
+        QCOMPARE(folder.services().messages(), QStringList{});
+
+        QVERIFY(clusterScript({QStringLiteral("restart"), cluster}));
+        PassSeconds(folder.services(), 1);
+        QVERIFY(!QFile::exists(local));
+        clsCurrentDb staff(ServerConnection::Parse(server.server()), server.roles().staff);
+        QCOMPARE(
+            ExecuteStatement(staff.database(),
+                             QStringLiteral("SELECT 答案 FROM 答案草稿 WHERE 试卷名称=? AND 学生ID=? AND 题目类型=?"),
+                             {Paper, Student, Choice})
+                .toString(),
+            QStringLiteral("B"));
     }
 };
 

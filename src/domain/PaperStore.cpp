@@ -51,7 +51,16 @@ void DeletePaperQuestions(QSqlDatabase database, const QString& name)
 void DeletePaperWithAnswers(QSqlDatabase database, const QString& name)
 {
     DbTransaction transaction(database);
-    ExecuteStatement(database, QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), {name});
-    ExecuteStatement(database, QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"), {name});
+    // Everything stored under the paper's name goes with it: a length, a
+    // start, extra minutes or drafts left behind would belong to a later
+    // paper of the same name, and the record of marks to answers it never had.
+    for (const QString& statement :
+         {QStringLiteral("DELETE FROM 试卷 WHERE 试卷名称=?"), QStringLiteral("DELETE FROM 试卷Log WHERE 试卷名称=?"),
+          QStringLiteral("DELETE FROM 试卷设置 WHERE 试卷名称=?"),
+          QStringLiteral("DELETE FROM 考试开始 WHERE 试卷名称=?"),
+          QStringLiteral("DELETE FROM 时间调整 WHERE 试卷名称=?"),
+          QStringLiteral("DELETE FROM 答案草稿 WHERE 试卷名称=?"),
+          QStringLiteral("DELETE FROM 评分记录 WHERE 试卷名称=?")})
+        ExecuteStatement(database, statement, {name});
     transaction.commit();
 }

@@ -37,6 +37,8 @@ void SaveChosenQuestions(QSqlDatabase database, const QString& name, const QStri
 // again from the start.
 void DeletePaperQuestions(QSqlDatabase database, const QString& name);
 
-// Removes the paper with its answers, in one transaction: answers left
-// behind would attach themselves to a later paper of the same name.
+// Removes the paper with its answers, its length, its students' starts and
+// extra minutes, their drafts and the record of their marks, in one
+// transaction: anything left behind would attach itself to a later paper of
+// the same name.
 void DeletePaperWithAnswers(QSqlDatabase database, const QString& name);

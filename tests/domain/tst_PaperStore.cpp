@@ -113,6 +113,35 @@ private slots:
         QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷Log"), QStringLiteral("乙")), 1);
     }
 
+    // A paper made again under a deleted paper's name starts afresh: no
+    // length, start, extra minutes, draft or mark record of the old one.
+    void deletingTakesEverythingStoredUnderTheName()
+    {
+        TestFolder folder;
+        for (const QString& paper : {QStringLiteral("甲"), QStringLiteral("乙")}) {
+            PaperTest::addPaperRow(paper, QStringLiteral("选择题"), 1, 5, QStringLiteral("全部"));
+            folder.exec(QStringLiteral("INSERT INTO 试卷设置 (试卷名称, 考试分钟) VALUES (?, 45)"), {paper});
+            folder.exec(QStringLiteral("INSERT INTO 考试开始 (试卷名称, 学生ID, 开始时间) VALUES (?, 'S1', "
+                                       "'2026-12-24 08:00:00.000')"),
+                        {paper});
+            folder.exec(
+                QStringLiteral("INSERT INTO 时间调整 (试卷名称, 学生ID, 调整, 分钟) VALUES (?, '', '加时', 10)"),
+                {paper});
+            folder.exec(QStringLiteral("INSERT INTO 答案草稿 (试卷名称, 学生ID, 题目类型, 题目编号, 答案) "
+                                       "VALUES (?, 'S1', '选择题', 1, 'B')"),
+                        {paper});
+            folder.exec(QStringLiteral("INSERT INTO 评分记录 (试卷名称, 学生ID, 题目类型, 题目编号, 新得分) "
+                                       "VALUES (?, 'S1', '选择题', 1, '5')"),
+                        {paper});
+        }
+        DeletePaperWithAnswers(database(), QStringLiteral("甲"));
+        for (const QString& table : {QStringLiteral("试卷设置"), QStringLiteral("考试开始"), QStringLiteral("时间调整"),
+                                     QStringLiteral("答案草稿"), QStringLiteral("评分记录")}) {
+            QCOMPARE(PaperTest::rowCount(table, QStringLiteral("甲")), 0);
+            QCOMPARE(PaperTest::rowCount(table, QStringLiteral("乙")), 1);
+        }
+    }
+
     // A failure half-way through the hand-picked questions leaves none of
     // them: the rows are written in one transaction.
     void aFailedSaveLeavesNoRow()

@@ -1,5 +1,6 @@
 #include "CopyCommand.h"
 
+#include "ConsoleStreams.h"
 #include "core/DbError.h"
 #include "core/DbTransaction.h"
 #include "core/Schema.h"
@@ -26,18 +27,6 @@
 namespace {
 
 const QString ServerPrefix = QStringLiteral("server:");
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 // A table of the schema and its auto-numbered key (empty for a table without one).
 struct Table

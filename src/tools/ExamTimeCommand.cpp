@@ -1,5 +1,6 @@
 #include "ExamTimeCommand.h"
 
+#include "ConsoleStreams.h"
 #include "core/AppError.h"
 #include "core/Schema.h"
 #include "core/ServerConnection.h"
@@ -18,18 +19,6 @@
 namespace {
 
 const QString ServerPrefix = QStringLiteral("server:");
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 // The database of the argument: a file that exists, or a server.
 std::unique_ptr<clsCurrentDb> openDatabase(const QString& argument)

@@ -51,6 +51,7 @@
 //   examdb --version
 //       the program's version, as "examdb 1.0.0".
 
+#include "ConsoleStreams.h"
 #include "CopyCommand.h"
 #include "DocumentCommand.h"
 #include "ExamTimeCommand.h"
@@ -84,18 +85,6 @@
 #include <unistd.h>
 
 namespace {
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 int usage()
 {

@@ -1,0 +1,15 @@
+#include "ConsoleStreams.h"
+
+#include <cstdio>
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}

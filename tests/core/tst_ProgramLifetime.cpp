@@ -2,6 +2,9 @@
 // keys typed by xdotool: its start while another process holds the database
 // locked, and its end when the system asks it to close while a box or an
 // editor is open.
+
+#include "support/XServer.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -58,31 +61,6 @@ QStringList lines(const QByteArray& output)
 {
     return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
-
-// An X server of its own for one test, on a display number it chooses.
-class XServer
-{
-public:
-    XServer()
-    {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (m_server.waitForReadyRead(30000))
-            m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
-    }
-    ~XServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-    const QString& display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
 
 // examsys copied into a folder of its own (so that it finds the folder's
 // Data.mdb and UserDefault.ini beside it), on the given display.

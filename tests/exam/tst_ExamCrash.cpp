@@ -7,6 +7,7 @@
 #include "ExamFixture.h"
 #include "core/clsCurrentDb.h"
 #include "support/TestFolder.h"
+#include "support/XServer.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -30,31 +31,6 @@ QStringList lines(const QByteArray& output)
 {
     return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
-
-// An X server of its own for the test, on a display number it chooses.
-class XServer
-{
-public:
-    XServer()
-    {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (m_server.waitForReadyRead(30000))
-            m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
-    }
-    ~XServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-    const QString& display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QString m_display;
-};
 
 // examsys copied into the test's folder, which holds its Data.mdb and
 // settings, on the display; what xdotool does there.

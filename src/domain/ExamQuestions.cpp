@@ -98,6 +98,17 @@ QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QStri
     } else if (withAnswer) {
         view.standardAnswer = value(QStringLiteral("答案")) + LineEnd;
     }
+    if (storedKind == QStringLiteral("填空题")) {
+        view.blankCount = value(QStringLiteral("实际应填空数")).trimmed().toInt();
+        if ((view.blankCount < 1 || view.blankCount > 5) && withAnswer) {
+            // Up to the last standard blank filled, as automatic marking counts them.
+            view.blankCount = 0;
+            for (int blank = 1; blank <= 5; ++blank) {
+                if (!value(QStringLiteral("K%1").arg(blank)).trimmed().isEmpty())
+                    view.blankCount = blank;
+            }
+        }
+    }
     if (storedKind == QStringLiteral("设计题"))
         view.attachmentName = value(QStringLiteral("题目文档名"));
     return view;

@@ -19,6 +19,10 @@ struct QuestionView
     QString standardAnswer;
     // The question document of a design question, empty when there is none.
     QString attachmentName;
+    // The number of blanks of a fill-in question: its 实际应填空数, else up to
+    // the last of K1 to K5 filled (never read in the exam room, which cannot
+    // read the standard blanks); 0 for the other kinds.
+    int blankCount = 0;
 };
 
 // One question of a paper as the question list shows it: its id (题目编号) and its text, empty when the

@@ -125,6 +125,20 @@ private slots:
                  QStringLiteral("设计题目.docx"));
     }
 
+    // The examination window's boxes for the blanks: the exam room counts
+    // them by 实际应填空数 and, without it, never reads the standard blanks.
+    void studentLearnsTheNumberOfBlanks()
+    {
+        {
+            clsCurrentDb staff(ServerConnection::Parse(m_server->server()), m_server->roles().staff);
+            staff.ExeSql(QStringLiteral("INSERT INTO 填空题 (ID, 题目, 实际应填空数, K1, K2) VALUES (2, '未写空数', '',"
+                                        " '秘密-空一', '秘密-空二')"));
+        }
+        signIn();
+        QCOMPARE(ComposeQuestion(CurrentDb(), Paper, QStringLiteral("填空题"), QStringLiteral("1")).blankCount, 2);
+        QCOMPARE(ComposeQuestion(CurrentDb(), Paper, QStringLiteral("填空题"), QStringLiteral("2")).blankCount, 0);
+    }
+
     // One row per question: a second submission replaces the answer, and a
     // changed answer loses the mark it had.
     void submittedAnswersKeepOneRowPerQuestion()

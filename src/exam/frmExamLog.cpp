@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,13 @@ constexpr int WindowHeightTwips = 7200;
 constexpr int KindListWidthTwips = 1500;
 // A draft is kept this long after the last key.
 constexpr qint64 DraftDelayMs = 1000;
+// A fill-in question has at most five blanks (K1 to K5).
+constexpr int MostBlanks = 5;
+const QString FillInKind = QStringLiteral("填空题");
+// What separates the blanks in the stored answer; what automatic marking
+// reads as one: a line break, ";" or "；".
+const QString BlankSeparator = QStringLiteral("；");
+const QRegularExpression BlankSeparators(QStringLiteral("\r?\n|[;；]"));
 
 const QString ChooseQuestionFirst = QStringLiteral("请先选择题型和题目。");
 }
@@ -46,6 +55,8 @@ frmExamLog::frmExamLog(const QString& paper, const QString& examNumber, QWidget*
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);
     ConnectGuarded(m_answerOrMark, &QLineEdit::textEdited, this, OnFailure::ReportAndCarryOn, [this] { noteTyping(); });
+    for (QLineEdit* blank : std::as_const(m_blanks))
+        ConnectGuarded(blank, &QLineEdit::textEdited, this, OnFailure::ReportAndCarryOn, [this] { noteTyping(); });
     // After PaperQuestionWindow's own handler: the typing so far belongs to
     // the question that was selected.
     ConnectGuarded(m_kindList, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn, [this] {
@@ -88,7 +99,31 @@ void frmExamLog::buildControls()
     questions->addLayout(top);
     questions->addWidget(m_questionList, 2);
     questions->addWidget(m_questionText, 3);
-    questions->addLayout(answerRow(QStringLiteral("提交答案")));
+    // The boxes of the blanks take the answer box's place when shown.
+    m_blanksArea = new QWidget(this);
+    auto* blanksRow = new QHBoxLayout(m_blanksArea);
+    blanksRow->setContentsMargins(0, 0, 0, 0);
+    QWidget* before = m_answerOrMark;
+    for (int blank = 0; blank < MostBlanks; ++blank) {
+        auto* box = new QLineEdit(m_blanksArea);
+        box->setObjectName(QStringLiteral("txtBlank_%1").arg(blank));
+        // A separator typed in a blank would split it in the stored answer.
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^;；\\r\\n]*")), box));
+        auto* caption = new QLabel(QStringLiteral("空%1").arg(blank + 1), m_blanksArea);
+        caption->setObjectName(QStringLiteral("lblBlank_%1").arg(blank));
+        caption->setBuddy(box);
+        blanksRow->addWidget(caption);
+        blanksRow->addWidget(box, 1);
+        setTabOrder(before, box);
+        before = box;
+        m_blankCaptions << caption;
+        m_blanks << box;
+    }
+    setTabOrder(before, m_submit);
+    m_blanksArea->hide();
+    QHBoxLayout* answer = answerRow(QStringLiteral("提交答案"));
+    answer->addWidget(m_blanksArea, 1);
+    questions->addLayout(answer);
     questions->addLayout(buttonRow());
 
     // The kinds run down the left side.
@@ -101,12 +136,60 @@ void frmExamLog::LoadMYExamCategory(const QString& paper, const QString& kind, c
                                     QPlainTextEdit* box)
 {
     keepDraft();
-    showQuestion(paper, kind, entry, box);
+    const QuestionView view = showQuestion(paper, kind, entry, box);
+    showAnswerBoxes(kind == FillInKind ? view.blankCount : 0);
     const AnswerDrafts::Question question{kind, QuestionEntryId(entry)};
     m_typingFor = question;
     const auto draft = m_draftTexts.constFind(question);
     if (draft != m_draftTexts.cend())
-        m_answerOrMark->setText(draft.value());
+        showAnswerText(draft.value());
+}
+
+void frmExamLog::showAnswerBoxes(int blankCount)
+{
+    // The blanks of a question start empty; the answer box keeps its text.
+    for (QLineEdit* blank : std::as_const(m_blanks))
+        blank->clear();
+    m_blanksShown = blankCount >= 2 ? std::min(blankCount, MostBlanks) : 0;
+    for (int blank = 0; blank < MostBlanks; ++blank) {
+        m_blanks.at(blank)->setVisible(blank < m_blanksShown);
+        m_blankCaptions.at(blank)->setVisible(blank < m_blanksShown);
+    }
+    m_blanksArea->setVisible(answersInBlanks());
+    m_answerOrMark->setVisible(!answersInBlanks());
+}
+
+bool frmExamLog::answersInBlanks() const
+{
+    return m_blanksShown > 0;
+}
+
+QString frmExamLog::answerText() const
+{
+    if (!answersInBlanks())
+        return m_answerOrMark->text();
+    QStringList blanks;
+    bool anyTyped = false;
+    for (int blank = 0; blank < m_blanksShown; ++blank) {
+        blanks << m_blanks.at(blank)->text();
+        anyTyped = anyTyped || !blanks.last().isEmpty();
+    }
+    return anyTyped ? blanks.join(BlankSeparator) : QString();
+}
+
+void frmExamLog::showAnswerText(const QString& text)
+{
+    if (!answersInBlanks()) {
+        m_answerOrMark->setText(text);
+        return;
+    }
+    // A text of more blanks than boxes keeps the rest in the last box, so
+    // that it is stored again as it was.
+    const QStringList parts = text.split(BlankSeparators);
+    for (int blank = 0; blank < m_blanksShown; ++blank) {
+        const bool last = blank == m_blanksShown - 1;
+        m_blanks.at(blank)->setText(last ? parts.mid(blank).join(BlankSeparator) : parts.value(blank));
+    }
 }
 
 void frmExamLog::noteTyping()
@@ -120,7 +203,7 @@ void frmExamLog::keepDraft()
     if (!m_lastKeyAt || !m_typingFor)
         return;
     m_lastKeyAt.reset();
-    const QString text = m_answerOrMark->text();
+    const QString text = answerText();
     m_draftTexts.insert(*m_typingFor, text);
     m_drafts->keep(*m_typingFor, text);
 }
@@ -167,8 +250,14 @@ void frmExamLog::submit()
         PlainMsgBox(ChooseQuestionFirst);
         return;
     }
-    if (!CheckStorableInput(m_answerOrMark, m_answerOrMark->text()))
+    if (answersInBlanks()) {
+        for (int blank = 0; blank < m_blanksShown; ++blank) {
+            if (!CheckStorableInput(m_blanks.at(blank), m_blanks.at(blank)->text()))
+                return;
+        }
+    } else if (!CheckStorableInput(m_answerOrMark, m_answerOrMark->text())) {
         return;
+    }
     // The draft first, so that it holds what is submitted.
     keepDraft();
     // A refused write leaves the window as it was: the selection, the typed
@@ -176,7 +265,7 @@ void frmExamLog::submit()
     SubmitAnswer(CurrentDb(),
                  {m_paper, m_examNumber, m_kindList->item(kind)->text(),
                   QuestionEntryId(m_questionList->item(question)->text())},
-                 m_answerOrMark->text());
+                 answerText());
     if (!SelectNextQuestion(m_kindList, m_questionList))
         AppMsgBox(QStringLiteral("试卷已经答完"), MsgBox::Information);
 }

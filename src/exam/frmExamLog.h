@@ -4,6 +4,7 @@
 #include "domain/AnswerDrafts.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 
 #include <memory>
@@ -20,7 +21,9 @@ class RepeatingTimer;
 // questions can still be read but no answer submitted. What the student
 // types is kept as a draft a second after the last key, when the question
 // changes and when the window closes; a question with a draft shows it in
-// the answer box when selected.
+// the answer box when selected. A fill-in question of several blanks is
+// answered in one box per blank instead of the answer box; its answer is
+// stored as one text, the blanks separated by "；".
 class frmExamLog final : public PaperQuestionWindow
 {
     Q_OBJECT
@@ -53,6 +56,15 @@ private:
     // for, when something was typed since the last draft.
     void keepDraft();
     void noteTyping();
+    // Shows blankCount boxes for the blanks instead of the answer box, or the
+    // answer box when blankCount is below 2.
+    void showAnswerBoxes(int blankCount);
+    bool answersInBlanks() const;
+    // What the student answers for the question shown: the answer box's text,
+    // or the blanks joined with "；" (empty when every blank is).
+    QString answerText() const;
+    // Puts a text as answerText() gives it back into the boxes shown.
+    void showAnswerText(const QString& text);
 
     int m_secondsLeft = 0;
     int m_totalSeconds = 0;
@@ -61,6 +73,11 @@ private:
     QDateTime m_openedAt;
     std::unique_ptr<RepeatingTimer> m_countdownTimer;
     QLabel* m_secondsShown;
+    // The boxes of the blanks with their captions, the shown ones first.
+    QWidget* m_blanksArea = nullptr;
+    QList<QLabel*> m_blankCaptions;
+    QList<QLineEdit*> m_blanks;
+    int m_blanksShown = 0;
 
     std::unique_ptr<AnswerDrafts> m_drafts;
     QMap<AnswerDrafts::Question, QString> m_draftTexts;

@@ -5,6 +5,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "domain/AnswerDrafts.h"
+#include "domain/AutoMarking.h"
 #include "domain/ExamClock.h"
 #include "domain/ExamLength.h"
 #include "exam/frmExamLog.h"
@@ -58,6 +59,28 @@ struct ExamWindow
     QListWidget* lstTm() const { return child<QListWidget>("lstTm"); }
     QString content() const { return child<QPlainTextEdit>("txtContent")->toPlainText(); }
     QLineEdit* txtDN() const { return child<QLineEdit>("txtDN"); }
+    QLineEdit* blank(int index) const
+    {
+        return window->findChild<QLineEdit*>(QStringLiteral("txtBlank_%1").arg(index));
+    }
+    // The boxes of the blanks the student sees: the caption of each and what it holds.
+    QStringList blankCaptions() const
+    {
+        QStringList captions;
+        for (const QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->buddy() && label->buddy()->objectName().startsWith(QLatin1String("txtBlank_"))
+                && label->isVisibleTo(window.get()) && label->buddy()->isVisibleTo(window.get()))
+                captions << label->text();
+        }
+        return captions;
+    }
+    QStringList blanksShown() const
+    {
+        QStringList texts;
+        for (int index = 0; blank(index) && blank(index)->isVisibleTo(window.get()); ++index)
+            texts << blank(index)->text();
+        return texts;
+    }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
     QString timeLeft() const { return child<QLabel>("lblTime")->text(); }
     // Chooses a kind by its place in the fixture's list and one of its questions.
@@ -76,6 +99,23 @@ struct ExamWindow
     TestFolder& folder;
     std::unique_ptr<frmExamLog> window;
 };
+
+// Types text into box key by key, as the student does.
+void typeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus(Qt::TabFocusReason);
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+// The fixture's fill-in question (__和__是直角三角形的两条边) with these
+// numbers of blanks and standard blanks.
+void setBlanks(TestFolder& folder, const QString& count, const QStringList& standardBlanks)
+{
+    folder.exec(QStringLiteral("UPDATE 填空题 SET 实际应填空数=?, K1=?, K2=?, K3=?, K4=?, K5=? WHERE ID=1"),
+                {count, standardBlanks.value(0), standardBlanks.value(1), standardBlanks.value(2),
+                 standardBlanks.value(3), standardBlanks.value(4)});
+}
 
 QStringList row(const QString& kind, const QString& id, const QString& answer)
 {
@@ -389,7 +429,7 @@ private slots:
         QFETCH(bool, busy);
         WindowTestFolder folder;
         ExamWindow exam(folder);
-        exam.chooseQuestion(1, 0);
+        exam.chooseQuestion(3, 0);
         exam.passSeconds(10);
         {
             std::unique_ptr<WriteLockHolder> lock;
@@ -407,15 +447,15 @@ private slots:
             folder.allowWrites(QStringLiteral("试卷Log"));
         QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
         QVERIFY(exam.window->isVisible());
-        QCOMPARE(selected(exam.lstTx()), 1);
+        QCOMPARE(selected(exam.lstTx()), 3);
         QCOMPARE(selected(exam.lstTm()), 0);
         QCOMPARE(exam.txtDN()->text(), QStringLiteral("勾股"));
         exam.passSeconds(1);
         QCOMPARE(exam.timeLeft(), QStringLiteral("00:49"));
 
         press(exam.window.get(), "Command1");
-        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{row(QStringLiteral("填空题"), "1", "勾股")});
-        QCOMPARE(selected(exam.lstTx()), 2);
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{row(QStringLiteral("简答题"), "1", "勾股")});
+        QCOMPARE(selected(exam.lstTx()), 4);
     }
 
     void endAsksFirst()
@@ -529,11 +569,11 @@ private slots:
     {
         WindowTestFolder folder;
         auto exam = std::make_unique<ExamWindow>(folder);
-        exam->chooseQuestion(1, 0);
+        exam->chooseQuestion(3, 0);
         QTest::keyClicks(exam->txtDN(), QStringLiteral("gougu"));
         exam->passSeconds(1);
         QCOMPARE(ExamFixture::StoredDrafts(),
-                 (QList<QStringList>{{QStringLiteral("填空题"), QStringLiteral("1"), QStringLiteral("gougu")}}));
+                 (QList<QStringList>{{QStringLiteral("简答题"), QStringLiteral("1"), QStringLiteral("gougu")}}));
         // Changing the question keeps what was typed for the one before.
         exam->chooseQuestion(0, 1);
         QTest::keyClicks(exam->txtDN(), QStringLiteral("C"));
@@ -543,7 +583,7 @@ private slots:
         exam.reset();
 
         ExamWindow again(folder, ExamWindow::Clock::Scripted, ExamWindow::Paper::Exists);
-        again.chooseQuestion(1, 0);
+        again.chooseQuestion(3, 0);
         QCOMPARE(again.txtDN()->text(), QStringLiteral("gougu"));
         again.chooseQuestion(0, 1);
         QCOMPARE(again.txtDN()->text(), QStringLiteral("gouguC"));
@@ -571,7 +611,7 @@ private slots:
     {
         WindowTestFolder folder;
         ExamWindow exam(folder);
-        exam.chooseQuestion(1, 0);
+        exam.chooseQuestion(3, 0);
         const QString local = AnswerDrafts::LocalFileFor(ExamFixture::Paper, ExamFixture::FirstStudent);
         {
             WriteLockHolder lock;
@@ -583,8 +623,165 @@ private slots:
         QCOMPARE(ExamFixture::StoredDrafts(), QList<QStringList>{});
         exam.passSeconds(1);
         QCOMPARE(ExamFixture::StoredDrafts(),
-                 (QList<QStringList>{{QStringLiteral("填空题"), QStringLiteral("1"), QStringLiteral("gougu")}}));
+                 (QList<QStringList>{{QStringLiteral("简答题"), QStringLiteral("1"), QStringLiteral("gougu")}}));
         QVERIFY(!QFile::exists(local));
+    }
+
+    // A fill-in question of several blanks offers a box per blank, labelled
+    // and visited by Tab in blank order, in place of the answer box; one of a
+    // single blank keeps the answer box.
+    void aBoxPerBlank_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QStringList>("standardBlanks");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("实际应填空数 2") << "2" << QStringList{"勾", "股"} << 2;
+        QTest::newRow("实际应填空数 5") << "5" << QStringList{"a", "b", "c", "d", "e"} << 5;
+        QTest::newRow("no count: the filled standard blanks") << "" << QStringList{"a", "b", "c"} << 3;
+        QTest::newRow("no count: up to the last standard blank filled") << "" << QStringList{"a", "", "c"} << 3;
+        QTest::newRow("a count of no use: the filled standard blanks") << "9" << QStringList{"a", "b"} << 2;
+        QTest::newRow("实际应填空数 1: the answer box") << "1" << QStringList{"勾", "股"} << 0;
+        QTest::newRow("no count, one standard blank: the answer box") << "" << QStringList{"勾"} << 0;
+    }
+
+    void aBoxPerBlank()
+    {
+        QFETCH(QString, count);
+        QFETCH(QStringList, standardBlanks);
+        QFETCH(int, boxes);
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        setBlanks(folder, count, standardBlanks);
+        exam.chooseQuestion(1, 0);
+        QStringList captions;
+        QStringList boxNames;
+        for (int blank = 0; blank < boxes; ++blank) {
+            captions << QStringLiteral("空%1").arg(blank + 1);
+            boxNames << QStringLiteral("txtBlank_%1").arg(blank);
+        }
+        QCOMPARE(exam.blankCaptions(), captions);
+        QCOMPARE(exam.blanksShown(), QStringList(boxes, QString()));
+        QCOMPARE(exam.txtDN()->isVisible(), boxes == 0);
+        QCOMPARE(TabOrder(exam.window.get()),
+                 QStringList({QStringLiteral("lstTx"), QStringLiteral("lstTm"), QStringLiteral("txtContent")})
+                     + (boxes == 0 ? QStringList{QStringLiteral("txtDN")} : boxNames)
+                     + QStringList({QStringLiteral("Command1"), QStringLiteral("cmdEnd")}));
+    }
+
+    // Blanks typed → the answer stored → the boxes when the window is opened
+    // again (from the draft kept on 提交).
+    void blanksAreStoredAsOneAnswer_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("shownAgain");
+        QTest::newRow("both blanks") << QStringList{"勾", "股"} << "勾；股" << QStringList{"勾", "股"};
+        QTest::newRow("the first only") << QStringList{"勾", ""} << "勾；" << QStringList{"勾", ""};
+        QTest::newRow("the second only") << QStringList{"", "股"} << "；股" << QStringList{"", "股"};
+        QTest::newRow("none: no answer text") << QStringList{"", ""} << "NULL" << QStringList{"", ""};
+        QTest::newRow("as typed, widths and spaces")
+            << QStringList{"ＡＢ ", " x y"} << "ＡＢ ； x y" << QStringList{"ＡＢ ", " x y"};
+        QTest::newRow("a separator typed in a blank is refused")
+            << QStringList{"勾;股", "弦；"} << "勾股；弦" << QStringList{"勾股", "弦"};
+    }
+
+    void blanksAreStoredAsOneAnswer()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, stored);
+        WindowTestFolder folder;
+        auto exam = std::make_unique<ExamWindow>(folder);
+        exam->chooseQuestion(1, 0);
+        QCOMPARE(exam->blanksShown().size(), 2);
+        for (int blank = 0; blank < typed.size(); ++blank)
+            typeInto(exam->blank(blank), typed.at(blank));
+        press(exam->window.get(), "Command1");
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{row(QStringLiteral("填空题"), "1", stored)});
+        QCOMPARE(selected(exam->lstTx()), 2);
+        exam.reset();
+
+        ExamWindow again(folder, ExamWindow::Clock::Scripted, ExamWindow::Paper::Exists);
+        again.chooseQuestion(1, 0);
+        QTEST(again.blanksShown(), "shownAgain");
+    }
+
+    // A draft comes back split into the boxes; a text without a separator
+    // whole in the first box, one of more blanks than boxes with the rest in
+    // the last box.
+    void aDraftComesBackInTheBoxes_data()
+    {
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("blanks separated by ；") << "勾；股" << QStringList{"勾", "股"};
+        QTest::newRow("blanks separated by ;") << "勾;股" << QStringList{"勾", "股"};
+        QTest::newRow("one blank a line") << "勾\r\n股" << QStringList{"勾", "股"};
+        QTest::newRow("no separator") << "勾股" << QStringList{"勾股", ""};
+        QTest::newRow("more blanks than boxes") << "勾;股;弦" << QStringList{"勾", "股；弦"};
+    }
+
+    void aDraftComesBackInTheBoxes()
+    {
+        QFETCH(QString, draft);
+        WindowTestFolder folder;
+        ExamFixture::AddPaper(folder);
+        AnswerDrafts(CurrentDb(), ExamFixture::Paper, ExamFixture::FirstStudent,
+                     AnswerDrafts::LocalFileFor(ExamFixture::Paper, ExamFixture::FirstStudent))
+            .keep({QStringLiteral("填空题"), QStringLiteral("1")}, draft);
+        ExamWindow exam(folder, ExamWindow::Clock::Scripted, ExamWindow::Paper::Exists);
+        exam.txtDN()->setText(QStringLiteral("B"));
+        exam.chooseQuestion(1, 0);
+        QTEST(exam.blanksShown(), "shown");
+        // Another question shows the answer box again with its text.
+        exam.chooseQuestion(0, 1);
+        QCOMPARE(exam.blanksShown(), QStringList{});
+        QVERIFY(exam.txtDN()->isVisible());
+        QCOMPARE(exam.txtDN()->text(), QStringLiteral("B"));
+    }
+
+    // Typing in the boxes is kept as the question's draft like the answer
+    // box's, a second after the last key and when the question changes.
+    void typingInTheBoxesIsKeptAsADraft()
+    {
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(1, 0);
+        QCOMPARE(exam.blanksShown().size(), 2);
+        typeInto(exam.blank(1), QStringLiteral("股"));
+        exam.passSeconds(1);
+        QCOMPARE(ExamFixture::StoredDrafts(),
+                 (QList<QStringList>{{QStringLiteral("填空题"), QStringLiteral("1"), QStringLiteral("；股")}}));
+        typeInto(exam.blank(0), QStringLiteral("勾"));
+        exam.chooseQuestion(0, 0);
+        QCOMPARE(ExamFixture::StoredDrafts(),
+                 (QList<QStringList>{{QStringLiteral("填空题"), QStringLiteral("1"), QStringLiteral("勾；股")}}));
+        QCOMPARE(ExamFixture::StoredAnswers(), QList<QStringList>{});
+    }
+
+    // An answer submitted through the boxes is marked blank by blank.
+    void blanksSubmittedAreMarkedAutomatically_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("both right, written loosely") << QStringList{" 勾", "股。"} << "4";
+        QTest::newRow("one right") << QStringList{"勾", "弦"} << "2";
+        QTest::newRow("the right ones swapped") << QStringList{"股", "勾"} << "0";
+    }
+
+    void blanksSubmittedAreMarkedAutomatically()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, mark);
+        WindowTestFolder folder;
+        ExamWindow exam(folder);
+        exam.chooseQuestion(1, 0);
+        QCOMPARE(exam.blanksShown().size(), 2);
+        typeInto(exam.blank(0), typed.at(0));
+        typeInto(exam.blank(1), typed.at(1));
+        press(exam.window.get(), "Command1");
+        QCOMPARE(AutoMarking::MarkPaper(CurrentDb(), ExamFixture::Paper, ExamFixture::FirstStudent,
+                                        QStringLiteral("王老师")),
+                 1);
+        QCOMPARE(ExamFixture::StoredAnswers().value(0).value(4), mark);
     }
 
     void countdownText_data()

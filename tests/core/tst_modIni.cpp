@@ -333,7 +333,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         if (QFileInfo(folder).isWritable())
-            QSKIP("this user may write a read-only folder");
+            QSKIP("this user (root) may write a folder without write permission; scripts/check-package.sh "
+                  "runs the installed program as nobody instead");
         SetAppFolder(folder);
         WriteIniValue(QStringLiteral("UserName"), QStringLiteral("li"));
         QVERIFY(fileBytes(program.userFile()).contains("UserName=li"));

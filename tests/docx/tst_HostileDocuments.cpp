@@ -191,7 +191,7 @@ private slots:
     void theCommandReportsTheNestedDocument()
     {
         if (TestFolder::OnServer())
-            QSKIP("examdb document reads a database file.");
+            QSKIP("examdb document takes a database file, and a server run has none; the file run covers it");
         TestFolder folder;
         QVERIFY(WriteZip(DocFolderOf(folder) + QStringLiteral("/套娃.docx"), DocxParts(nestedTables(5000))));
         AddDesignQuestion(folder, 1, QStringLiteral("设计"), QStringLiteral("套娃.docx"));

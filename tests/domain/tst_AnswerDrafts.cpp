@@ -54,7 +54,8 @@ private slots:
     void aBusyFileKeepsTheDraftLocally()
     {
         if (TestFolder::OnServer())
-            QSKIP("the file's write lock");
+            QSKIP("a file's write lock, which a server has not; a server gone away while typing is "
+                  "server.tst_ServerFaults::aDraftTypedWhileTheServerIsAwayReachesItLater");
         TestFolder folder;
         ExamFixture::AddPaper(folder);
         const QString local = folder.file(QStringLiteral("Drafts/draft.json"));
@@ -79,7 +80,8 @@ private slots:
     void aLocalFileIsSentWhenLoaded()
     {
         if (TestFolder::OnServer())
-            QSKIP("the file's write lock");
+            QSKIP("the local file is made by holding a file's write lock, which a server has not; on a server "
+                  "server.tst_ServerFaults::aDraftTypedWhileTheServerIsAwayReachesItLater sends one");
         TestFolder folder;
         ExamFixture::AddPaper(folder);
         const QString local = folder.file(QStringLiteral("Drafts/draft.json"));

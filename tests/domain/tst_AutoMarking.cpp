@@ -304,7 +304,8 @@ private slots:
     {
         TestFolder folder;
         if (TestFolder::OnServer())
-            QSKIP("the server's schema is upgraded by examdb upgrade --server");
+            QSKIP("a server is not migrated on opening but by examdb upgrade --server, which "
+                  "server.tst_ExamRoomClock::anOlderServerIsUpgraded runs");
         addAnsweredPaper(folder);
         folder.exec(QStringLiteral("DROP TABLE 评分记录"));
         folder.exec(QStringLiteral("PRAGMA user_version = 2"));

@@ -1,6 +1,7 @@
 // examdb document, run as the real program: the paper's document without
 // any window.
 
+#include "ExamdbProcess.h"
 #include "docx/DocxPackage.h"
 
 #include <QDir>
@@ -10,23 +11,6 @@
 #include <QTest>
 
 namespace {
-
-struct Result
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Result examdb(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(EXAMDB_PATH), arguments);
-    if (!process.waitForFinished(300'000))
-        return {-1, {}, QStringLiteral("examdb did not finish")};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // A demo database in folder, with its Doc folder of question documents.
 bool makeDemo(const QTemporaryDir& folder)
@@ -60,8 +44,8 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(makeDemo(folder));
         const QString output = folder.filePath(QStringLiteral("期中.docx"));
-        const Result result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
-                                      QStringLiteral("期中综合测试"), output});
+        const ExamdbResult result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                            QStringLiteral("期中综合测试"), output});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         QCOMPARE(result.out.trimmed(), QFileInfo(output).absoluteFilePath());
         const QString text = documentText(output);
@@ -78,8 +62,9 @@ private slots:
         QVERIFY(makeDemo(folder));
         QTemporaryDir empty;
         const QString output = folder.filePath(QStringLiteral("out.docx"));
-        const Result result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
-                                      QStringLiteral("期中综合测试"), output, QStringLiteral("--doc"), empty.path()});
+        const ExamdbResult result =
+            examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                    QStringLiteral("期中综合测试"), output, QStringLiteral("--doc"), empty.path()});
         QVERIFY2(result.exitCode == 0, qPrintable(result.err));
         const QString text = documentText(output);
         QCOMPARE(text.count(QStringLiteral("<w:tbl>")), 0);
@@ -95,8 +80,8 @@ private slots:
         broken.write("broken");
         broken.close();
         const QString output = folder.filePath(QStringLiteral("out.docx"));
-        const Result result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
-                                      QStringLiteral("期中综合测试"), output});
+        const ExamdbResult result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                            QStringLiteral("期中综合测试"), output});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(QStringLiteral("无法读取文档“乘方公式.docx”")), qPrintable(result.err));
         QVERIFY(!QFileInfo::exists(output));
@@ -106,7 +91,7 @@ private slots:
     {
         QTemporaryDir folder;
         const QString database = folder.filePath(QStringLiteral("Data.mdb"));
-        const Result result = examdb(
+        const ExamdbResult result = examdb(
             {QStringLiteral("document"), database, QStringLiteral("卷"), folder.filePath(QStringLiteral("out.docx"))});
         QCOMPARE(result.exitCode, 1);
         QVERIFY(!QFileInfo::exists(database));

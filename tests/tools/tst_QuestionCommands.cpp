@@ -3,6 +3,7 @@
 // questions; LibreOffice reads the written template; a badly typed document
 // stores nothing.
 
+#include "ExamdbProcess.h"
 #include "docx/DocxPackage.h"
 
 #include <QDir>
@@ -20,23 +21,6 @@ namespace {
 const QString TestData = QStringLiteral(EXAM_TESTDATA_DIR "/exchange/");
 const QStringList Kinds{"选择题", "填空题", "简答题", "设计题", "计算题"};
 
-struct Result
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Result examdb(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(EXAMDB_PATH), arguments);
-    if (!process.waitForFinished(300'000))
-        return {-1, {}, "examdb did not finish"};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
 // A database in folder/name, with the demonstration school or empty.
 QString makeDatabase(const QTemporaryDir& folder, const QString& name, bool demo)
 {
@@ -48,7 +32,7 @@ QString makeDatabase(const QTemporaryDir& folder, const QString& name, bool demo
     file.write("demo-password\n");
     file.close();
     const QString path = folder.filePath(name + "/Data.mdb");
-    const Result result =
+    const ExamdbResult result =
         examdb({demo ? "demo" : "create", path, demo ? "--password-file" : "--admin-password-file", password});
     return result.exitCode == 0 ? path : QString();
 }
@@ -144,7 +128,7 @@ private slots:
         const QString empty = makeDatabase(folder, "new", false);
         QVERIFY(!demo.isEmpty() && !empty.isEmpty());
         const QString bank = folder.filePath("题库." + format);
-        const Result exported = examdb({"export-questions", demo, bank});
+        const ExamdbResult exported = examdb({"export-questions", demo, bank});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         QVERIFY2(exported.out.startsWith("Wrote 150 questions"), qPrintable(exported.out));
         // A workbook names the documents: they come along as files.
@@ -154,7 +138,7 @@ private slots:
                 QVERIFY(QFile::copy(folder.filePath("demo/Doc/" + name), folder.filePath("new/Doc/" + name)));
         }
 
-        const Result imported = examdb({"import-questions", empty, bank});
+        const ExamdbResult imported = examdb({"import-questions", empty, bank});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
         QVERIFY2(imported.out.contains("导入 150 道题"), qPrintable(imported.out));
         const QStringList before = questions(demo);
@@ -168,7 +152,8 @@ private slots:
         const QString demo = makeDatabase(folder, "demo", true);
         QVERIFY(!demo.isEmpty());
         const QString bank = folder.filePath("选择题.docx");
-        const Result exported = examdb({"export-questions", demo, bank, "--kind", "选择题", "--category", "数学"});
+        const ExamdbResult exported =
+            examdb({"export-questions", demo, bank, "--kind", "选择题", "--category", "数学"});
         QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
         const QStringList lines = libreOfficeText(bank, folder.path());
         QCOMPARE(lines.value(0), QStringLiteral("一、选择题"));
@@ -182,7 +167,7 @@ private slots:
         QTemporaryDir folder;
         const QString empty = makeDatabase(folder, "new", false);
         QVERIFY(!empty.isEmpty());
-        const Result result = examdb({"import-questions", empty, TestData + "bad-questions.docx"});
+        const ExamdbResult result = examdb({"import-questions", empty, TestData + "bad-questions.docx"});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains("选择题第 1 题: 缺少选项 D"), qPrintable(result.err));
         QVERIFY2(result.err.contains("Nothing stored: 5 of 5 questions have problems."), qPrintable(result.err));

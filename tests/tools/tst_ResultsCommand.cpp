@@ -1,5 +1,7 @@
 // examdb results, run as the real program on a database file of its own.
 
+#include "ExamdbProcess.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -9,49 +11,6 @@
 #include <QTest>
 
 namespace {
-
-struct Result
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Result examdb(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(EXAMDB_PATH), arguments);
-    if (!process.waitForFinished(300'000))
-        return {-1, {}, QStringLiteral("examdb did not finish")};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-// Runs the statements on the database file; the rows of the last one, each
-// row's values joined by "|".
-QStringList run(const QString& path, const QStringList& statements)
-{
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "direct");
-        db.setDatabaseName(path);
-        if (!db.open())
-            return {QStringLiteral("not opened")};
-        QSqlQuery query(db);
-        for (const QString& statement : statements) {
-            if (!query.exec(statement))
-                return {statement};
-        }
-        while (query.next()) {
-            QStringList values;
-            for (int column = 0; column < query.record().count(); ++column)
-                values << (query.isNull(column) ? QStringLiteral("NULL") : query.value(column).toString());
-            rows << values.join(QLatin1Char('|'));
-        }
-    }
-    QSqlDatabase::removeDatabase("direct");
-    return rows;
-}
 
 }
 
@@ -73,14 +32,14 @@ private:
         if (examdb({"create", path, "--admin-password-file", password.fileName()}).exitCode != 0)
             return {};
         const QStringList failed =
-            run(path,
-                {"INSERT INTO 学生 (考号, 名称, 班级) VALUES ('202401010001', '张三', '一班'),"
-                 " ('202401010002', '李四', '一班')",
-                 "INSERT INTO 试卷 VALUES ('期中', '选择题', 1, 4, '全部'), ('期中', '简答题', 1, 6, '全部')",
-                 "INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 答案, 得分) VALUES"
-                 " ('期中', '202401010001', '选择题', 1, 4, 'B', '4'),"
-                 " ('期中', '202401010001', '简答题', 1, 6, '数据库', '5'),"
-                 " ('期中', '202401010002', '选择题', 1, 4, 'A', '0')"});
+            RowsAfter(path,
+                      {"INSERT INTO 学生 (考号, 名称, 班级) VALUES ('202401010001', '张三', '一班'),"
+                       " ('202401010002', '李四', '一班')",
+                       "INSERT INTO 试卷 VALUES ('期中', '选择题', 1, 4, '全部'), ('期中', '简答题', 1, 6, '全部')",
+                       "INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 答案, 得分) VALUES"
+                       " ('期中', '202401010001', '选择题', 1, 4, 'B', '4'),"
+                       " ('期中', '202401010001', '简答题', 1, 6, '数据库', '5'),"
+                       " ('期中', '202401010002', '选择题', 1, 4, 'A', '0')"});
         return failed.isEmpty() ? path : QString();
     }
 
@@ -90,7 +49,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = answeredPaper(folder);
         QVERIFY(!path.isEmpty());
-        const Result result = examdb({"results", path, "期中", folder.filePath("期中.csv")});
+        const ExamdbResult result = examdb({"results", path, "期中", folder.filePath("期中.csv")});
         QCOMPARE(result.err, QString());
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, "Wrote the results of 2 students of 期中 to " + folder.filePath("期中.csv") + ".\n");
@@ -112,7 +71,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = answeredPaper(folder);
         QVERIFY(!path.isEmpty());
-        const Result result = examdb({"results", path, "期中", folder.filePath("期中.xlsx")});
+        const ExamdbResult result = examdb({"results", path, "期中", folder.filePath("期中.xlsx")});
         QCOMPARE(result.err, QString());
         QCOMPARE(result.exitCode, 0);
         QFile file(folder.filePath("期中.xlsx"));
@@ -125,7 +84,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = answeredPaper(folder);
         QVERIFY(!path.isEmpty());
-        Result result = examdb({"results", path, "期末", folder.filePath("期末.csv")});
+        ExamdbResult result = examdb({"results", path, "期末", folder.filePath("期末.csv")});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.err, QStringLiteral("There is no paper 期末.\n"));
         QVERIFY(!QFile::exists(folder.filePath("期末.csv")));

@@ -1,6 +1,8 @@
 // examdb import-roster and export-roster, run as the real program on a
 // database file of their own.
 
+#include "ExamdbProcess.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -11,23 +13,6 @@
 namespace {
 
 const QString TestData = QStringLiteral(EXAM_TESTDATA_DIR "/exchange/");
-
-struct Result
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Result examdb(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(EXAMDB_PATH), arguments);
-    if (!process.waitForFinished(300'000))
-        return {-1, {}, QStringLiteral("examdb did not finish")};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // A new database with the schema and the category of the students of 名单.xlsx.
 QString makeDatabase(const QTemporaryDir& folder, const QString& name)
@@ -86,7 +71,7 @@ private slots:
         QTemporaryDir folder;
         const QString first = makeDatabase(folder, "first.mdb");
         QVERIFY(!first.isEmpty());
-        const Result imported = examdb({"import-roster", first, TestData + "名单.xlsx"});
+        const ExamdbResult imported = examdb({"import-roster", first, TestData + "名单.xlsx"});
         QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
         QCOMPARE(imported.out.trimmed(),
                  QStringLiteral("已从“名单.xlsx”导入:学校 1 行,班级 2 行,教师 1 行,学生 2 行。"));
@@ -96,9 +81,9 @@ private slots:
         const QString second = makeDatabase(folder, "second.mdb");
         for (const QString table : {"学校", "班级", "学生"}) {
             const QString file = folder.filePath(table + ".xlsx");
-            const Result exported = examdb({"export-roster", first, table, file});
+            const ExamdbResult exported = examdb({"export-roster", first, table, file});
             QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
-            const Result again = examdb({"import-roster", second, file});
+            const ExamdbResult again = examdb({"import-roster", second, file});
             QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         }
         QCOMPARE(rowsOf(second, Students), rowsOf(first, Students));
@@ -114,7 +99,7 @@ private slots:
         QVERIFY(csv.open(QIODevice::WriteOnly));
         csv.write("考号,姓名,班级\n100120060001,张三,一班\n100120060001,李四,一班\n");
         csv.close();
-        const Result result = examdb({"import-roster", database, csv.fileName()});
+        const ExamdbResult result = examdb({"import-roster", database, csv.fileName()});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.err,
                  QStringLiteral("学生 第 2 行: 班级“一班”不存在\n"
@@ -152,7 +137,7 @@ private slots:
             else if (argument.contains('.'))
                 argument = folder.filePath(argument);
         }
-        const Result result = examdb(arguments);
+        const ExamdbResult result = examdb(arguments);
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(result.err, message);
         QVERIFY(!QFile::exists(folder.filePath("out.xlsx")));

@@ -88,6 +88,20 @@ const char* const Version3[] = {
     "CREATE INDEX IF NOT EXISTS 评分记录_答案 ON 评分记录 (试卷名称, 学生ID, 题目类型, 题目编号)",
 };
 
+// Version 4: the exam room as the invigilator sees it, and how a paper is
+// handed out. A heartbeat row per student and paper, written by the exam
+// window: the PC, the last activity by the database's clock, the questions
+// answered of how many, and how often the window lost the focus. A paper's
+// settings gain whether its exam window stays full screen, and how many
+// variants (A, B, ...) it has with the seed that orders them.
+const char* const Version4[] = {
+    "CREATE TABLE IF NOT EXISTS 考场心跳 (试卷名称 TEXT, 学生ID TEXT, 计算机名 TEXT, 最后活动 TEXT, 已答题数 INTEGER,"
+    " 总题数 INTEGER, 离开次数 INTEGER, PRIMARY KEY (试卷名称, 学生ID))",
+    "ALTER TABLE 试卷设置 ADD COLUMN 全屏考试 INTEGER",
+    "ALTER TABLE 试卷设置 ADD COLUMN 变体数 INTEGER",
+    "ALTER TABLE 试卷设置 ADD COLUMN 变体种子 INTEGER",
+};
+
 }
 
 namespace Schema {
@@ -112,6 +126,8 @@ QStringList StepStatements(int version)
         add(Version2);
     else if (version == 3)
         add(Version3);
+    else if (version == 4)
+        add(Version4);
     return statements;
 }
 

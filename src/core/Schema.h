@@ -8,7 +8,7 @@
 namespace Schema {
 
 // The version this program writes.
-constexpr int CurrentVersion = 3;
+constexpr int CurrentVersion = 4;
 
 // The tables of the five question kinds, in the question bank's order (the
 // order they are created in). Everything else about a kind, and the other

@@ -212,6 +212,12 @@ using Run = std::function<void(const QString&)>;
 // staff and the exam room may do with what the version adds.
 void addFunctionsAndGrants(int version, const Run& run, const QString& staff, const QString& room)
 {
+    if (version == 4) {
+        // The heartbeats are written by the exam room's functions and read by
+        // the staff's console.
+        run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON 考场心跳 TO %1").arg(staff));
+        return;
+    }
     if (version == 3) {
         // The record of marks is the staff's alone, as the marks are.
         run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON 评分记录 TO %1").arg(staff));

@@ -1,3 +1,4 @@
+#include "core/Schema.h"
 #include "core/clsCurrentDb.h"
 #include "domain/AnswerLog.h"
 #include "domain/AutoMarking.h"
@@ -307,11 +308,10 @@ private slots:
             QSKIP("a server is not migrated on opening but by examdb upgrade --server, which "
                   "server.tst_ExamRoomClock::anOlderServerIsUpgraded runs");
         addAnsweredPaper(folder);
-        folder.exec(QStringLiteral("DROP TABLE 评分记录"));
-        folder.exec(QStringLiteral("PRAGMA user_version = 2"));
+        folder.backToVersion(2);
         ResetCurrentDb();
         QCOMPARE(MarkPaper(CurrentDb(), ExamFixture::Paper, First, Teacher), 3);
-        QCOMPARE(StoredValue(QStringLiteral("PRAGMA user_version")).toInt(), 3);
+        QCOMPARE(StoredValue(QStringLiteral("PRAGMA user_version")).toInt(), Schema::CurrentVersion);
         QCOMPARE(records().size(), 3);
     }
 

@@ -2,6 +2,7 @@
 
 #include "ScriptedServices.h"
 #include "ServerTestDatabase.h"
+#include "core/Schema.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 TestFolder::TestFolder(Database database)
 {
@@ -55,6 +57,22 @@ QString TestFolder::file(const QString& name) const
 void TestFolder::exec(const QString& statement, const QVariantList& values)
 {
     CurrentDb().ExeSql(statement, values);
+}
+
+void TestFolder::backToVersion(int version)
+{
+    static const QRegularExpression table(QStringLiteral("^CREATE TABLE IF NOT EXISTS (\\S+) "));
+    static const QRegularExpression column(QStringLiteral("^ALTER TABLE (\\S+) ADD COLUMN (\\S+) "));
+    for (int step = Schema::CurrentVersion; step > version; --step) {
+        const QStringList statements = Schema::StepStatements(step);
+        for (auto statement = statements.crbegin(); statement != statements.crend(); ++statement) {
+            if (const QRegularExpressionMatch added = column.match(*statement); added.hasMatch())
+                exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(added.captured(1), added.captured(2)));
+            else if (const QRegularExpressionMatch created = table.match(*statement); created.hasMatch())
+                exec(QStringLiteral("DROP TABLE ") + created.captured(1));
+        }
+    }
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
 namespace {

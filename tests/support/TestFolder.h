@@ -41,6 +41,11 @@ public:
     // Runs statements on the test's database (through CurrentDb).
     void exec(const QString& statement, const QVariantList& values = {});
 
+    // Takes the test's file back to an older version of the schema, as a
+    // school's file of that version is: what the later steps add (tables and
+    // columns) removed, and the file's version set.
+    void backToVersion(int version);
+
     // Creates a table the schema does not have, as another program's tables
     // in the database would be: columns is the list of its columns. On the
     // server its owner is the cluster's superuser and staff may use it.

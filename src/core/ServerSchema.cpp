@@ -167,6 +167,44 @@ const char* const Version2Calls[] = {
     "examsys.drafts(text, text, text)",
 };
 
+// Version 4: the exam window's heartbeat, written through a function that
+// checks the student's password as the ones above do. It stores the PC's
+// name, the last key or click (idle milliseconds before the server's clock),
+// the answered and total questions and the focus losses since the last one,
+// and returns the student's extra minutes, whether the invigilator ended the
+// exam since the student's start, and whether the paper is full screen.
+const char* const Version4RoomFunctions[] = {
+    R"(CREATE FUNCTION examsys.room_heartbeat(p_exam_number text, p_password text, p_paper text, p_computer text,
+                                              p_idle_ms bigint, p_leaves bigint,
+                                              OUT extra bigint, OUT ended boolean, OUT full_screen boolean)
+       LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+       DECLARE
+         student text := examsys.signed_in_student(p_exam_number, p_password);
+       BEGIN
+         INSERT INTO 考场心跳 (试卷名称, 学生ID, 计算机名, 最后活动, 已答题数, 总题数, 离开次数)
+           VALUES (p_paper, student, left(p_computer, 255),
+                   to_char((now() - greatest(p_idle_ms, 0) * interval '1 millisecond') AT TIME ZONE 'UTC',
+                           'YYYY-MM-DD HH24:MI:SS.MS'),
+                   (SELECT count(*) FROM 试卷Log WHERE 试卷名称 = p_paper AND 学生ID = student
+                      AND coalesce(答案, '') <> ''),
+                   (SELECT count(*) FROM 试卷 WHERE 试卷名称 = p_paper), greatest(p_leaves, 0))
+           ON CONFLICT (试卷名称, 学生ID) DO UPDATE SET 计算机名 = excluded.计算机名, 最后活动 = excluded.最后活动,
+             已答题数 = excluded.已答题数, 总题数 = excluded.总题数,
+             离开次数 = coalesce(考场心跳.离开次数, 0) + excluded.离开次数;
+         SELECT coalesce(sum(分钟), 0) INTO extra FROM 时间调整 WHERE 试卷名称 = p_paper AND 调整 = '加时'
+           AND (学生ID = student OR 学生ID IS NULL);
+         SELECT EXISTS (SELECT 1 FROM 时间调整 t JOIN 考试开始 s ON s.试卷名称 = t.试卷名称 AND s.学生ID = t.学生ID
+                        WHERE t.试卷名称 = p_paper AND t.学生ID = student AND t.调整 = '结束'
+                          AND t.时间 >= s.开始时间) INTO ended;
+         SELECT coalesce(bool_or(coalesce(全屏考试, 0) <> 0), false) INTO full_screen FROM 试卷设置
+           WHERE 试卷名称 = p_paper;
+       END
+       $$)",
+};
+
+const char* const Version4RoomCalls[] = {
+    "examsys.room_heartbeat(text, text, text, text, bigint, bigint)",
+};
 // A statement of the file's schema as the server reads it: the same names
 // (unquoted, so that they match without letter case), whole numbers of 64
 // bits, keys as identities, and every table with its hidden rowid.
@@ -216,6 +254,11 @@ void addFunctionsAndGrants(int version, const Run& run, const QString& staff, co
         // The heartbeats are written by the exam room's functions and read by
         // the staff's console.
         run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON 考场心跳 TO %1").arg(staff));
+        for (const char* function : Version4RoomFunctions)
+            run(QString::fromUtf8(function));
+        run(QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA examsys FROM PUBLIC"));
+        for (const char* call : Version4RoomCalls)
+            run(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QString::fromUtf8(call), room));
         return;
     }
     if (version == 3) {

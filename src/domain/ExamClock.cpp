@@ -16,20 +16,6 @@ namespace {
 
 constexpr int MaxExtraMinutes = 600;
 
-QDateTime clockTime(const QString& text)
-{
-    const QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    return QDateTime(local.date(), local.time(), Qt::UTC);
-}
-
-ExamClock::Opening opening(const QVariant& started, const QVariant& clock, const QVariant& minutes,
-                           const QVariant& extra)
-{
-    const int length = minutes.isNull() || minutes.toInt() <= 0 ? ExamClock::FixedSeconds : minutes.toInt() * 60;
-    const qint64 elapsed = clockTime(started.toString()).msecsTo(clockTime(clock.toString()));
-    return {length + extra.toInt() * 60, std::max<qint64>(elapsed, 0)};
-}
-
 void recordChange(clsCurrentDb& db, const QString& paper, const QVariant& student, const QString& change,
                   const QVariant& minutes, const QString& who, const QString& why)
 {
@@ -37,6 +23,15 @@ void recordChange(clsCurrentDb& db, const QString& paper, const QVariant& studen
                              " VALUES (?, ?, ?, ?, ?, %1, ?)")
                   .arg(ExamClock::ClockExpression(db.database())),
               {paper, student, change, minutes, who, why});
+}
+
+void refuseNotStarted(clsCurrentDb& db, const QString& paper, const QString& student)
+{
+    if (ExecuteStatement(db.database(), QStringLiteral("SELECT count(*) FROM 考试开始 WHERE 试卷名称=? AND 学生ID=?"),
+                         {paper, student})
+            .toInt()
+        == 0)
+        throw AppError(QStringLiteral("考号为“%1”的学生还没有开始试卷“%2”。").arg(student, paper));
 }
 
 void refuseEmptyReason(const QString& why)
@@ -63,7 +58,7 @@ Opening OpenPaper(clsCurrentDb& db, const QString& paper, const QString& student
                          {student, Accounts::ExamRoomPassword(student), paper});
         if (!query.next())
             throw AppError(QStringLiteral("服务器没有给出考试时间。"));
-        return opening(query.value(0), query.value(1), query.value(2), query.value(3));
+        return OpeningOf(query.value(0), query.value(1), query.value(2), query.value(3));
     }
     DbTransaction transaction(db.database());
     const QString clock = ClockExpression(db.database());
@@ -80,7 +75,7 @@ Opening OpenPaper(clsCurrentDb& db, const QString& paper, const QString& student
                      {paper, paper, student, paper, student});
     if (!query.next())
         throw AppError(QStringLiteral("数据库没有记下考试开始的时间。"));
-    const Opening result = opening(query.value(0), query.value(1), query.value(2), query.value(3));
+    const Opening result = OpeningOf(query.value(0), query.value(1), query.value(2), query.value(3));
     query.finish();
     transaction.commit();
     return result;
@@ -107,14 +102,34 @@ void AllowRestart(clsCurrentDb& db, const QString& paper, const QString& student
 {
     refuseEmptyReason(why);
     DbTransaction transaction(db.database());
-    if (ExecuteStatement(db.database(), QStringLiteral("SELECT count(*) FROM 考试开始 WHERE 试卷名称=? AND 学生ID=?"),
-                         {paper, student})
-            .toInt()
-        == 0)
-        throw AppError(QStringLiteral("考号为“%1”的学生还没有开始试卷“%2”。").arg(student, paper));
+    refuseNotStarted(db, paper, student);
     db.ExeSql(QStringLiteral("DELETE FROM 考试开始 WHERE 试卷名称=? AND 学生ID=?"), {paper, student});
     recordChange(db, paper, student, QStringLiteral("重新开始"), QVariant(QMetaType(QMetaType::Int)), who, why);
     transaction.commit();
+}
+
+void EndExam(clsCurrentDb& db, const QString& paper, const QString& student, const QString& who, const QString& why)
+{
+    refuseEmptyReason(why);
+    DbTransaction transaction(db.database());
+    refuseNotStarted(db, paper, student);
+    recordChange(db, paper, student, QStringLiteral("结束"), QVariant(QMetaType(QMetaType::Int)), who, why);
+    transaction.commit();
+}
+
+Opening OpeningOf(const QVariant& started, const QVariant& clock, const QVariant& minutes, const QVariant& extra)
+{
+    const int length = minutes.isNull() || minutes.toInt() <= 0 ? FixedSeconds : minutes.toInt() * 60;
+    const qint64 elapsed = ClockTime(started.toString()).msecsTo(ClockTime(clock.toString()));
+    return {length + extra.toInt() * 60, std::max<qint64>(elapsed, 0)};
+}
+
+QDateTime ClockTime(const QString& text)
+{
+    const QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!local.isValid())
+        return {};
+    return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
 QString ClockExpression(const QSqlDatabase& database)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -47,6 +49,20 @@ void GrantExtraMinutes(clsCurrentDb& db, const QString& paper, const std::option
 // AppError when the student has not opened the paper or the reason is empty.
 void AllowRestart(clsCurrentDb& db, const QString& paper, const QString& student, const QString& who,
                   const QString& why);
+
+// Ends the exam for the student, as if the time were up: the examination
+// window lets the student read but not submit any more (a change 结束 of
+// 时间调整). A restart allowed later starts the student again. Refused with
+// an AppError when the student has not opened the paper or the reason is
+// empty.
+void EndExam(clsCurrentDb& db, const QString& paper, const QString& student, const QString& who, const QString& why);
+
+// The opening a start, the database's clock and the paper's length and extra
+// minutes as stored come to.
+Opening OpeningOf(const QVariant& started, const QVariant& clock, const QVariant& minutes, const QVariant& extra);
+
+// A time of the exam room's tables, UTC; invalid when the text is none.
+QDateTime ClockTime(const QString& text);
 
 // The expression of the database's clock in UTC as "YYYY-MM-DD
 // HH:MM:SS.SSS", the form every time of the exam room's tables is stored in.

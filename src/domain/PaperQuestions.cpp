@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -20,18 +21,39 @@ const QString& checkedKind(const QString& kind)
     return kind;
 }
 
-// What a printed question takes of its table besides 题目.
-QString printedColumns(const QString& kind)
+// What a printed question and its answer take of its table besides 题目.
+QStringList printedColumns(const QString& kind)
 {
     if (kind == QStringLiteral("选择题"))
-        return QStringLiteral(", q.A, q.B, q.C, q.D");
+        return {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                QStringLiteral("答案")};
+    if (kind == QStringLiteral("填空题"))
+        return {QStringLiteral("实际应填空数"), QStringLiteral("K1"), QStringLiteral("K2"),
+                QStringLiteral("K3"),           QStringLiteral("K4"), QStringLiteral("K5")};
     if (kind == QStringLiteral("设计题"))
-        return QStringLiteral(", q.题目文档名");
+        return {QStringLiteral("题目文档名"), QStringLiteral("答案"), QStringLiteral("答案文档名")};
     if (kind == QStringLiteral("计算题"))
-        return QStringLiteral(", q.公式文档名");
-    return {};
+        return {QStringLiteral("公式文档名"), QStringLiteral("答案")};
+    return {QStringLiteral("答案")};
 }
 
+}
+
+QStringList FillInStandardBlanks(const QString& declaredCount, const QStringList& standardBlanks)
+{
+    const qsizetype given = std::min<qsizetype>(standardBlanks.size(), MostFillInBlanks);
+    qsizetype count = declaredCount.trimmed().toInt();
+    if (count < 1 || count > MostFillInBlanks) {
+        count = 0;
+        for (qsizetype blank = 0; blank < given; ++blank) {
+            if (!standardBlanks.at(blank).trimmed().isEmpty())
+                count = blank + 1;
+        }
+    }
+    QStringList blanks = standardBlanks.mid(0, std::min(count, given));
+    while (blanks.size() < count)
+        blanks.append(QString());
+    return blanks;
 }
 
 QList<PaperKindMark> PaperKindMarks(QSqlDatabase database, const QString& paper)
@@ -48,26 +70,39 @@ QList<PaperKindMark> PaperKindMarks(QSqlDatabase database, const QString& paper)
 
 QList<PaperQuestion> PaperQuestionsOfKind(QSqlDatabase database, const QString& paper, const QString& kind)
 {
-    const QString columns = printedColumns(checkedKind(kind));
+    const QStringList columns = printedColumns(checkedKind(kind));
     QSqlQuery query(database);
     query.setForwardOnly(true);
-    ExecuteStatement(query,
-                     QStringLiteral("SELECT q.题目%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
-                                    "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
-                         .arg(kind, columns),
-                     {paper, kind});
-    const bool choice = kind == QStringLiteral("选择题");
-    const bool namesDocument = kind == QStringLiteral("设计题") || kind == QStringLiteral("计算题");
+    ExecuteStatement(
+        query,
+        QStringLiteral("SELECT p.题目分值, q.题目, q.%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
+                       "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
+            .arg(kind, columns.join(QStringLiteral(", q."))),
+        {paper, kind});
+    // The columns after 题目, by name.
+    const auto value = [&](const QString& column) { return query.value(2 + columns.indexOf(column)).toString(); };
     QList<PaperQuestion> questions;
     while (query.next()) {
         PaperQuestion question;
-        question.text = query.value(0).toString();
-        if (choice) {
-            for (int option = 1; option <= 4; ++option)
-                question.options.append(query.value(option).toString());
-        } else if (namesDocument) {
-            question.documentName = query.value(1).toString();
+        question.mark = query.value(0);
+        question.text = query.value(1).toString();
+        if (kind == QStringLiteral("选择题")) {
+            for (const QString& option :
+                 {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
+                question.options.append(value(option));
+        } else if (kind == QStringLiteral("填空题")) {
+            QStringList standard;
+            for (int blank = 1; blank <= MostFillInBlanks; ++blank)
+                standard.append(value(QStringLiteral("K%1").arg(blank)));
+            question.blanks = FillInStandardBlanks(value(QStringLiteral("实际应填空数")), standard);
+        } else if (kind == QStringLiteral("设计题")) {
+            question.documentName = value(QStringLiteral("题目文档名"));
+            question.answerDocumentName = value(QStringLiteral("答案文档名"));
+        } else if (kind == QStringLiteral("计算题")) {
+            question.documentName = value(QStringLiteral("公式文档名"));
         }
+        if (columns.contains(QStringLiteral("答案")))
+            question.answer = value(QStringLiteral("答案"));
         questions.append(question);
     }
     return questions;

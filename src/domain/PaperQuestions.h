@@ -20,13 +20,32 @@ struct PaperKindMark
 // The paper's rows in the order they were written.
 QList<PaperKindMark> PaperKindMarks(QSqlDatabase database, const QString& paper);
 
+// The most blanks a fill-in question has: its columns K1 to K5.
+constexpr int MostFillInBlanks = 5;
+
+// The standard blanks of a fill-in question as its paper counts them: the
+// first 实际应填空数 of K1 to K5 when that is a number from 1 to 5, else
+// those up to the last one filled. standardBlanks holds K1 to K5.
+QStringList FillInStandardBlanks(const QString& declaredCount, const QStringList& standardBlanks);
+
 // A question of a paper as printed: its text, the four options of a choice
-// question, the document a design or calculation question names.
+// question, the document a design or calculation question names; and for
+// the answer key its mark on the paper and its standard answer.
 struct PaperQuestion
 {
     QString text;
     QStringList options;
     QString documentName;
+    // 题目分值 of the paper's row, as stored.
+    QVariant mark;
+    // 答案: the letter of a choice question, the text of the other kinds
+    // (none for a fill-in question).
+    QString answer;
+    // A fill-in question's standard blanks as the paper counts them
+    // (FillInStandardBlanks).
+    QStringList blanks;
+    // The answer document a design question names (答案文档名).
+    QString answerDocumentName;
 };
 // The paper's questions of kind in the order written; a row whose question
 // is gone reads as empty texts.

@@ -188,7 +188,11 @@ QByteArray DocxDocument::toByteArray()
     // The last paragraph is always written: a document ends with one.
     QByteArray body = m_body;
     body += "<w:p>" + m_paragraphProperties + m_paragraphContent + "</w:p>";
-    body += SectionProperties;
+    QByteArray section = SectionProperties;
+    // A footer reference comes first among the section's properties.
+    if (!m_footer.isEmpty())
+        section.insert(int(qstrlen("<w:sectPr>")), "<w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>");
+    body += section;
 
     struct Written
     {
@@ -204,6 +208,12 @@ QByteArray DocxDocument::toByteArray()
                            QStringLiteral("styles.xml"));
     relationships.addFixed(QStringLiteral("rIdSettings"), RelationshipBase + QStringLiteral("settings"),
                            QStringLiteral("settings.xml"));
+    if (!m_footer.isEmpty()) {
+        relationships.addFixed(QStringLiteral("rIdFooter"), RelationshipBase + QStringLiteral("footer"),
+                               QStringLiteral("footer1.xml"));
+        parts.append({QStringLiteral("word/footer1.xml"), xmlPart("w:ftr", m_footer),
+                      ContentTypeBase + QStringLiteral("footer+xml")});
+    }
     parts.append({QStringLiteral("word/styles.xml"), xmlPart("w:styles", QByteArray(StylesContent) + m_addedStyles),
                   ContentTypeBase + QStringLiteral("styles+xml")});
     if (!m_numbering.isEmpty()) {

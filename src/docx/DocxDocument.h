@@ -25,6 +25,9 @@ public:
 
     // The title kept in the document's properties.
     void setTitle(const QString& title) { m_title = title; }
+    // The footer of every page: paragraphs (w:p elements) written with the
+    // prefixes w and r; none when empty.
+    void setFooter(const QByteArray& paragraphs) { m_footer = paragraphs; }
 
     // Appends text at the end. Each line end ("\r\n", "\r" or "\n") ends
     // the paragraph; a tab is a tab.
@@ -75,6 +78,7 @@ private:
     QByteArray xmlPart(const QByteArray& rootName, const QByteArray& content);
 
     QString m_title;
+    QByteArray m_footer;
     XmlOutput m_xml;
     QByteArray m_body;
     QByteArray m_paragraphProperties;

@@ -134,32 +134,74 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     }
     if (pending.isEmpty())
         return;
+    const QStringList outputs = run(pending, targetSuffix(), keepResponsive);
+    for (qsizetype i = 0; i < pending.size(); ++i)
+        m_converted.insert(keyOf(pending.at(i).path), outputs.at(i));
+}
+
+QList<QByteArray> OfficeConverter::convertToPdf(const QList<Source>& documents,
+                                                const std::function<void()>& keepResponsive)
+{
+    if (documents.isEmpty())
+        return {};
+    const QStringList outputs = run(documents, QStringLiteral("pdf"), keepResponsive);
+    QList<QByteArray> pdfs;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        QFile pdf(outputs.at(i));
+        if (!pdf.open(QIODevice::ReadOnly))
+            unreadable(documents.at(i).displayName, QStringLiteral("无法读取 LibreOffice 转换成的 PDF"));
+        pdfs.append(pdf.readAll());
+        pdf.close();
+        pdf.remove();
+    }
+    return pdfs;
+}
+
+QString OfficeConverter::missingMessage(const QString& displayName) const
+{
+    return (m_target == Target::Workbook
+                ? QStringLiteral("表格“%1”是 .xls 或 .ods 格式,要先由 LibreOffice 转换为 .xlsx 才能读入,"
+                                 "但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 .xlsx 或 .csv。")
+                : QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx "
+                                 "才能插入试卷,但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 "
+                                 ".docx。"))
+        .arg(displayName);
+}
+
+QString OfficeConverter::noSandboxMessage(const QString& displayName) const
+{
+    return (m_target == Target::Workbook
+                ? QStringLiteral("表格“%1”是 .xls 或 .ods 格式,要先由 LibreOffice 转换为 .xlsx 才能读入,"
+                                 "但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,为安全起见不作转换。"
+                                 "请安装 bubblewrap 并允许普通用户使用它,或把表格另存为 .xlsx 或 .csv。")
+                : QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx "
+                                 "才能插入试卷,但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,"
+                                 "为安全起见不作转换。请安装 bubblewrap 并允许普通用户使用它,或把文档另存为 "
+                                 ".docx。"))
+        .arg(displayName);
+}
+
+QStringList OfficeConverter::run(const QList<Source>& pending, const QString& suffix,
+                                 const std::function<void()>& keepResponsive)
+{
+    const bool toPdf = suffix == QLatin1String("pdf");
     const QString soffice = findLibreOffice();
     if (soffice.isEmpty()) {
-        throw DocxError(
-            (m_target == Target::Workbook
-                 ? QStringLiteral("表格“%1”是 .xls 或 .ods 格式,要先由 LibreOffice 转换为 .xlsx 才能读入,"
-                                  "但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 .xlsx 或 .csv。")
-                 : QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx "
-                                  "才能插入试卷,但本机没有安装 LibreOffice。请安装 LibreOffice,或把它另存为 "
-                                  ".docx。"))
-                .arg(pending.first().displayName));
+        throw DocxError(toPdf ? QStringLiteral("无法生成 PDF 文件“%1”:本机没有安装 LibreOffice。请安装 "
+                                               "LibreOffice,或保存为 .docx 文档。")
+                                    .arg(pending.first().displayName)
+                              : missingMessage(pending.first().displayName));
     }
     if (!m_folder.isValid())
         throw DocxError(QStringLiteral("无法建立转换文档用的临时文件夹。"));
 
     const QString bubblewrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
     if (bubblewrap.isEmpty() || !sandboxWorks(bubblewrap, soffice)) {
-        throw DocxError(
-            (m_target == Target::Workbook
-                 ? QStringLiteral("表格“%1”是 .xls 或 .ods 格式,要先由 LibreOffice 转换为 .xlsx 才能读入,"
-                                  "但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,为安全起见不作转换。"
-                                  "请安装 bubblewrap 并允许普通用户使用它,或把表格另存为 .xlsx 或 .csv。")
-                 : QStringLiteral("文档“%1”是 .doc、.rtf 或 .odt 格式,要先由 LibreOffice 转换为 .docx "
-                                  "才能插入试卷,但本机无法在隔离环境(bubblewrap)中运行 LibreOffice,"
-                                  "为安全起见不作转换。请安装 bubblewrap 并允许普通用户使用它,或把文档另存为 "
-                                  ".docx。"))
-                .arg(pending.first().displayName));
+        throw DocxError(toPdf ? QStringLiteral("无法生成 PDF 文件“%1”:本机无法在隔离环境(bubblewrap)中运行 "
+                                               "LibreOffice,为安全起见不作转换。请安装 bubblewrap 并允许普通用户"
+                                               "使用它,或保存为 .docx 文档。")
+                                    .arg(pending.first().displayName)
+                              : noSandboxMessage(pending.first().displayName));
     }
 
     // Each file goes in under a name of its own, so that a.doc and a.rtf do
@@ -172,7 +214,7 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
     arguments << QFileInfo(soffice).canonicalFilePath() << QStringLiteral("--headless") << QStringLiteral("--norestore")
               << QStringLiteral("--nologo") << QStringLiteral("--nodefault") << QStringLiteral("--nolockcheck")
               << QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(SandboxProfile).toString()
-              << QStringLiteral("--convert-to") << targetSuffix() << QStringLiteral("--outdir") << SandboxOutput;
+              << QStringLiteral("--convert-to") << suffix << QStringLiteral("--outdir") << SandboxOutput;
     for (qsizetype i = 0; i < pending.size(); ++i) {
         const QString name = QStringLiteral("%1.%2").arg(i).arg(QFileInfo(pending.at(i).path).suffix().toLower());
         if (!QFile::copy(pending.at(i).path, run.filePath(QStringLiteral("in/") + name)))
@@ -199,11 +241,15 @@ void OfficeConverter::convert(const QList<Source>& sources, const std::function<
         if (keepResponsive)
             keepResponsive();
     }
+    // The copies given to LibreOffice are no longer needed.
+    QDir(run.filePath(QStringLiteral("in"))).removeRecursively();
 
+    QStringList outputs;
     for (qsizetype i = 0; i < pending.size(); ++i) {
-        const QString output = run.filePath(QStringLiteral("out/%1.%2").arg(i).arg(targetSuffix()));
+        const QString output = run.filePath(QStringLiteral("out/%1.%2").arg(i).arg(suffix));
         if (QFileInfo(output).size() <= 0)
-            unreadable(pending.at(i).displayName, QStringLiteral("LibreOffice 无法把它转换为 .%1").arg(targetSuffix()));
-        m_converted.insert(keyOf(pending.at(i).path), output);
+            unreadable(pending.at(i).displayName, QStringLiteral("LibreOffice 无法把它转换为 .%1").arg(suffix));
+        outputs.append(output);
     }
+    return outputs;
 }

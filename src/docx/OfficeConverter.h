@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <functional>
 
 // Turns .doc, .rtf and .odt documents into .docx, or .xls and .ods
-// spreadsheets into .xlsx, with LibreOffice running headless. LibreOffice
+// spreadsheets into .xlsx, and the documents we write into PDF, with
+// LibreOffice running headless. LibreOffice
 // runs in a sandbox (bubblewrap) that shows it its own files, copies of the
 // documents and a folder for what it writes, with a fresh profile and no
 // network: a document that names other files (a linked picture, an included
@@ -50,7 +53,18 @@ public:
     // The .docx made from the file by an earlier convert, empty when none.
     QString converted(const QString& path) const;
 
+    // Turns .docx documents into PDF, all in one LibreOffice run in the same
+    // sandbox and time limit, and returns each PDF's bytes in the order
+    // given (nothing is kept). A missing LibreOffice or sandbox, or a
+    // document it cannot turn into PDF, is a DocxError naming the document.
+    QList<QByteArray> convertToPdf(const QList<Source>& documents, const std::function<void()>& keepResponsive);
+
 private:
+    // One LibreOffice run converting the files to suffix; returns the paths
+    // of what it wrote, in the order of the files.
+    QStringList run(const QList<Source>& pending, const QString& suffix, const std::function<void()>& keepResponsive);
+    QString missingMessage(const QString& displayName) const;
+    QString noSandboxMessage(const QString& displayName) const;
     static QString keyOf(const QString& path);
     QString targetSuffix() const;
 

@@ -7,7 +7,6 @@
 #include "docx/modWordRpt.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <exception>
@@ -16,9 +15,19 @@ int DocumentCommand(const QStringList& arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const bool withFolder = arguments.size() == 5 && arguments.at(3) == QLatin1String("--doc");
-    if (arguments.size() != 3 && !withFolder) {
-        err << "usage: examdb document PATH PAPER OUT.docx [--doc FOLDER]\n";
+    bool answers = false;
+    QString folderOption;
+    bool understood = arguments.size() >= 3;
+    for (qsizetype i = 3; understood && i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--answers") && !answers)
+            answers = true;
+        else if (arguments.at(i) == QLatin1String("--doc") && folderOption.isNull() && i + 1 < arguments.size())
+            folderOption = arguments.at(++i);
+        else
+            understood = false;
+    }
+    if (!understood) {
+        err << "usage: examdb document PATH PAPER OUT.docx|OUT.pdf [--answers] [--doc FOLDER]\n";
         return 2;
     }
     const QString database = arguments.at(0);
@@ -30,19 +39,16 @@ int DocumentCommand(const QStringList& arguments)
     }
     const QString databaseFolder = QFileInfo(database).absolutePath();
     const QString documentFolder =
-        withFolder ? arguments.at(4) : FindFolderIgnoringCase(databaseFolder, QStringLiteral("Doc"));
+        folderOption.isNull() ? FindFolderIgnoringCase(databaseFolder, QStringLiteral("Doc")) : folderOption;
     try {
         // The settings beside the database hold the document credit.
         SetAppFolder(databaseFolder);
         clsCurrentDb db(database);
         NoProgress progress;
-        const QByteArray document = BuildPaperDocument(
-            db, paper, {documentFolder, DocumentCredit(), AppServices::instance().now().date()}, progress);
-        QSaveFile file(output);
-        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size() || !file.commit()) {
-            err << "Cannot write " << output << ": " << file.errorString() << "\n";
-            return 1;
-        }
+        PaperDocumentSettings settings{documentFolder, DocumentCredit(), AppServices::instance().now().date()};
+        settings.kind = answers ? PaperDocumentKind::AnswerKey : PaperDocumentKind::Paper;
+        const QByteArray document = BuildPaperDocument(db, paper, settings, progress);
+        SavePaperDocument(document, QFileInfo(output).fileName(), output, progress);
     } catch (const std::exception& failure) {
         err << QString::fromUtf8(failure.what()) << "\n";
         return 1;

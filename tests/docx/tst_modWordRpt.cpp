@@ -2,6 +2,7 @@
 #include "PaperFixture.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
+#include "docx/DocxDocument.h"
 #include "docx/DocxError.h"
 #include "docx/modWordRpt.h"
 #include "support/ScriptedServices.h"
@@ -64,6 +65,70 @@ QString writeTo(const QString& path, const QByteArray& document)
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files);
+}
+
+// The key's lines of a paper written with TestSettings that holds only one
+// question, of kind, with its block of lines; the other sections are empty.
+QStringList keyLinesWithOneQuestion(const QString& kind, int mark, const QStringList& block)
+{
+    const QString stars(70, QLatin1Char('*'));
+    QStringList lines{stars,    Paper + QStringLiteral("·出卷·2025/1/15"), stars, QStringLiteral("标准答案"), QString(),
+                      QString()};
+    const QStringList kinds{"选择题", "填空题", "简答题", "设计题", "计算题"};
+    const QStringList before{"一、单选题( 共", "二、填空题( 共", "三.简答题(共", "四.设计题(共", "五.计算题(共"};
+    const QStringList closing{"分 )", "分 )", "分)", "分)", "分)"};
+    for (qsizetype k = 0; k < kinds.size(); ++k) {
+        const bool holds = kinds.at(k) == kind;
+        const int shown = holds ? mark : 0;
+        lines << before.at(k) + QString::number(holds ? 1 : 0) + QStringLiteral("小题每题") + QString::number(shown)
+                + QStringLiteral("分, 小计") + QString::number(shown) + closing.at(k);
+        if (holds)
+            lines << block;
+        // An empty line after each section but the last; the document ends with an empty paragraph.
+        lines << QString();
+    }
+    return lines;
+}
+
+PaperDocumentSettings KeySettings(TestFolder& folder)
+{
+    PaperDocumentSettings settings = TestSettings(folder);
+    settings.kind = PaperDocumentKind::AnswerKey;
+    return settings;
+}
+
+// A .docx in the test's Doc folder holding one paragraph of text.
+bool AddDocument(TestFolder& folder, const QString& name, const QString& text)
+{
+    QByteArray body = "<w:p><w:r><w:t>" + text.toUtf8() + "</w:t></w:r></w:p>";
+    return WriteZip(QDir(DocFolderOf(folder)).filePath(name), DocxParts(body));
+}
+
+// What a program prints of a file, "" when it fails.
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    const QString info = output(QStringLiteral("pdfinfo"), {pdf});
+    const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
+    return at < 0 ? 0 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+}
+
+// The text of one page of a PDF, its lines with the spaces pdftotext puts
+// between characters of different runs taken out.
+QString pdfPageText(const QString& pdf, int page)
+{
+    return output(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+                   QStringLiteral("-")})
+        .remove(QLatin1Char(' '));
 }
 
 }
@@ -264,6 +329,239 @@ private slots:
                  QStringList{
                      QStringLiteral("试卷文档已保存为 %1,但没有程序能打开它。请用字处理软件打开这个文件。").arg(path)});
         QCOMPARE(folder.services().prompts().first().flags, 0);
+    }
+
+    // The key of a paper holding one question: the same headings and
+    // numbering as the paper, the question's mark and its standard answer.
+    void theKeyShowsEachKindsStandardAnswerAndMark_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("mark");
+        QTest::addColumn<QStringList>("block");
+        QTest::newRow("choice")
+            << "选择题"
+            << "INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (1, '选一', ' C ', 'a', 'b', "
+               "'c', 'd')"
+            << 5 << QStringList{"1. (5分) 选一", " A. a", " B. b", " C. c", " D. d", "答案:C", ""};
+        QTest::newRow("choice whose row is gone")
+            << "选择题"
+            << "SELECT 1" << 4 << QStringList{"1. (4分) ", " A. ", " B. ", " C. ", " D. ", "答案:", ""};
+        QTest::newRow("fill-in of two declared blanks")
+            << "填空题"
+            << "INSERT INTO 填空题 (ID, 题目, 实际应填空数, K1, K2, K3) VALUES (1, '填一', '2', '甲', '乙', '不算')"
+            << 3 << QStringList{"1. (3分) 填一", "答案1:甲", "答案2:乙", ""};
+        QTest::newRow("fill-in counted up to its last blank")
+            << "填空题"
+            << "INSERT INTO 填空题 (ID, 题目, 实际应填空数, K1, K2, K3) VALUES (1, '填二', '', '甲', '', '丙')" << 6
+            << QStringList{"1. (6分) 填二", "答案1:甲", "答案2:", "答案3:丙", ""};
+        QTest::newRow("short answer of two lines")
+            << "简答题"
+            << "INSERT INTO 简答题 (ID, 题目, 答案) VALUES (1, '简一', '第一步\n第二步')" << 8
+            << QStringList{"1. (8分) 简一", "答案:第一步", "第二步", ""};
+        QTest::newRow("design without answer document")
+            << "设计题"
+            << "INSERT INTO 设计题 (ID, 题目, 答案, 答案文档名) VALUES (1, '设一', '画流程图', '')" << 10
+            << QStringList{"1. (10分) 设一", "答案:画流程图", ""};
+        QTest::newRow("calculation") << "计算题"
+                                     << "INSERT INTO 计算题 (ID, 题目, 答案, 公式文档名) VALUES (1, '算一', '42', '')"
+                                     << 7 << QStringList{"1. (7分) 算一", "答案:42", ""};
+    }
+
+    void theKeyShowsEachKindsStandardAnswerAndMark()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, question);
+        QFETCH(int, mark);
+        QFETCH(QStringList, block);
+        TestFolder folder;
+        folder.exec(question);
+        AddPaperRow(folder, Paper, kind, 1, mark);
+        RecordingProgress progress;
+        const QByteArray key = BuildPaperDocument(CurrentDb(), Paper, KeySettings(folder), progress);
+        QCOMPARE(ReadDocx(writeTo(folder.file(QStringLiteral("key.docx")), key)).paragraphs,
+                 keyLinesWithOneQuestion(kind, mark, block));
+        QCOMPARE(progress.events, QStringList({"start 1", "advance 1", "finish"}));
+    }
+
+    // Each question of a kind shows its own row's mark; the heading the
+    // mark of the kind's last row, as the paper does.
+    void theKeyNumbersAsThePaperAndShowsEachRowsMark()
+    {
+        TestFolder folder;
+        folder.exec(
+            QStringLiteral("INSERT INTO 简答题 (ID, 题目, 答案) VALUES (1, '简一', '答一'), (2, '简二', '答二')"));
+        AddPaperRow(folder, Paper, QStringLiteral("简答题"), 2, 6);
+        AddPaperRow(folder, Paper, QStringLiteral("简答题"), 1, 8);
+        RecordingProgress progress;
+        const QStringList lines =
+            ReadDocx(writeTo(folder.file(QStringLiteral("key.docx")),
+                             BuildPaperDocument(CurrentDb(), Paper, KeySettings(folder), progress)))
+                .paragraphs;
+        const qsizetype at = lines.indexOf(QStringLiteral("三.简答题(共2小题每题8分, 小计16分)"));
+        QVERIFY2(at > 0, qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.mid(at + 1, 6),
+                 (QStringList{"1. (6分) 简二", "答案:答二", "", "2. (8分) 简一", "答案:答一", ""}));
+    }
+
+    // The paper inserts a design question's own document, the key its
+    // answer document, each on its own lines.
+    void theKeyInsertsTheAnswerDocumentAndThePaperTheQuestionDocument()
+    {
+        TestFolder folder;
+        QVERIFY(AddDocument(folder, QStringLiteral("题目图.docx"), QStringLiteral("题目文档的内容")));
+        QVERIFY(AddDocument(folder, QStringLiteral("答案图.docx"), QStringLiteral("答案文档的内容")));
+        folder.exec(QStringLiteral("INSERT INTO 设计题 (ID, 题目, 答案, 答案文档名, 题目文档名) "
+                                   "VALUES (1, '设一', '见下图', '答案图.DOCX', '题目图.docx')"));
+        AddPaperRow(folder, Paper, QStringLiteral("设计题"), 1, 10);
+        RecordingProgress progress;
+        const DocxContent key =
+            ReadDocx(writeTo(folder.file(QStringLiteral("key.docx")),
+                             BuildPaperDocument(CurrentDb(), Paper, KeySettings(folder), progress)));
+        const qsizetype at = key.paragraphs.indexOf(QStringLiteral("1. (10分) 设一"));
+        QVERIFY2(at > 0, qPrintable(key.paragraphs.join(QLatin1Char('|'))));
+        QCOMPARE(key.paragraphs.mid(at + 1, 3), (QStringList{"答案:见下图", "答案文档的内容", ""}));
+        QVERIFY(!key.documentXml.contains("题目文档的内容"));
+        const DocxContent paper =
+            ReadDocx(writeTo(folder.file(QStringLiteral("paper.docx")),
+                             BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress)));
+        QVERIFY(paper.paragraphs.contains(QStringLiteral("1. 设一题目文档的内容")));
+        QVERIFY(!paper.documentXml.contains("答案文档的内容"));
+        QVERIFY(!paper.documentXml.contains("见下图"));
+    }
+
+    // What the caller appends comes after the key's last section, and
+    // never in the paper.
+    void theKeyEndsWithWhatTheCallerAppends()
+    {
+        TestFolder folder;
+        addPaperOfEveryKind(folder);
+        PaperDocumentSettings settings = KeySettings(folder);
+        settings.appendToKey = [](DocxDocument& document) {
+            document.appendText(QStringLiteral("附表\r\n"));
+            document.appendTable(
+                {{QStringLiteral("难易度"), QStringLiteral("题数")}, {QStringLiteral("易"), QStringLiteral("2")}});
+        };
+        RecordingProgress progress;
+        const DocxContent key = ReadDocx(writeTo(folder.file(QStringLiteral("key.docx")),
+                                                 BuildPaperDocument(CurrentDb(), Paper, settings, progress)));
+        QCOMPARE(key.tables, 1);
+        const qsizetype last = key.paragraphs.indexOf(QStringLiteral("1. (6分) 算1"));
+        QVERIFY(last > 0);
+        QCOMPARE(key.paragraphs.mid(last + 1),
+                 (QStringList{"答案:答", "", "", "附表", "难易度", "题数", "易", "2", ""}));
+
+        settings.kind = PaperDocumentKind::Paper;
+        const DocxContent paper = ReadDocx(writeTo(folder.file(QStringLiteral("paper.docx")),
+                                                   BuildPaperDocument(CurrentDb(), Paper, settings, progress)));
+        QCOMPARE(paper.paragraphs, expectedLinesOfEveryKind());
+        QCOMPARE(paper.tables, 0);
+    }
+
+    // Every page of the paper and of the key has a footer: the name, then
+    // the page number and the page count as fields the word processor fills.
+    void bothHaveAFooterWithThePageFields_data()
+    {
+        QTest::addColumn<PaperDocumentKind>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("paper") << PaperDocumentKind::Paper << "期末测验";
+        QTest::newRow("key") << PaperDocumentKind::AnswerKey << "期末测验 标准答案";
+    }
+
+    void bothHaveAFooterWithThePageFields()
+    {
+        QFETCH(PaperDocumentKind, kind);
+        QFETCH(QString, name);
+        TestFolder folder;
+        addPaperOfEveryKind(folder);
+        PaperDocumentSettings settings = TestSettings(folder);
+        settings.kind = kind;
+        RecordingProgress progress;
+        const QString path =
+            writeTo(folder.file(QStringLiteral("d.docx")), BuildPaperDocument(CurrentDb(), Paper, settings, progress));
+        const DocxPackage package = DocxPackage::open(path, path);
+        QCOMPARE(package.contentType(QStringLiteral("word/footer1.xml")),
+                 QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"));
+        const QString footer = QString::fromUtf8(package.part(QStringLiteral("word/footer1.xml")));
+        QVERIFY2(footer.contains(QStringLiteral("<w:ftr ")), qPrintable(footer));
+        QVERIFY2(footer.contains(name + QStringLiteral("  第 </w:t>")), qPrintable(footer));
+        const qsizetype page = footer.indexOf(QStringLiteral("<w:fldSimple w:instr=\" PAGE \">"));
+        const qsizetype pages = footer.indexOf(QStringLiteral("<w:fldSimple w:instr=\" NUMPAGES \">"));
+        QVERIFY2(page > 0 && pages > page, qPrintable(footer));
+        // The section refers to the footer by a relationship of the main part.
+        const QByteArray document = package.part(QStringLiteral("word/document.xml"));
+        QVERIFY(document.contains("<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rIdFooter\"/>"));
+        const Relationship footerRelationship =
+            package.relationships(QStringLiteral("word/document.xml")).value(QStringLiteral("rIdFooter"));
+        QCOMPARE(footerRelationship.target, QStringLiteral("word/footer1.xml"));
+        QCOMPARE(UnresolvedRelationshipIds(path), QStringList());
+    }
+
+    // LibreOffice writes the paper and its key as PDF: their headings and
+    // answers, and on every page the footer with its number of the count.
+    void thePaperAndTheKeyAreWrittenAsPdf()
+    {
+        TestFolder folder;
+        for (int id = 1; id <= 30; ++id) {
+            folder.exec(QStringLiteral("INSERT INTO 简答题 (ID, 题目, 答案) VALUES (?, ?, ?)"),
+                        {id, QStringLiteral("简答第%1题").arg(id), QStringLiteral("答案是%1").arg(id * 7)});
+            AddPaperRow(folder, Paper, QStringLiteral("简答题"), id, 3);
+        }
+        folder.exec(QStringLiteral("INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (1, '选一', 'D', 'a', "
+                                   "'b', 'c', 'd')"));
+        AddPaperRow(folder, Paper, QStringLiteral("选择题"), 1, 2);
+        RecordingProgress progress;
+        const QString paperPdf = folder.file(QStringLiteral("试卷.pdf"));
+        const QString keyPdf = folder.file(QStringLiteral("答案.PDF"));
+        SavePaperDocument(BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress),
+                          QStringLiteral("试卷.pdf"), paperPdf, progress);
+        SavePaperDocument(BuildPaperDocument(CurrentDb(), Paper, KeySettings(folder), progress),
+                          QStringLiteral("答案.PDF"), keyPdf, progress);
+
+        for (const auto& [pdf, footer] : {std::pair{paperPdf, Paper}, std::pair{keyPdf, Paper + "标准答案"}}) {
+            QVERIFY(ReadFile(pdf).startsWith("%PDF-"));
+            const int pages = pdfPages(pdf);
+            QVERIFY2(pages >= 2, qPrintable(pdf));
+            QString text;
+            for (int page = 1; page <= pages; ++page) {
+                const QString pageText = pdfPageText(pdf, page);
+                QVERIFY2(pageText.contains(footer + QStringLiteral("第%1页共%2页").arg(page).arg(pages)),
+                         qPrintable(pageText));
+                text += pageText;
+            }
+            QVERIFY(text.contains(QStringLiteral("一、单选题(共1小题每题2分,小计2分)")));
+            QVERIFY(text.contains(QStringLiteral("三.简答题(共30小题每题3分,小计90分)")));
+            QVERIFY(text.contains(QStringLiteral("30.")));
+        }
+        const QString key = pdfPageText(keyPdf, 1) + pdfPageText(keyPdf, 2) + pdfPageText(keyPdf, 3);
+        QVERIFY(key.contains(QStringLiteral("答案:D")));
+        QVERIFY(key.contains(QStringLiteral("答案:答案是7")));
+        QVERIFY(!pdfPageText(paperPdf, 1).contains(QStringLiteral("答案")));
+    }
+
+    // Without LibreOffice a PDF cannot be made: the message says so, no file
+    // is left, and the .docx is still written.
+    void withoutLibreOfficeAPdfIsRefusedAndTheDocxWritten()
+    {
+        TestFolder folder;
+        addPaperOfEveryKind(folder);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", folder.file(QStringLiteral("Doc")).toUtf8());
+        RecordingProgress progress;
+        const QByteArray document = BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress);
+        QString message;
+        try {
+            SavePaperDocument(document, QStringLiteral("卷.pdf"), folder.file(QStringLiteral("卷.pdf")), progress);
+        } catch (const DocxError& error) {
+            message = error.description();
+        }
+        SavePaperDocument(document, QStringLiteral("卷.docx"), folder.file(QStringLiteral("卷.docx")), progress);
+        qputenv("PATH", path);
+        QCOMPARE(message,
+                 QStringLiteral("无法生成 PDF 文件“卷.pdf”:本机没有安装 LibreOffice。请安装 LibreOffice,"
+                                "或保存为 .docx 文档。"));
+        QVERIFY(!QFileInfo::exists(folder.file(QStringLiteral("卷.pdf"))));
+        QCOMPARE(ReadDocx(folder.file(QStringLiteral("卷.docx"))).paragraphs, expectedLinesOfEveryKind());
     }
 
     // LibreOffice, the real word processor, reads the document: as text it

@@ -1,15 +1,18 @@
 #include "frmExamLog.h"
 
 #include "core/AppServices.h"
+#include "core/DbError.h"
 #include "core/clsCurrentDb.h"
 #include "domain/AnswerLog.h"
 #include "domain/ExamClock.h"
 #include "domain/ExamQuestions.h"
+#include "domain/ExamRoom.h"
 #include "editors/StorableInput.h"
 #include "modExam.h"
 #include "ui/Guard.h"
 #include "ui/modFrmConfig.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +34,8 @@ constexpr int WindowHeightTwips = 7200;
 constexpr int KindListWidthTwips = 1500;
 // A draft is kept this long after the last key.
 constexpr qint64 DraftDelayMs = 1000;
+// The exam room hears from the window this often.
+constexpr qint64 HeartbeatIntervalMs = 5000;
 // A fill-in question has at most five blanks (K1 to K5).
 constexpr int MostBlanks = 5;
 const QString FillInKind = QStringLiteral("填空题");
@@ -63,8 +69,17 @@ frmExamLog::frmExamLog(const QString& paper, const QString& examNumber, QWidget*
         keepDraft();
         m_typingFor.reset();
     });
+    m_lastActivityAt = m_openedAt;
+    sendHeartbeat();
+    // Every key and click in the window is activity; the focus going to
+    // another program (not to a box of this one) is a leave.
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && isVisible())
+            ++m_unsentLeaves;
+    });
     m_countdownTimer = AppServices::instance().startRepeatingTimer(1000, [this] { tick(); });
-    if (m_secondsLeft == 0) {
+    if (m_secondsLeft == 0 || m_ended) {
         // Nothing left from an earlier opening: say so once the window shows.
         RunGuardedLater(this, OnFailure::ReportAndCarryOn, [this] { updateCountdown(); });
     }
@@ -192,6 +207,49 @@ void frmExamLog::showAnswerText(const QString& text)
     }
 }
 
+bool frmExamLog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this)
+            m_lastActivityAt = AppServices::instance().now();
+    }
+    return PaperQuestionWindow::eventFilter(watched, event);
+}
+
+void frmExamLog::sendHeartbeat()
+{
+    const QDateTime now = AppServices::instance().now();
+    m_lastHeartbeatAt = now;
+    ExamRoom::RoomState room;
+    try {
+        room = ExamRoom::WriteHeartbeat(CurrentDb(), m_paper, m_examNumber,
+                                        {QSysInfo::machineHostName(), m_lastActivityAt.msecsTo(now), m_unsentLeaves});
+    } catch (const DbError&) {
+        // A database that is busy or away misses a heartbeat, which the
+        // console shows as a student without activity; the leaves are
+        // sent with the next one.
+        return;
+    }
+    m_unsentLeaves = 0;
+    if (!m_extraMinutes) {
+        // The opening counted the extra minutes granted until then.
+        m_extraMinutes = room.extraMinutes;
+        if (room.fullScreen) {
+            // A change of the window's flags hides a window shown already.
+            const bool shown = isVisible();
+            setWindowFlag(Qt::WindowStaysOnTopHint);
+            setWindowState(windowState() | Qt::WindowFullScreen);
+            if (shown)
+                show();
+        }
+    } else if (room.extraMinutes != *m_extraMinutes) {
+        m_totalSeconds = std::max(m_totalSeconds + (room.extraMinutes - *m_extraMinutes) * 60, 0);
+        m_extraMinutes = room.extraMinutes;
+    }
+    m_ended = m_ended || room.ended;
+}
+
 void frmExamLog::noteTyping()
 {
     if (m_typingFor)
@@ -214,6 +272,8 @@ void frmExamLog::tick()
         keepDraft();
     else if (m_drafts->hasWaiting())
         m_drafts->sendWaiting();
+    if (!m_lastHeartbeatAt || m_lastHeartbeatAt->msecsTo(AppServices::instance().now()) >= HeartbeatIntervalMs)
+        sendHeartbeat();
     updateCountdown();
 }
 
@@ -225,7 +285,8 @@ bool frmExamLog::updateCountdown()
     // or not at all while the database kept the window waiting, loses no
     // time. To the nearest second, as a tick may come a little early too.
     const qint64 elapsed = qRound64(double(m_openedAt.msecsTo(AppServices::instance().now())) / 1000.0);
-    m_secondsLeft = int(std::clamp<qint64>(m_totalSeconds - elapsed, 0, m_totalSeconds));
+    // An exam the invigilator ended is over as if its time were up.
+    m_secondsLeft = m_ended ? 0 : int(std::clamp<qint64>(m_totalSeconds - elapsed, 0, m_totalSeconds));
     m_secondsShown->setText(CountdownText(m_secondsLeft));
     if (m_secondsLeft > 0)
         return true;
@@ -266,6 +327,7 @@ void frmExamLog::submit()
                  {m_paper, m_examNumber, m_kindList->item(kind)->text(),
                   QuestionEntryId(m_questionList->item(question)->text())},
                  answerText());
+    sendHeartbeat();
     if (!SelectNextQuestion(m_kindList, m_questionList))
         AppMsgBox(QStringLiteral("试卷已经答完"), MsgBox::Information);
 }

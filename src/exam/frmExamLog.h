@@ -24,6 +24,12 @@ class RepeatingTimer;
 // the answer box when selected. A fill-in question of several blanks is
 // answered in one box per blank instead of the answer box; its answer is
 // stored as one text, the blanks separated by "；".
+// Every few seconds and after each submission the window writes a heartbeat
+// for the invigilator's console; through it the window learns the extra
+// minutes granted since it opened and an end of the exam by the
+// invigilator, which it takes as the time being up. A paper set full screen
+// opens full screen and on top; each time the program loses the focus is
+// counted for the console.
 class frmExamLog final : public PaperQuestionWindow
 {
     Q_OBJECT
@@ -43,6 +49,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -56,6 +63,10 @@ private:
     // for, when something was typed since the last draft.
     void keepDraft();
     void noteTyping();
+    // Writes the heartbeat and takes in what it learns: more (or fewer)
+    // extra minutes, an end by the invigilator, and on the first one the
+    // paper's full screen. A failed one is left for the next.
+    void sendHeartbeat();
     // Shows blankCount boxes for the blanks instead of the answer box, or the
     // answer box when blankCount is below 2.
     void showAnswerBoxes(int blankCount);
@@ -69,6 +80,12 @@ private:
     int m_secondsLeft = 0;
     int m_totalSeconds = 0;
     bool m_timeUp = false;
+    bool m_ended = false;
+    // The extra minutes the time left counts, from the first heartbeat on.
+    std::optional<int> m_extraMinutes;
+    QDateTime m_lastActivityAt;
+    std::optional<QDateTime> m_lastHeartbeatAt;
+    int m_unsentLeaves = 0;
     const QString m_examNumber;
     QDateTime m_openedAt;
     std::unique_ptr<RepeatingTimer> m_countdownTimer;

@@ -6,6 +6,7 @@
 #include "ServerSchema.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "StatementCache.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -226,6 +227,8 @@ void ServerConnection::ReviveIfLost(QSqlDatabase database)
             return;
         database.close();
     }
+    // The statements prepared in the session that ended are gone with it.
+    StatementCache::Forget(database.connectionName());
     if (!database.open())
         throw DbError::LostConnection();
     startSession(database);

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ServerConnection.h"
+#include "StatementCache.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -35,6 +36,13 @@ QVariant ExecuteStatement(QSqlDatabase database, const QString& statement, const
 {
     QSqlQuery query(database);
     ExecuteStatement(query, statement, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QVariant ExecuteCached(const QSqlDatabase& database, const QString& statement, const QVariantList& values)
+{
+    CachedStatement cached(database, statement);
+    QSqlQuery& query = cached.run(values);
     return query.next() ? query.value(0) : QVariant();
 }
 

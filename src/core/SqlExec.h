@@ -21,6 +21,10 @@ void ExecuteStatement(QSqlQuery& query, const QString& statement, const QVariant
 // its first row (a null variant when there is none); a failure is a DbError.
 QVariant ExecuteStatement(QSqlDatabase database, const QString& statement, const QVariantList& values = {});
 
+// The same on the connection's kept prepared statement for the text
+// (StatementCache): for a statement that runs again and again.
+QVariant ExecuteCached(const QSqlDatabase& database, const QString& statement, const QVariantList& values = {});
+
 // A table or column name as written into a statement. SQLite reads a name in
 // double quotes that names no column as a string literal, so that a wrong
 // name would pass as its own text; there the name goes in backquotes, which

@@ -8,6 +8,7 @@
 #include "ServerConnection.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
+#include "StatementCache.h"
 #include "modFiles.h"
 #include "modIni.h"
 
@@ -234,6 +235,7 @@ clsCurrentDb::clsCurrentDb(const ServerConnection& server, const QString& role)
 clsCurrentDb::~clsCurrentDb()
 {
     SqlDialect::Forget(m_connectionName);
+    StatementCache::Forget(m_connectionName);
     {
         QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
         if (database.isOpen())

@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/SqlDialect.h"
 #include "core/SqlExec.h"
+#include "core/StatementCache.h"
 #include "core/clsCurrentDb.h"
 
 #include <QRegularExpression>
@@ -22,9 +23,8 @@ QVariantList keyValues(const AnswerKey& key)
 // nullopt when there is none.
 std::optional<QVariantList> firstRow(clsCurrentDb& db, const QString& statement, const QVariantList& values)
 {
-    QSqlQuery query(db.database());
-    query.setForwardOnly(true);
-    ExecuteStatement(query, statement, values);
+    CachedStatement cached(db.database(), statement);
+    QSqlQuery& query = cached.run(values);
     if (!query.next())
         return std::nullopt;
     QVariantList row;
@@ -49,8 +49,8 @@ void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
 {
     const SqlDialect dialect = SqlDialect::of(db.database());
     if (dialect.isExamRoom()) {
-        ExecuteStatement(db.database(), QStringLiteral("SELECT examsys.submit_answer(?, ?, ?, ?, ?, ?)"),
-                         examRoomValues(key) + QVariantList{answer});
+        ExecuteCached(db.database(), QStringLiteral("SELECT examsys.submit_answer(?, ?, ?, ?, ?, ?)"),
+                      examRoomValues(key) + QVariantList{answer});
         return;
     }
     DbTransaction transaction(db.database());
@@ -70,13 +70,15 @@ void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
     if (stored) {
         // A changed answer must be marked again; an unchanged one keeps its mark.
         const bool changed = stored->at(1).toString() != answer;
-        db.ExeSql(QStringLiteral("UPDATE 试卷Log SET 题目分值=?, 类型=?, 答案=?,"
-                                 " 得分=CASE WHEN ? THEN NULL ELSE 得分 END WHERE rowid=?"),
-                  {marks, category, answer, changed, stored->at(0)});
+        ExecuteCached(db.database(),
+                      QStringLiteral("UPDATE 试卷Log SET 题目分值=?, 类型=?, 答案=?,"
+                                     " 得分=CASE WHEN ? THEN NULL ELSE 得分 END WHERE rowid=?"),
+                      {marks, category, answer, changed, stored->at(0)});
     } else {
-        db.ExeSql(QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  keyValues(key) + QVariantList{marks, category, answer});
+        ExecuteCached(db.database(),
+                      QStringLiteral("INSERT INTO 试卷Log (试卷名称, 学生ID, 题目类型, 题目编号, 题目分值, 类型, 答案)"
+                                     " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                      keyValues(key) + QVariantList{marks, category, answer});
     }
     transaction.commit();
 }
@@ -84,8 +86,8 @@ void SubmitAnswer(clsCurrentDb& db, const AnswerKey& key, const QString& answer)
 QString StoredAnswer(clsCurrentDb& db, const AnswerKey& key)
 {
     if (SqlDialect::of(db.database()).isExamRoom())
-        return ExecuteStatement(db.database(), QStringLiteral("SELECT examsys.stored_answer(?, ?, ?, ?, ?)"),
-                                examRoomValues(key))
+        return ExecuteCached(db.database(), QStringLiteral("SELECT examsys.stored_answer(?, ?, ?, ?, ?)"),
+                             examRoomValues(key))
             .toString();
     const std::optional<QVariantList> stored = firstRow(db, AnswerRowQuery, keyValues(key));
     return stored ? stored->at(1).toString() : QString();
@@ -117,7 +119,7 @@ bool StoreMark(clsCurrentDb& db, const AnswerKey& key, const QString& mark, cons
                  keyValues(key));
     if (!stored)
         return false;
-    db.ExeSql(QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE rowid=?"), {mark, stored->at(0)});
+    ExecuteCached(db.database(), QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE rowid=?"), {mark, stored->at(0)});
     MarkAudit::Writer(db, person, MarkAudit::ByHand).record(key, stored->at(1), mark);
     transaction.commit();
     return true;

@@ -3,6 +3,7 @@
 #include "MarkAudit.h"
 #include "core/DbTransaction.h"
 #include "core/SqlExec.h"
+#include "core/StatementCache.h"
 #include "core/clsCurrentDb.h"
 
 #include <QHash>
@@ -81,22 +82,6 @@ QHash<QString, double> paperMarks(clsCurrentDb& db, const QString& paper)
     return marks;
 }
 
-QSqlQuery prepared(clsCurrentDb& db, const QString& statement)
-{
-    QSqlQuery query(db.database());
-    if (!query.prepare(statement))
-        throw StatementFailure(query);
-    return query;
-}
-
-void run(QSqlQuery& query, const QVariantList& values)
-{
-    for (int index = 0; index < values.size(); ++index)
-        query.bindValue(index, values.at(index));
-    if (!query.exec())
-        throw StatementFailure(query);
-}
-
 }
 
 QString NormalisedAnswer(const QString& text)
@@ -168,7 +153,7 @@ std::optional<StandardAnswer> StandardAnswerOf(clsCurrentDb& db, const QString& 
 {
     if (kind == ChoiceKind) {
         const StandardAnswer standard = StandardAnswer::Choice(
-            ExecuteStatement(db.database(), QStringLiteral("SELECT 答案 FROM 选择题 WHERE ID=?"), {questionId})
+            ExecuteCached(db.database(), QStringLiteral("SELECT 答案 FROM 选择题 WHERE ID=?"), {questionId})
                 .toString());
         if (standard.choice.isEmpty())
             return std::nullopt;
@@ -176,10 +161,9 @@ std::optional<StandardAnswer> StandardAnswerOf(clsCurrentDb& db, const QString& 
     }
     if (kind != FillInKind)
         return std::nullopt;
-    QSqlQuery query(db.database());
-    query.setForwardOnly(true);
-    ExecuteStatement(query, QStringLiteral("SELECT 实际应填空数, K1, K2, K3, K4, K5 FROM 填空题 WHERE ID=?"),
-                     {questionId});
+    CachedStatement cached(db.database(),
+                           QStringLiteral("SELECT 实际应填空数, K1, K2, K3, K4, K5 FROM 填空题 WHERE ID=?"));
+    QSqlQuery& query = cached.run({questionId});
     if (!query.next())
         return std::nullopt;
     // The number of blanks the question gives; else up to its last standard blank.
@@ -270,13 +254,12 @@ int MarkPaper(clsCurrentDb& db, const QString& paper, const QString& student, co
     }
 
     // A mark typed meanwhile on another PC stays: only an unmarked row is written.
-    QSqlQuery update =
-        prepared(db, QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE rowid=? AND (得分 IS NULL OR 得分='')"));
+    CachedStatement update(db.database(),
+                           QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE rowid=? AND (得分 IS NULL OR 得分='')"));
     MarkAudit::Writer audit(db, person, MarkAudit::Automatic);
     int marked = 0;
     for (const Marking& marking : markings) {
-        run(update, {marking.newMark, marking.rowid});
-        if (update.numRowsAffected() == 1) {
+        if (update.run({marking.newMark, marking.rowid}).numRowsAffected() == 1) {
             audit.record(marking.key, marking.oldMark, marking.newMark);
             ++marked;
         }
@@ -333,16 +316,17 @@ QList<RegradeChange> RegradePreview(clsCurrentDb& db, const QString& kind, const
 int ApplyRegrade(clsCurrentDb& db, const QList<RegradeChange>& changes, const QString& person)
 {
     DbTransaction transaction(db.database());
-    QSqlQuery update =
-        prepared(db,
-                 QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE 得分=? AND rowid=(SELECT min(rowid) FROM 试卷Log WHERE"
-                                " 试卷名称=? AND 学生ID=? AND 题目类型=? AND 题目编号=?)"));
+    CachedStatement update(
+        db.database(),
+        QStringLiteral("UPDATE 试卷Log SET 得分=? WHERE 得分=? AND rowid=(SELECT min(rowid) FROM 试卷Log"
+                       " WHERE 试卷名称=? AND 学生ID=? AND 题目类型=? AND 题目编号=?)"));
     MarkAudit::Writer audit(db, person, MarkAudit::Regrade);
     int changed = 0;
     for (const RegradeChange& change : changes) {
         const AnswerKey& key = change.key;
-        run(update, {change.newMark, change.oldMark, key.paper, key.student, key.kind, key.questionId});
-        if (update.numRowsAffected() == 1) {
+        if (update.run({change.newMark, change.oldMark, key.paper, key.student, key.kind, key.questionId})
+                .numRowsAffected()
+            == 1) {
             audit.record(key, change.oldMark, change.newMark);
             ++changed;
         }

@@ -2,6 +2,7 @@
 
 #include "core/SqlDialect.h"
 #include "core/SqlExec.h"
+#include "core/StatementCache.h"
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"
@@ -21,40 +22,34 @@ QString databaseClock(const QSqlDatabase& database)
         : QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now')");
 }
 
+QString insertStatement(const QSqlDatabase& database)
+{
+    return QStringLiteral(
+               "INSERT INTO 评分记录 (试卷名称, 学生ID, 题目类型, 题目编号, 原得分, 新得分, 方式, 操作人, 时间)"
+               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, %1)")
+        .arg(databaseClock(database));
+}
+
 }
 
 Writer::Writer(clsCurrentDb& db, const QString& person, const QString& how)
-    : m_insert(db.database())
+    : m_insert(db.database(), insertStatement(db.database()))
     , m_person(person)
     , m_how(how)
 {
-    const QString statement =
-        QStringLiteral("INSERT INTO 评分记录 (试卷名称, 学生ID, 题目类型, 题目编号, 原得分, 新得分, 方式, 操作人, 时间)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, %1)")
-            .arg(databaseClock(db.database()));
-    if (!m_insert.prepare(statement))
-        throw StatementFailure(m_insert);
 }
 
 void Writer::record(const AnswerKey& key, const QVariant& oldMark, const QVariant& newMark)
 {
-    const QVariantList values{key.paper, key.student, key.kind, key.questionId.toLongLong(),
-                              oldMark,   newMark,     m_how,    m_person};
-    for (int index = 0; index < values.size(); ++index)
-        m_insert.bindValue(index, values.at(index));
-    if (!m_insert.exec())
-        throw StatementFailure(m_insert);
+    m_insert.run({key.paper, key.student, key.kind, key.questionId.toLongLong(), oldMark, newMark, m_how, m_person});
 }
 
 QList<Entry> History(clsCurrentDb& db, const AnswerKey& key)
 {
-    QSqlQuery query(db.database());
-    query.setForwardOnly(true);
-    ExecuteStatement(
-        query,
-        QStringLiteral("SELECT 操作人, 时间, 原得分, 新得分, 方式 FROM 评分记录 WHERE 试卷名称=? AND 学生ID=?"
-                       " AND 题目类型=? AND 题目编号=? ORDER BY rowid"),
-        {key.paper, key.student, key.kind, key.questionId.toLongLong()});
+    CachedStatement cached(db.database(),
+                           QStringLiteral("SELECT 操作人, 时间, 原得分, 新得分, 方式 FROM 评分记录 WHERE 试卷名称=?"
+                                          " AND 学生ID=? AND 题目类型=? AND 题目编号=? ORDER BY rowid"));
+    QSqlQuery& query = cached.run({key.paper, key.student, key.kind, key.questionId.toLongLong()});
     QList<Entry> entries;
     while (query.next()) {
         entries.append({query.value(0).toString(), query.value(1).toString(), query.value(2), query.value(3),

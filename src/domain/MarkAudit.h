@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AnswerLog.h"
+#include "core/StatementCache.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -40,7 +40,7 @@ public:
     void record(const AnswerKey& key, const QVariant& oldMark, const QVariant& newMark);
 
 private:
-    QSqlQuery m_insert;
+    CachedStatement m_insert;
     QString m_person;
     QString m_how;
 };

@@ -32,6 +32,16 @@ QString documentText(const QString& path)
     return QString::fromUtf8(DocxPackage::open(path, path).part(QStringLiteral("word/document.xml")));
 }
 
+// What a program prints, "" when it fails.
+QString printed(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 }
 
 class tst_DocumentCommand : public QObject
@@ -84,6 +94,63 @@ private slots:
                                             QStringLiteral("期中综合测试"), output});
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(QStringLiteral("无法读取文档“乘方公式.docx”")), qPrintable(result.err));
+        QVERIFY(!QFileInfo::exists(output));
+    }
+
+    // --answers writes the key: the demo paper's standard answers of every kind.
+    void writesTheKeyWithAnswers()
+    {
+        QTemporaryDir folder;
+        QVERIFY(makeDemo(folder));
+        const QString output = folder.filePath(QStringLiteral("答案.docx"));
+        const ExamdbResult result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                            QStringLiteral("期中综合测试"), output, QStringLiteral("--answers")});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        const QString text = documentText(output);
+        for (const QString& answer : {QStringLiteral("答案:B"), QStringLiteral("答案1:4"), QStringLiteral("答案2:8"),
+                                      QStringLiteral("答案:874"), QStringLiteral("2. (5分) 3 × 2 等于多少?")})
+            QVERIFY2(text.contains(answer), qPrintable(answer));
+        QVERIFY(text.contains(QStringLiteral("一、单选题( 共2小题每题5分, 小计10分 )")));
+    }
+
+    // OUT.pdf: LibreOffice writes the key as PDF, with its footer on every page.
+    void writesAPdfByItsExtension()
+    {
+        QTemporaryDir folder;
+        QVERIFY(makeDemo(folder));
+        const QString output = folder.filePath(QStringLiteral("key.pdf"));
+        const ExamdbResult result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                            QStringLiteral("期中综合测试"), output, QStringLiteral("--answers"),
+                                            QStringLiteral("--doc"), folder.filePath(QStringLiteral("Doc"))});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QCOMPARE(result.out.trimmed(), QFileInfo(output).absoluteFilePath());
+        const QString info = printed(QStringLiteral("pdfinfo"), {output});
+        QVERIFY2(info.contains(QStringLiteral("PDF version")), qPrintable(info));
+        const QString text =
+            printed(QStringLiteral("pdftotext"), {output, QStringLiteral("-")}).remove(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("答案1:1024")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("期中综合测试标准答案第1页共")));
+    }
+
+    void unknownOptionsAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("unknown") << QStringList{"--bogus"};
+        QTest::newRow("twice") << QStringList{"--answers", "--answers"};
+        QTest::newRow("folder missing") << QStringList{"--doc"};
+    }
+
+    void unknownOptionsAreRefused()
+    {
+        QFETCH(QStringList, options);
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("out.docx"));
+        const ExamdbResult result =
+            examdb(QStringList{QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                               QStringLiteral("卷"), output}
+                   + options);
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.err.contains(QStringLiteral("--answers")));
         QVERIFY(!QFileInfo::exists(output));
     }
 

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -132,9 +133,21 @@ void QuestionDraw::drawByShuffle(QSqlDatabase database, const Table& table, qint
         if (!drawing.taken.contains(id))
             ids.push_back(id);
     }
+    shuffleInto(ids, count - drawing.ids.size(), drawing);
+}
+
+QList<qint64> QuestionDraw::DrawFrom(const QList<qint64>& ids, qint64 count)
+{
+    std::vector<qint64> pool(ids.begin(), ids.end());
+    Drawing drawing;
+    shuffleInto(pool, std::max<qint64>(count, 0), drawing);
+    return drawing.ids;
+}
+
+void QuestionDraw::shuffleInto(std::vector<qint64>& ids, qint64 places, Drawing& drawing)
+{
     // The next places of a partial Fisher-Yates shuffle: each takes one of
     // the IDs not yet placed, each with the same chance.
-    const qint64 places = count - drawing.ids.size();
     const qint64 total = qint64(ids.size());
     if (total < places)
         throw std::invalid_argument("more questions asked than the table holds");

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <random>
+#include <vector>
 
 // Draws questions of one kind at random for a paper, from one generator
 // seeded once. Each draw takes every question of the kind not yet drawn with
@@ -53,6 +54,12 @@ public:
     QList<qint64> Draw(QSqlDatabase database, const Table& table, qint64 count,
                        std::optional<Method> method = std::nullopt);
 
+    // count different IDs of ids (a pool of questions, such as those of one
+    // difficulty), in the order drawn: every set of the asked size is equally
+    // likely. The pool must hold at least count IDs (std::invalid_argument
+    // otherwise).
+    QList<qint64> DrawFrom(const QList<qint64>& ids, qint64 count);
+
 private:
     struct Drawing
     {
@@ -62,6 +69,8 @@ private:
     // Draws until count are drawn or, when mayChange, the shuffle would be cheaper.
     void drawByLookup(QSqlDatabase database, const Table& table, qint64 count, bool mayChange, Drawing& drawing);
     void drawByShuffle(QSqlDatabase database, const Table& table, qint64 count, Drawing& drawing);
+    // Places the next places IDs of ids into drawing by a partial Fisher-Yates shuffle.
+    void shuffleInto(std::vector<qint64>& ids, qint64 places, Drawing& drawing);
 
     std::mt19937_64 m_generator;
 };

@@ -3,6 +3,7 @@
 #include "QuestionDraw.h"
 
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QtGlobal>
@@ -15,20 +16,35 @@
 class RandomPaper final
 {
 public:
-    // What the paper takes of one kind: how many questions, and the mark of each.
+    // How many questions of one difficulty a kind takes.
+    struct DifficultyCount
+    {
+        QString difficulty;
+        qint16 count = 0;
+    };
+
+    // What the paper takes of one kind: how many questions, and the mark of
+    // each. With counts by difficulty, the questions are drawn of each
+    // difficulty, within the paper's category unless it is "全部", and count
+    // is their sum; without them, of the whole kind.
     struct KindSetting
     {
         qint16 count = 0;
         qint16 mark = 0;
+        QList<DifficultyCount> byDifficulty;
     };
 
-    enum class Outcome { Written, NameExists, TooFewQuestions };
+    enum class Outcome { Written, NameExists, TooFewQuestions, TooFewOfDifficulty };
     struct Result
     {
         Outcome outcome = Outcome::Written;
-        // With TooFewQuestions: the first kind whose table is too small, and its row count.
+        // With TooFewQuestions: the first kind whose table is too small, and
+        // its row count; with TooFewOfDifficulty also the difficulty, its
+        // questions (rowCount) and the count asked of it.
         QString kind;
         qint64 rowCount = 0;
+        QString difficulty;
+        qint64 asked = 0;
     };
 
     RandomPaper(QSqlDatabase database, QuestionDraw& draw);
@@ -38,9 +54,10 @@ public:
     Result Generate(const QString& name, const QString& category, const QHash<QString, KindSetting>& settings);
 
 private:
-    // The first kind whose table holds fewer rows than asked; what the
-    // check learns of each table is kept for the draw.
-    Result CheckBankCounts(const QHash<QString, KindSetting>& settings);
+    // The first kind whose table (or, with counts by difficulty, the first
+    // difficulty whose questions in category) holds fewer rows than asked;
+    // what the check learns of each table is kept for the draw.
+    Result CheckBankCounts(const QString& category, const QHash<QString, KindSetting>& settings);
     void GenerateAllKinds(const QString& name, const QString& category, const QHash<QString, KindSetting>& settings);
 
     QSqlDatabase m_database;

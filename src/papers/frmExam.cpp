@@ -13,11 +13,14 @@
 #include "ui/modFrmConfig.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -56,6 +59,47 @@ std::optional<qint16> boxNumber(const QString& text)
     return static_cast<qint16>(rounded);
 }
 
+// Too few questions of a difficulty: the kind, the difficulty, the category
+// unless it is every category, what there is and what was asked.
+QString tooFewOfDifficultyMessage(const RandomPaper::Result& result, const QString& category)
+{
+    const QString where = category == PaperBlueprint::AllCategories()
+        ? QString()
+        : QStringLiteral("类型“") + category + QStringLiteral("”中");
+    return where + QStringLiteral("难易度为“") + PaperBlueprint::DifficultyCaption(result.difficulty)
+        + QStringLiteral("”的") + result.kind + QStringLiteral("只有 ") + QString::number(result.rowCount)
+        + QStringLiteral(" 道,少于要抽的 ") + QString::number(result.asked) + QStringLiteral(" 道。");
+}
+
+// The blueprint's tables below the boxes and buttons, in twips: their top,
+// the height of the captions above them and of the tables.
+constexpr int BlueprintTop = 4470;
+constexpr int BlueprintCaptionHeight = 300;
+constexpr int BlueprintHeight = 2190;
+constexpr int WindowHeight = BlueprintTop + BlueprintCaptionHeight + BlueprintHeight + 240;
+
+QTableWidget* addTable(QAnyStringView name, const QRect& geometry, QWidget* parent)
+{
+    auto* table = new QTableWidget(parent);
+    table->setObjectName(name);
+    table->setGeometry(geometry);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return table;
+}
+
+// A cell that shows a number and takes no typing.
+QTableWidgetItem* countItem(qint64 count)
+{
+    auto* item = new QTableWidgetItem(QString::number(count));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+const QString TotalCaption = QStringLiteral("合计");
+
 }
 
 frmExam::frmExam(const QString& paper, QWidget* parent)
@@ -64,7 +108,7 @@ frmExam::frmExam(const QString& paper, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmExam"));
     setWindowTitle(QStringLiteral("试卷设定"));
-    setFixedSize(pxSize(7800, 4350));
+    setFixedSize(pxSize(7800, WindowHeight));
     buildControls();
     ConfigureForm(this);
     if (!paper.isEmpty())
@@ -118,6 +162,96 @@ void frmExam::buildControls()
     ConnectGuarded(m_generate, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { generatePaper(); });
     ConnectGuarded(m_delete, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { deletePaper(); });
     ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
+    buildBlueprint();
+}
+
+void frmExam::buildBlueprint()
+{
+    const int tableTop = BlueprintTop + BlueprintCaptionHeight;
+    m_blueprint = addTable("grdBlueprint", pxRect(180, tableTop, 3540, BlueprintHeight), this);
+    m_blueprint->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    AddLabel(QStringLiteral("题库中可抽的题数(按所选类型)"), "lblBlueprint",
+             pxRect(180, BlueprintTop, 3540, BlueprintCaptionHeight), m_blueprint, this);
+    m_difficultyCounts = addTable("grdDifficultyCounts", pxRect(3900, tableTop, 3720, BlueprintHeight), this);
+    AddLabel(QStringLiteral("按难易度抽的题数(可不填)"), "lblDifficultyCounts",
+             pxRect(3900, BlueprintTop, 3720, BlueprintCaptionHeight), m_difficultyCounts, this);
+    QStringList kinds;
+    for (const KindBoxes& boxes : std::as_const(m_kinds))
+        kinds.append(boxes.kind);
+    m_blueprint->setRowCount(int(kinds.size()) + 1);
+    m_blueprint->setVerticalHeaderLabels(kinds + QStringList{TotalCaption});
+    m_difficultyCounts->setRowCount(int(kinds.size()));
+    m_difficultyCounts->setVerticalHeaderLabels(kinds);
+    showBlueprint();
+    ConnectGuarded(m_category, &QComboBox::editTextChanged, this, OnFailure::ReportAndCarryOn,
+                   [this](const QString&) { showBlueprint(); });
+    ConnectGuarded(m_difficultyCounts, &QTableWidget::cellChanged, this, OnFailure::ReportAndCarryOn,
+                   [this](int, int) { showDifficultySums(); });
+}
+
+void frmExam::showBlueprint()
+{
+    const PaperBlueprint bank = PaperBlueprint::OfBank(CurrentDb().database(), m_category->currentText().trimmed());
+    const QStringList difficulties = bank.difficulties();
+    QStringList captions;
+    for (const QString& difficulty : difficulties)
+        captions.append(PaperBlueprint::DifficultyCaption(difficulty));
+    m_blueprint->setColumnCount(int(difficulties.size()) + 1);
+    m_blueprint->setHorizontalHeaderLabels(captions + QStringList{TotalCaption});
+    for (int row = 0; row <= int(m_kinds.size()); ++row) {
+        const std::optional<QString> kind =
+            row < int(m_kinds.size()) ? std::optional(m_kinds.at(row).kind) : std::nullopt;
+        for (int column = 0; column <= int(difficulties.size()); ++column) {
+            const std::optional<QString> difficulty =
+                column < int(difficulties.size()) ? std::optional(difficulties.at(column)) : std::nullopt;
+            m_blueprint->setItem(row, column, countItem(bank.sum(kind, difficulty).questions));
+        }
+    }
+    if (difficulties == m_difficulties)
+        return;
+    // The counts typed stay with their difficulty; those of a difficulty
+    // the category lacks go with its column.
+    QHash<QPair<int, QString>, QString> typed;
+    for (int row = 0; row < m_difficultyCounts->rowCount(); ++row) {
+        for (int column = 0; column < int(m_difficulties.size()); ++column) {
+            if (const QTableWidgetItem* item = m_difficultyCounts->item(row, column))
+                typed.insert({row, m_difficulties.at(column)}, item->text());
+        }
+    }
+    {
+        const QSignalBlocker quiet(m_difficultyCounts);
+        m_difficultyCounts->clearContents();
+        m_difficultyCounts->setColumnCount(int(difficulties.size()));
+        m_difficultyCounts->setHorizontalHeaderLabels(captions);
+        for (int row = 0; row < m_difficultyCounts->rowCount(); ++row) {
+            for (int column = 0; column < int(difficulties.size()); ++column) {
+                auto* item = new QTableWidgetItem(typed.value({row, difficulties.at(column)}));
+                item->setTextAlignment(Qt::AlignCenter);
+                m_difficultyCounts->setItem(row, column, item);
+            }
+        }
+    }
+    m_difficulties = difficulties;
+    showDifficultySums();
+}
+
+void frmExam::showDifficultySums()
+{
+    for (int row = 0; row < int(m_kinds.size()); ++row) {
+        bool given = false;
+        qint64 sum = 0;
+        for (int column = 0; column < m_difficultyCounts->columnCount(); ++column) {
+            const QString text = m_difficultyCounts->item(row, column)->text();
+            if (text.trimmed().isEmpty())
+                continue;
+            given = true;
+            sum += boxNumber(text).value_or(0);
+        }
+        UsrText* count = m_kinds.at(row).count;
+        if (given)
+            count->setText(QString::number(sum));
+        count->setBoxEnabled(!given);
+    }
 }
 
 // The paper's rows in the order they were written, the order the document
@@ -138,10 +272,44 @@ void frmExam::loadPaper(const QString& paper)
     m_minutes->setText(minutes ? QString::number(*minutes) : QString());
 }
 
+std::optional<QList<RandomPaper::DifficultyCount>> frmExam::readDifficultyCounts(int row)
+{
+    QList<RandomPaper::DifficultyCount> counts;
+    for (int column = 0; column < int(m_difficulties.size()); ++column) {
+        const QString text = m_difficultyCounts->item(row, column)->text();
+        if (text.trimmed().isEmpty())
+            continue;
+        const std::optional<qint16> number = boxNumber(text);
+        if (!number) {
+            AppMsgBox(m_kinds.at(row).kind + QStringLiteral("中“")
+                          + PaperBlueprint::DifficultyCaption(m_difficulties.at(column))
+                          + QStringLiteral("”的题数必须是0到32767之间的数字!"),
+                      MsgBox::Information);
+            focusDifficultyCount(m_kinds.at(row).kind, m_difficulties.at(column));
+            return std::nullopt;
+        }
+        counts.append({m_difficulties.at(column), *number});
+    }
+    return counts;
+}
+
+void frmExam::focusDifficultyCount(const QString& kind, const QString& difficulty)
+{
+    for (int row = 0; row < int(m_kinds.size()); ++row) {
+        if (m_kinds.at(row).kind == kind)
+            m_difficultyCounts->setCurrentCell(row, int(m_difficulties.indexOf(difficulty)));
+    }
+    m_difficultyCounts->setFocus(Qt::OtherFocusReason);
+}
+
 std::optional<QHash<QString, RandomPaper::KindSetting>> frmExam::readSettings()
 {
     QHash<QString, RandomPaper::KindSetting> settings;
-    for (const KindBoxes& boxes : std::as_const(m_kinds)) {
+    for (int row = 0; row < int(m_kinds.size()); ++row) {
+        const std::optional<QList<RandomPaper::DifficultyCount>> byDifficulty = readDifficultyCounts(row);
+        if (!byDifficulty)
+            return std::nullopt;
+        const KindBoxes& boxes = m_kinds.at(row);
         const std::pair<UsrText*, QString> fields[] = {{boxes.count, boxes.kind + QStringLiteral("题数")},
                                                        {boxes.mark, boxes.kind + QStringLiteral("分值")}};
         qint16 numbers[2] = {};
@@ -154,7 +322,7 @@ std::optional<QHash<QString, RandomPaper::KindSetting>> frmExam::readSettings()
             }
             numbers[i] = *number;
         }
-        settings.insert(boxes.kind, {numbers[0], numbers[1]});
+        settings.insert(boxes.kind, {numbers[0], numbers[1], *byDifficulty});
     }
     return settings;
 }
@@ -189,6 +357,10 @@ void frmExam::generatePaper()
     case RandomPaper::Outcome::TooFewQuestions:
         AppMsgBox(result.kind + QStringLiteral("的数据总数只有 ") + QString::number(result.rowCount),
                   MsgBox::Information);
+        break;
+    case RandomPaper::Outcome::TooFewOfDifficulty:
+        AppMsgBox(tooFewOfDifficultyMessage(result, m_category->currentText().trimmed()), MsgBox::Information);
+        focusDifficultyCount(result.kind, result.difficulty);
         break;
     case RandomPaper::Outcome::Written:
         ExamLength::SetExamMinutes(CurrentDb(), name, minutes.minutes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/PaperBlueprint.h"
 #include "domain/QuestionDraw.h"
 #include "domain/RandomPaper.h"
 
@@ -12,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 class UsrText;
 
 // 试卷设定: composes a named paper by random draw, with its length in minutes
@@ -19,6 +21,9 @@ class UsrText;
 // user gives a number of questions and the mark of each, picks the category
 // the paper is meant for, and generates; opened on a paper of the main
 // window's list, it shows that paper's settings and offers deleting it.
+// Below, the blueprint shows the bank's questions of the chosen category by
+// kind and difficulty; beside it the user may give a kind's count by
+// difficulty instead, which its count box then shows summed up.
 class frmExam final : public QDialog
 {
     Q_OBJECT
@@ -43,7 +48,20 @@ private:
     };
 
     void buildControls();
+    void buildBlueprint();
     void loadPaper(const QString& paper);
+    // Reads the bank's blueprint of the chosen category into the table and
+    // gives both tables its difficulties, keeping the counts typed.
+    void showBlueprint();
+    // A kind with counts by difficulty shows their sum in its count box,
+    // which takes no typing then; without them the box is the user's again.
+    void showDifficultySums();
+    // The counts typed by difficulty for the kind of row; a text that is
+    // no number of 0..32767 is reported, gets the focus, and nullopt is
+    // returned.
+    std::optional<QList<RandomPaper::DifficultyCount>> readDifficultyCounts(int row);
+    // Puts the focus on the count of the kind and difficulty given.
+    void focusDifficultyCount(const QString& kind, const QString& difficulty);
     // The numbers of the ten boxes; a box that holds no number of 0..32767 is
     // reported, gets the focus, and nullopt is returned.
     std::optional<QHash<QString, RandomPaper::KindSetting>> readSettings();
@@ -60,4 +78,8 @@ private:
     QPushButton* m_generate = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_close = nullptr;
+    QTableWidget* m_blueprint = nullptr;
+    QTableWidget* m_difficultyCounts = nullptr;
+    // The difficulties of the tables' columns.
+    QStringList m_difficulties;
 };

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -22,12 +23,19 @@ class tst_PaperScreenshots : public QObject
 
 private slots:
     // The random paper window opened on a demo paper, as an administrator's
-    // double click opens it.
+    // double click opens it, with the bank's blueprint below and the choice
+    // questions asked one 容易 and one 困难.
     void randomPaperWindow()
     {
         WindowTestFolder folder;
         DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
         frmExam window(QStringLiteral("基础知识练习"), MainWindowHost::instance().widget());
+        auto* counts = window.findChild<QTableWidget*>(QStringLiteral("grdDifficultyCounts"));
+        QVERIFY(counts);
+        QCOMPARE(counts->horizontalHeaderItem(0)->text(), QStringLiteral("容易"));
+        QCOMPARE(counts->horizontalHeaderItem(2)->text(), QStringLiteral("困难"));
+        counts->item(0, 0)->setText(QStringLiteral("1"));
+        counts->item(0, 2)->setText(QStringLiteral("1"));
         SaveScreenshot(&window, QStringLiteral("frmExam"));
     }
 

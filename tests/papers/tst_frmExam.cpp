@@ -18,11 +18,13 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 
 #include <chrono>
 #include <future>
 #include <thread>
+#include <tuple>
 
 using PaperTest::PaperRow;
 
@@ -88,6 +90,36 @@ QList<qint64> idsOf(const QList<PaperRow>& rows)
     for (const PaperRow& row : rows)
         ids.append(row.id);
     return ids;
+}
+
+QTableWidget* table(QWidget* window, const QString& name)
+{
+    return window->findChild<QTableWidget*>(name);
+}
+
+// The cell of a table under the row and column headers given.
+QTableWidgetItem* cell(QTableWidget* table, const QString& row, const QString& column)
+{
+    for (int r = 0; r < table->rowCount(); ++r) {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (table->verticalHeaderItem(r)->text() == row && table->horizontalHeaderItem(c)->text() == column)
+                return table->item(r, c);
+        }
+    }
+    return nullptr;
+}
+
+// Choice questions of 数学: 3 容易, 1 一般, 2 困难; of 语文: 1 容易 and 1 of
+// the bank's own difficulty 较难; calculation questions of 数学: 2 一般.
+void addBankOfDifficulties()
+{
+    const QList<std::tuple<QString, QString, QString>> questions{
+        {"选择题", "容易", "数学"}, {"选择题", "容易", "数学"}, {"选择题", "容易", "数学"}, {"选择题", "一般", "数学"},
+        {"选择题", "困难", "数学"}, {"选择题", "困难", "数学"}, {"选择题", "容易", "语文"}, {"选择题", "较难", "语文"},
+        {"计算题", "一般", "数学"}, {"计算题", "一般", "数学"}};
+    QHash<QString, qint64> ids;
+    for (const auto& [kind, difficulty, category] : questions)
+        PaperTest::addQuestion(kind, ++ids[kind], QStringLiteral("题"), difficulty, category);
 }
 
 }
@@ -570,6 +602,137 @@ private slots:
         QCOMPARE(a.size(), 10);
         QCOMPARE(idsOf(PaperTest::paperRows(QStringLiteral("C"))), a);
         QVERIFY(idsOf(PaperTest::paperRows(QStringLiteral("B"))) != a);
+    }
+
+    // The blueprint: the bank's questions of the category chosen by kind
+    // and difficulty, with the totals of each, following the category as it
+    // changes; the bank's own difficulties get a column of their own only
+    // where the category has them. Nothing in it can be typed over.
+    void theBlueprintShowsTheBankOfTheCategory_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("columns");
+        // 选择题 by column, then 计算题's total, the 合计 row's totals.
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QString>("calculations");
+        QTest::addColumn<QStringList>("totals");
+        QTest::newRow("全部") << QStringLiteral("全部") << QStringList{"容易", "一般", "困难", "较难", "合计"}
+                              << QStringList{"4", "1", "2", "1", "8"} << "2" << QStringList{"4", "3", "2", "1", "10"};
+        QTest::newRow("数学") << QStringLiteral("数学") << QStringList{"容易", "一般", "困难", "合计"}
+                              << QStringList{"3", "1", "2", "6"} << "2" << QStringList{"3", "3", "2", "8"};
+        QTest::newRow("语文, typed with blanks")
+            << QStringLiteral(" 语文 ") << QStringList{"容易", "一般", "困难", "较难", "合计"}
+            << QStringList{"1", "0", "0", "1", "2"} << "0" << QStringList{"1", "0", "0", "1", "2"};
+    }
+
+    void theBlueprintShowsTheBankOfTheCategory()
+    {
+        QFETCH(QString, category);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, choices);
+        QFETCH(QString, calculations);
+        QFETCH(QStringList, totals);
+        WindowTestFolder folder;
+        addBankOfDifficulties();
+        frmExam* window = openWindow();
+        section(window)->setEditText(category);
+        QTableWidget* blueprint = table(window, QStringLiteral("grdBlueprint"));
+        QVERIFY(blueprint);
+        QCOMPARE(blueprint->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QStringList headers;
+        for (int c = 0; c < blueprint->columnCount(); ++c)
+            headers.append(blueprint->horizontalHeaderItem(c)->text());
+        QCOMPARE(headers, columns);
+        QStringList rows;
+        for (int r = 0; r < blueprint->rowCount(); ++r)
+            rows.append(blueprint->verticalHeaderItem(r)->text());
+        QCOMPARE(rows, KindsOnWindow + QStringList{QStringLiteral("合计")});
+        for (int c = 0; c < columns.size(); ++c) {
+            QCOMPARE(cell(blueprint, QStringLiteral("选择题"), columns.at(c))->text(), choices.at(c));
+            QCOMPARE(cell(blueprint, QStringLiteral("合计"), columns.at(c))->text(), totals.at(c));
+            QVERIFY(!(cell(blueprint, QStringLiteral("选择题"), columns.at(c))->flags() & Qt::ItemIsEditable));
+        }
+        QCOMPARE(cell(blueprint, QStringLiteral("计算题"), QStringLiteral("合计"))->text(), calculations);
+        QCOMPARE(cell(blueprint, QStringLiteral("设计题"), QStringLiteral("合计"))->text(), QStringLiteral("0"));
+    }
+
+    // Counts by difficulty: the count box shows their sum and takes no
+    // typing; the paper takes exactly that many of each difficulty, of the
+    // paper's category; the other kinds keep their one count. Emptied
+    // again, the box is the user's.
+    void countsByDifficultyWriteThePaper()
+    {
+        WindowTestFolder folder;
+        addBankOfDifficulties();
+        frmExam* window = openWindow();
+        fill(window, QStringLiteral("期中"), QStringLiteral("数学"),
+             {{"", "2"}, {"0", "4"}, {"0", "10"}, {"0", "5"}, {"1", "8"}});
+        QTableWidget* counts = table(window, QStringLiteral("grdDifficultyCounts"));
+        QVERIFY(counts);
+        cell(counts, QStringLiteral("选择题"), QStringLiteral("容易"))->setText(QStringLiteral("2"));
+        cell(counts, QStringLiteral("选择题"), QStringLiteral("困难"))->setText(QStringLiteral("2"));
+        QCOMPARE(box(window, QStringLiteral("UsrXZ"))->text(), QStringLiteral("4"));
+        QVERIFY(!box(window, QStringLiteral("UsrXZ"))->boxEnabled());
+        QVERIFY(box(window, QStringLiteral("UsrJS"))->boxEnabled());
+        press(window, "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{Success + QStringLiteral("期中")});
+        QMultiHash<QString, qint64> ids;
+        for (const PaperRow& row : PaperTest::paperRows(QStringLiteral("期中")))
+            ids.insert(row.kind, row.id);
+        QList<qint64> choices = ids.values(QStringLiteral("选择题"));
+        std::sort(choices.begin(), choices.end());
+        // 1..3 容易 of 数学, two of them; 5 and 6 困难 of 数学, both.
+        QCOMPARE(choices.size(), 4);
+        QVERIFY(choices.at(0) >= 1 && choices.at(1) <= 3 && choices.at(0) != choices.at(1));
+        QCOMPARE(choices.mid(2), (QList<qint64>{5, 6}));
+        QCOMPARE(ids.values(QStringLiteral("计算题")).size(), 1);
+        cell(counts, QStringLiteral("选择题"), QStringLiteral("容易"))->setText(QString());
+        cell(counts, QStringLiteral("选择题"), QStringLiteral("困难"))->setText(QStringLiteral(" "));
+        QVERIFY(box(window, QStringLiteral("UsrXZ"))->boxEnabled());
+    }
+
+    // More of a difficulty than the category has, or a count that is no
+    // number: a message naming the kind and the difficulty, the focus on
+    // its cell, nothing written.
+    void aCountByDifficultyThatCannotBe_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("difficulty");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("three 困难 of 数学")
+            << QStringLiteral("数学") << QStringLiteral("困难") << QStringLiteral("3")
+            << QStringLiteral("类型“数学”中难易度为“困难”的选择题只有 2 道,少于要抽的 3 道。");
+        QTest::newRow("two 较难 of every category")
+            << QStringLiteral("全部") << QStringLiteral("较难") << QStringLiteral("2")
+            << QStringLiteral("难易度为“较难”的选择题只有 1 道,少于要抽的 2 道。");
+        QTest::newRow("not a number") << QStringLiteral("数学") << QStringLiteral("一般") << QStringLiteral("-1")
+                                      << QStringLiteral("选择题中“一般”的题数必须是0到32767之间的数字!");
+    }
+
+    void aCountByDifficultyThatCannotBe()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, difficulty);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        WindowTestFolder folder;
+        addBankOfDifficulties();
+        frmExam* window = openWindow();
+        const QSignalSpy papersChanged(window, &frmExam::papersChanged);
+        fill(window, QStringLiteral("期中"), category, {{"", "2"}, {"0", "4"}, {"0", "10"}, {"0", "5"}, {"1", "8"}});
+        QTableWidget* counts = table(window, QStringLiteral("grdDifficultyCounts"));
+        cell(counts, QStringLiteral("选择题"), QStringLiteral("容易"))->setText(QStringLiteral("1"));
+        QTableWidgetItem* asked = cell(counts, QStringLiteral("选择题"), difficulty);
+        asked->setText(typed);
+        counts->setCurrentCell(0, 0);
+        box(window, QStringLiteral("usrExamName"))->setFocus();
+        press(window, "Command1");
+        QCOMPARE(folder.services().messages(), QStringList{message});
+        QCOMPARE(window->focusWidget(), counts);
+        QCOMPARE(counts->currentItem(), asked);
+        QCOMPARE(PaperTest::rowCount(QStringLiteral("试卷"), QStringLiteral("期中")), 0);
+        QCOMPARE(papersChanged.count(), 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include "DbTransaction.h"
+#include "RecordsetValues.h"
 #include "ServerConnection.h"
 #include "SqlDialect.h"
 #include "SqlExec.h"
@@ -136,8 +137,8 @@ struct Recordset::Snapshot
     QString table;
     int columns = 0;
     std::vector<Row> rows;
-    // The values of all rows, row after row (row i starts at i * columns).
-    std::vector<QVariant> cells;
+    // The values of all rows, by index into rows.
+    RecordsetValues values;
     std::map<int, Pending> pending;
     // Indexes into rows of the rows shown, in ascending order.
     std::vector<int> visible;
@@ -154,8 +155,6 @@ struct Recordset::Snapshot
 
     int size() const { return int(visible.size()); }
     bool hasCurrent() const { return !onDeleted && position >= 0 && position < size(); }
-    QVariant* rowCells(int index) { return cells.data() + qsizetype(index) * columns; }
-    const QVariant* rowCells(int index) const { return cells.data() + qsizetype(index) * columns; }
 };
 
 QString Field::Name() const
@@ -196,14 +195,14 @@ Recordset::Recordset(const Recordset& source, CloneTag)
     s.table = from.table;
     s.columns = from.columns;
     s.rows = from.rows;
-    s.cells = from.cells;
+    s.values = from.values;
     // The copy holds what is stored: edits not yet written are left out.
     for (const auto& [index, pending] : from.pending) {
         Row& row = s.rows[index];
         if (row.state == Row::State::Added) {
             row.state = Row::State::Deleted;
         } else {
-            std::copy(pending.original.begin(), pending.original.end(), s.rowCells(index));
+            s.values.setRowValues(index, pending.original);
             row.state = Row::State::Stored;
         }
     }
@@ -251,6 +250,7 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
         }
     }
     s.columns = int(shown.size());
+    s.values = RecordsetValues(s.columns);
     bool updatable = hasKey && s.columns > 0;
     QString table = updatable ? record.field(shown.front()).tableName() : QString();
     for (int c = 0; updatable && c < s.columns; ++c)
@@ -265,11 +265,12 @@ std::unique_ptr<Recordset::Snapshot> Recordset::load() const
         }
         s.rows.push_back(row);
         for (const int c : shown)
-            s.cells.push_back(stored(query.value(c)));
+            s.values.append(query.value(c));
     }
     if (query.lastError().isValid())
         throw StatementFailure(query);
     query.finish();
+    s.values.squeeze();
     if (updatable)
         s.table = table;
     return snapshot;
@@ -441,7 +442,7 @@ QVariant Recordset::Value(int column) const
 {
     const int index = currentIndex();
     requireColumn(column);
-    return m_snapshot->rowCells(index)[column];
+    return m_snapshot->values.value(index, column);
 }
 
 QVariant Recordset::Value(const QString& name) const
@@ -456,22 +457,20 @@ void Recordset::SetValue(int column, const QVariant& value)
     requireColumn(column);
     requireUpdatable();
     const QVariant newValue = stored(value);
-    const bool same = identical(m_snapshot->rowCells(index)[column], newValue);
+    const bool same = identical(m_snapshot->values.value(index, column), newValue);
     auto pending = m_snapshot->pending.find(index);
     if (pending == m_snapshot->pending.end()) {
         if (same)
             return;
         emit WillChangeRecord();
-        const QVariant* cells = m_snapshot->rowCells(index);
-        Pending edit{QVariantList(cells, cells + m_snapshot->columns),
-                     std::vector<bool>(size_t(m_snapshot->columns), false)};
+        Pending edit{m_snapshot->values.rowValues(index), std::vector<bool>(size_t(m_snapshot->columns), false)};
         pending = m_snapshot->pending.emplace(index, std::move(edit)).first;
         m_snapshot->rows[index].state = Row::State::Edited;
     }
     pending->second.changed[size_t(column)] = true;
     if (same)
         return;
-    m_snapshot->rowCells(index)[column] = newValue;
+    m_snapshot->values.setValue(index, column, newValue);
     emit RowChanged(m_snapshot->position);
 }
 
@@ -492,7 +491,7 @@ void Recordset::AddNew()
     s.addedAtBOF = !s.hasCurrent() && !s.onDeleted && s.position < 0;
     const int index = int(s.rows.size());
     s.rows.push_back(Row{0, Row::State::Added});
-    s.cells.resize(s.cells.size() + size_t(s.columns));
+    s.values.appendNullRow();
     s.pending.emplace(index, Pending{{}, std::vector<bool>(size_t(s.columns), false)});
     s.visible.push_back(index);
     emit RowInserted(s.size() - 1);
@@ -542,7 +541,6 @@ Recordset::Written Recordset::writeRow(int index) const
     const Snapshot& s = *m_snapshot;
     const Row& row = s.rows[index];
     const Pending& pending = s.pending.at(index);
-    const QVariant* cells = s.rowCells(index);
     const QSqlDatabase database = connection();
     const QString table = QuoteIdentifier(database, s.table);
     QSqlQuery query(database);
@@ -551,7 +549,7 @@ Recordset::Written Recordset::writeRow(int index) const
     for (int c = 0; c < s.columns; ++c) {
         if (pending.changed[size_t(c)]) {
             columns << QuoteIdentifier(database, s.names[c]);
-            values << cells[c];
+            values << s.values.value(index, c);
         }
     }
     qint64 rowid = row.rowid;
@@ -572,14 +570,13 @@ Recordset::Written Recordset::writeRow(int index) const
     } else {
         changeIfUnchanged(QStringLiteral("update %1 set %2")
                               .arg(table, columns.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?")),
-                          values, row.rowid, pending.original.constData(),
-                          QStringLiteral("该记录已被其他用户更改,无法保存。"));
+                          values, row.rowid, pending.original, QStringLiteral("该记录已被其他用户更改,无法保存。"));
     }
     return Written{index, rowid, readRow(rowid)};
 }
 
 void Recordset::changeIfUnchanged(const QString& change, const QVariantList& values, qint64 rowid,
-                                  const QVariant* original, const QString& refusal) const
+                                  const QVariantList& original, const QString& refusal) const
 {
     const Snapshot& s = *m_snapshot;
     const QSqlDatabase database = connection();
@@ -644,7 +641,7 @@ void Recordset::apply(const std::vector<Written>& written)
         row.rowid = w.rowid;
         row.state = Row::State::Stored;
         if (w.values.size() == s.columns)
-            std::copy(w.values.begin(), w.values.end(), s.rowCells(w.index));
+            s.values.setRowValues(w.index, w.values);
         s.pending.erase(w.index);
     }
     for (const Written& w : written) {
@@ -671,7 +668,7 @@ void Recordset::CancelUpdate()
         const int from = s.addedFrom >= 0 ? visibleIndexOf(s.addedFrom) : -1;
         moveToPosition(from >= 0 ? from : (s.addedAtBOF ? -1 : s.size()));
     } else {
-        std::copy(pending->second.original.begin(), pending->second.original.end(), s.rowCells(index));
+        s.values.setRowValues(index, pending->second.original);
         s.pending.erase(pending);
         s.rows[index].state = Row::State::Stored;
         emit RowChanged(s.position);
@@ -686,8 +683,7 @@ void Recordset::Delete()
     Snapshot& s = *m_snapshot;
     if (s.rows[index].state != Row::State::Added) {
         const auto pending = s.pending.find(index);
-        const QVariant* original =
-            pending != s.pending.end() ? pending->second.original.constData() : s.rowCells(index);
+        const QVariantList original = pending != s.pending.end() ? pending->second.original : s.values.rowValues(index);
         changeIfUnchanged(QStringLiteral("delete from %1").arg(QuoteIdentifier(connection(), s.table)), {},
                           s.rows[index].rowid, original, QStringLiteral("该记录已被其他用户更改,无法删除。"));
     }
@@ -803,10 +799,9 @@ bool Recordset::matchesFilter(int index) const
     const Snapshot& s = *m_snapshot;
     if (!s.filtered)
         return true;
-    const QVariant& cell = s.rowCells(index)[s.filterColumn];
     if (s.filterValue.typeId() == QMetaType::QString)
-        return cell.isValid() && cell.toString() == s.filterValue.toString();
-    return cell == s.filterValue;
+        return s.values.readsAs(index, s.filterColumn, s.filterValue.toString());
+    return s.values.value(index, s.filterColumn) == s.filterValue;
 }
 
 void Recordset::rebuildVisible()
@@ -840,7 +835,7 @@ QVariant Recordset::ValueAt(int row, int column) const
     if (row < 0 || row >= m_snapshot->size())
         throw noCurrentRecord();
     requireColumn(column);
-    return m_snapshot->rowCells(m_snapshot->visible[row])[column];
+    return m_snapshot->values.value(m_snapshot->visible[row], column);
 }
 
 int Recordset::CurrentRow() const

@@ -170,8 +170,8 @@ private:
     // Runs change (an update or a delete of the table, without its where
     // clause) on the row only while it holds the values it was read with;
     // otherwise a RecordChanged failure with the refusal as description.
-    void changeIfUnchanged(const QString& change, const QVariantList& values, qint64 rowid, const QVariant* original,
-                           const QString& refusal) const;
+    void changeIfUnchanged(const QString& change, const QVariantList& values, qint64 rowid,
+                           const QVariantList& original, const QString& refusal) const;
     QVariantList readRow(qint64 rowid) const;
     void apply(const std::vector<Written>& written);
     // Makes a visible row (or BOF -1 / EOF size) current and reports the move.

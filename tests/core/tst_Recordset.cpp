@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <thread>
 
@@ -32,6 +33,13 @@ int failureNumber(const std::function<void()>& call)
 {
     const std::optional<DbError> error = failure(call);
     return error ? error->number() : 0;
+}
+
+// The bytes of the heap this process has in use, by the C library's count.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 }
@@ -68,6 +76,9 @@ private slots:
     void filter_data();
     void filter();
     void cloneIsIndependent();
+    void valuesReadBackAsStored_data();
+    void valuesReadBackAsStored();
+    void rowsTakeAtMostTwiceTheirText();
     void closedSetRefusesEverything();
 
     void optimisticConflict();
@@ -539,6 +550,94 @@ void tst_Recordset::cloneIsIndependent()
     QCOMPARE(clone->Value("备注").toString(), QStringLiteral("未保存"));
     rs.Close();
     QVERIFY(clone->IsOpen());
+}
+
+void tst_Recordset::valuesReadBackAsStored_data()
+{
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("text") << "'一班'";
+    QTest::newRow("empty text") << "''";
+    QTest::newRow("NULL") << "null";
+    QTest::newRow("whole number") << "42";
+    QTest::newRow("beyond 32 bits") << "-9007199254740993";
+    QTest::newRow("real") << "2.5";
+    QTest::newRow("bytes") << "x'00ff10'";
+    QTest::newRow("long text") << "'长' || hex(zeroblob(6000))";
+}
+
+// Every kind of value SQLite keeps reads back from the set, its copy and the
+// grid's access as a plain query reads it: the same type, the same value, an
+// empty text apart from NULL, between texts on the rows before and after.
+void tst_Recordset::valuesReadBackAsStored()
+{
+    QFETCH(QString, literal);
+    exec("create table 值表 (ID integer primary key, 值)");
+    exec("insert into 值表 (值) values ('前'), (" + literal + "), ('后')");
+    QSqlQuery plain(m_db);
+    QVERIFY(plain.exec("select 值 from 值表 order by ID"));
+    QVariantList expected;
+    while (plain.next())
+        expected << (plain.value(0).isNull() ? QVariant() : plain.value(0));
+    QCOMPARE(expected.size(), 3);
+
+    Recordset& rs = open("select 值 from 值表 order by ID");
+    std::unique_ptr<Recordset> clone = rs.Clone();
+    for (int row = 0; row < 3; ++row) {
+        const QVariantList read{rs.ValueAt(row, 0), clone->ValueAt(row, 0)};
+        for (const QVariant& value : read) {
+            QCOMPARE(value.metaType(), expected[row].metaType());
+            QCOMPARE(value, expected[row]);
+            QCOMPARE(value.toString().isNull(), expected[row].toString().isNull());
+        }
+    }
+    rs.MoveNext();
+    QCOMPARE(rs.Value(0), expected[1]);
+    // Written back unchanged, the row is not refused as changed by another.
+    rs.SetValue(0, "改");
+    rs.SetValue(0, expected[1]);
+    rs.Update();
+    rs.Requery();
+    rs.MoveNext();
+    QCOMPARE(rs.Value(0).metaType(), expected[1].metaType());
+    QCOMPARE(rs.Value(0), expected[1]);
+}
+
+// A large set of short texts (a bank of choice questions) is held in at
+// most twice the bytes of its text as the file stores it.
+void tst_Recordset::rowsTakeAtMostTwiceTheirText()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the sanitizer's allocator is not counted by mallinfo2");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the sanitizer's allocator is not counted by mallinfo2");
+#endif
+#endif
+    exec("create table 题库 (ID integer primary key, 题目 text, 答案 text, A text, B text, C text, D text, "
+         "难易度 text, 类型 text)");
+    exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000) "
+         "insert into 题库 (题目, 答案, A, B, C, D, 难易度, 类型) "
+         "select '第' || i || '题:下列关于网络协议的说法中,正确的是哪一项?', substr('ABCD', i % 4 + 1, 1), "
+         "'物理层传输比特流' || i, '链路层选择路由' || i, '传输层端到端' || i, '应用层封装帧' || i, "
+         "substr('容易一般困难', i % 3 * 2 + 1, 2), '计算机基础' from n");
+    const QString statement = "select 题目,答案,A,B,C,D,ID,难易度,类型 from 题库";
+    const qint64 text = scalar("select sum(length(cast(题目 as blob)) + length(cast(答案 as blob)) "
+                               "+ length(cast(A as blob)) + length(cast(B as blob)) + length(cast(C as blob)) "
+                               "+ length(cast(D as blob)) + length(cast(ID as blob)) "
+                               "+ length(cast(难易度 as blob)) + length(cast(类型 as blob))) from 题库")
+                            .toLongLong();
+    // SQLite's page cache fills first, so that only the set's own memory counts.
+    QSqlQuery warm(m_db);
+    QVERIFY(warm.exec(statement));
+    while (warm.next()) {
+    }
+    warm.finish();
+
+    const size_t before = heapInUse();
+    Recordset& rs = open(statement);
+    const qint64 held = qint64(heapInUse()) - qint64(before);
+    QCOMPARE(rs.RecordCount(), 10000);
+    QVERIFY2(held <= 2 * text, qPrintable(QStringLiteral("%1 bytes held for %2 bytes of text").arg(held).arg(text)));
 }
 
 void tst_Recordset::closedSetRefusesEverything()

@@ -205,6 +205,21 @@ const char* const Version4RoomFunctions[] = {
 const char* const Version4RoomCalls[] = {
     "examsys.room_heartbeat(text, text, text, text, bigint, bigint)",
 };
+
+// Version 4: the variants a paper is handed out in, which the exam room
+// reads to show each student the variant of their 考号 (the paper's
+// settings are the staff's).
+const char* const Version4VariantFunctions[] = {
+    R"(CREATE FUNCTION examsys.paper_variants(p_paper text, OUT variant_count bigint, OUT seed bigint)
+       LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
+         SELECT 变体数, 变体种子 FROM 试卷设置 WHERE 试卷名称 = p_paper
+       $$)",
+};
+
+const char* const Version4VariantCalls[] = {
+    "examsys.paper_variants(text)",
+};
+
 // A statement of the file's schema as the server reads it: the same names
 // (unquoted, so that they match without letter case), whole numbers of 64
 // bits, keys as identities, and every table with its hidden rowid.
@@ -256,8 +271,12 @@ void addFunctionsAndGrants(int version, const Run& run, const QString& staff, co
         run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON 考场心跳 TO %1").arg(staff));
         for (const char* function : Version4RoomFunctions)
             run(QString::fromUtf8(function));
+        for (const char* function : Version4VariantFunctions)
+            run(QString::fromUtf8(function));
         run(QStringLiteral("REVOKE ALL ON ALL FUNCTIONS IN SCHEMA examsys FROM PUBLIC"));
         for (const char* call : Version4RoomCalls)
+            run(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QString::fromUtf8(call), room));
+        for (const char* call : Version4VariantCalls)
             run(QStringLiteral("GRANT EXECUTE ON FUNCTION %1 TO %2").arg(QString::fromUtf8(call), room));
         return;
     }

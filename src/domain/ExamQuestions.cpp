@@ -68,7 +68,8 @@ QList<ListedQuestion> ListedQuestions(clsCurrentDb& db, const QString& paper, co
     return questions;
 }
 
-QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QString& kind, const QString& questionId)
+QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QString& kind, const QString& questionId,
+                             const PaperVariant& variant)
 {
     // The paper's first row of the kind names the question table and decides the layout.
     const QString storedKind =
@@ -83,9 +84,14 @@ QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QStri
     QuestionView view;
     view.questionText = QStringLiteral(" 题目为:  ") + value(QStringLiteral("题目")) + LineEnd;
     if (storedKind == QStringLiteral("选择题")) {
-        for (const QString& option :
-             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})
-            view.questionText += QLatin1Char(' ') + option + QStringLiteral(":  ") + value(option) + LineEnd;
+        QStringList options;
+        for (const QString& letter : PaperVariant::OptionLetters())
+            options << value(letter);
+        view.optionOrder = variant.optionOrder(questionId, options);
+        for (int shown = 0; shown < options.size(); ++shown) {
+            view.questionText += QLatin1Char(' ') + PaperVariant::OptionLetters().at(shown) + QStringLiteral(":  ")
+                + options.at(view.optionOrder.at(shown)) + LineEnd;
+        }
     }
     // The exam room reads the questions without their answers.
     const bool withAnswer = !SqlDialect::of(db.database()).isExamRoom();
@@ -96,7 +102,7 @@ QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QStri
                 QStringLiteral("空%1为:").arg(blank) + value(QStringLiteral("K%1").arg(blank)) + LineEnd;
         }
     } else if (withAnswer) {
-        view.standardAnswer = value(QStringLiteral("答案")) + LineEnd;
+        view.standardAnswer = PaperVariant::ShownAnswer(value(QStringLiteral("答案")), view.optionOrder) + LineEnd;
     }
     if (storedKind == QStringLiteral("填空题")) {
         view.blankCount = value(QStringLiteral("实际应填空数")).trimmed().toInt();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PaperVariant.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,10 +15,16 @@ class clsCurrentDb;
 // The texts the windows show for one question.
 struct QuestionView
 {
-    // The question with its label (and a choice question's four options).
+    // The question with its label (and a choice question's four options,
+    // in the order of the variant).
     QString questionText;
-    // The standard answer; the grading window shows it.
+    // The standard answer; the grading window shows it. A choice question's
+    // letter is the one its option is shown under.
     QString standardAnswer;
+    // A choice question's options as shown: the stored place of the option
+    // shown under A, under B, ... (PaperVariant::optionOrder); empty for the
+    // other kinds.
+    QList<int> optionOrder;
     // The question document of a design question, empty when there is none.
     QString attachmentName;
     // The number of blanks of a fill-in question: its 实际应填空数, else up to
@@ -41,6 +49,8 @@ QStringList PaperStudents(clsCurrentDb& db, const QString& paper);
 // The questions of the paper's rows of the kind, in stored order.
 QList<ListedQuestion> ListedQuestions(clsCurrentDb& db, const QString& paper, const QString& kind);
 
-// The texts of the paper's question of the kind with the id; all empty when
-// the paper holds no row of the kind or the kind names no question table.
-QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QString& kind, const QString& questionId);
+// The texts of the paper's question of the kind with the id, as the variant
+// shows it; all empty when the paper holds no row of the kind or the kind
+// names no question table.
+QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QString& kind, const QString& questionId,
+                             const PaperVariant& variant = PaperVariant());

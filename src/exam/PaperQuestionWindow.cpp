@@ -113,10 +113,10 @@ void PaperQuestionWindow::finishSetUp(int widthTwips, int heightTwips)
 }
 
 QuestionView PaperQuestionWindow::showQuestion(const QString& paper, const QString& kind, const QString& entry,
-                                               QPlainTextEdit* box)
+                                               QPlainTextEdit* box, const PaperVariant& variant)
 {
     m_openAttachment->hide();
-    QuestionView view = ComposeQuestion(CurrentDb(), paper, kind, QuestionEntryId(entry));
+    QuestionView view = ComposeQuestion(CurrentDb(), paper, kind, QuestionEntryId(entry), variant);
     box->setPlainText(view.questionText);
     if (!view.attachmentName.isEmpty()) {
         m_attachment = view.attachmentName;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/PaperVariant.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -52,9 +54,11 @@ protected:
     // kinds list and connects the shared controls' handlers.
     void finishSetUp(int widthTwips, int heightTwips);
 
-    // Shows the text of the paper's question in box and its attachment
-    // button; the button stays hidden when composing the question fails.
-    QuestionView showQuestion(const QString& paper, const QString& kind, const QString& entry, QPlainTextEdit* box);
+    // Shows the text of the paper's question (as the variant shows it) in box
+    // and its attachment button; the button stays hidden when composing the
+    // question fails.
+    QuestionView showQuestion(const QString& paper, const QString& kind, const QString& entry, QPlainTextEdit* box,
+                              const PaperVariant& variant = PaperVariant());
 
     // 提交: stores what the box holds for the selected question.
     virtual void submit() = 0;

@@ -7,6 +7,7 @@
 #include "domain/ExamClock.h"
 #include "domain/ExamQuestions.h"
 #include "domain/ExamRoom.h"
+#include "domain/PaperVariantSettings.h"
 #include "editors/StorableInput.h"
 #include "modExam.h"
 #include "ui/Guard.h"
@@ -58,6 +59,7 @@ frmExamLog::frmExamLog(const QString& paper, const QString& examNumber, QWidget*
     m_drafts = std::make_unique<AnswerDrafts>(CurrentDb(), m_paper, m_examNumber,
                                               AnswerDrafts::LocalFileFor(m_paper, m_examNumber));
     m_draftTexts = m_drafts->load();
+    m_variant = PaperVariantSettings::VariantForStudent(CurrentDb(), m_paper, m_examNumber);
     buildControls();
     finishSetUp(WindowWidthTwips, WindowHeightTwips);
     ConnectGuarded(m_answerOrMark, &QLineEdit::textEdited, this, OnFailure::ReportAndCarryOn, [this] { noteTyping(); });
@@ -68,6 +70,7 @@ frmExamLog::frmExamLog(const QString& paper, const QString& examNumber, QWidget*
     ConnectGuarded(m_kindList, &QListWidget::itemSelectionChanged, this, OnFailure::ReportAndCarryOn, [this] {
         keepDraft();
         m_typingFor.reset();
+        orderQuestionsOfVariant();
     });
     m_lastActivityAt = m_openedAt;
     sendHeartbeat();
@@ -151,13 +154,27 @@ void frmExamLog::LoadMYExamCategory(const QString& paper, const QString& kind, c
                                     QPlainTextEdit* box)
 {
     keepDraft();
-    const QuestionView view = showQuestion(paper, kind, entry, box);
+    const QuestionView view = showQuestion(paper, kind, entry, box, m_variant);
+    m_optionOrder = view.optionOrder;
     showAnswerBoxes(kind == FillInKind ? view.blankCount : 0);
     const AnswerDrafts::Question question{kind, QuestionEntryId(entry)};
     m_typingFor = question;
     const auto draft = m_draftTexts.constFind(question);
     if (draft != m_draftTexts.cend())
-        showAnswerText(draft.value());
+        showAnswerText(PaperVariant::ShownAnswer(draft.value(), m_optionOrder));
+}
+
+void frmExamLog::orderQuestionsOfVariant()
+{
+    const int kind = SelectedRow(m_kindList);
+    if (kind < 0 || m_variant.isOriginal())
+        return;
+    QStringList stored;
+    for (int row = 0; row < m_questionList->count(); ++row)
+        stored << m_questionList->item(row)->text();
+    m_questionList->clear();
+    for (const int place : m_variant.questionOrder(m_kindList->item(kind)->text(), int(stored.size())))
+        m_questionList->addItem(stored.at(place));
 }
 
 void frmExamLog::showAnswerBoxes(int blankCount)
@@ -190,6 +207,11 @@ QString frmExamLog::answerText() const
         anyTyped = anyTyped || !blanks.last().isEmpty();
     }
     return anyTyped ? blanks.join(BlankSeparator) : QString();
+}
+
+QString frmExamLog::storedAnswerText() const
+{
+    return PaperVariant::StoredAnswer(answerText(), m_optionOrder);
 }
 
 void frmExamLog::showAnswerText(const QString& text)
@@ -261,7 +283,7 @@ void frmExamLog::keepDraft()
     if (!m_lastKeyAt || !m_typingFor)
         return;
     m_lastKeyAt.reset();
-    const QString text = answerText();
+    const QString text = storedAnswerText();
     m_draftTexts.insert(*m_typingFor, text);
     m_drafts->keep(*m_typingFor, text);
 }
@@ -326,7 +348,7 @@ void frmExamLog::submit()
     SubmitAnswer(CurrentDb(),
                  {m_paper, m_examNumber, m_kindList->item(kind)->text(),
                   QuestionEntryId(m_questionList->item(question)->text())},
-                 answerText());
+                 storedAnswerText());
     sendHeartbeat();
     if (!SelectNextQuestion(m_kindList, m_questionList))
         AppMsgBox(QStringLiteral("试卷已经答完"), MsgBox::Information);

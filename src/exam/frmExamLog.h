@@ -23,7 +23,10 @@ class RepeatingTimer;
 // changes and when the window closes; a question with a draft shows it in
 // the answer box when selected. A fill-in question of several blanks is
 // answered in one box per blank instead of the answer box; its answer is
-// stored as one text, the blanks separated by "；".
+// stored as one text, the blanks separated by "；". A paper handed out in
+// variants shows the student's variant (by 考号): each kind's questions and
+// each choice question's options in the variant's order; an answer's option
+// letters are stored, and its drafts kept, as the paper's own letters.
 // Every few seconds and after each submission the window writes a heartbeat
 // for the invigilator's console; through it the window learns the extra
 // minutes granted since it opened and an end of the exam by the
@@ -76,6 +79,10 @@ private:
     QString answerText() const;
     // Puts a text as answerText() gives it back into the boxes shown.
     void showAnswerText(const QString& text);
+    // answerText() with a choice's letters as the paper stores them.
+    QString storedAnswerText() const;
+    // Puts the kind's questions just listed into the variant's order.
+    void orderQuestionsOfVariant();
 
     int m_secondsLeft = 0;
     int m_totalSeconds = 0;
@@ -95,6 +102,10 @@ private:
     QList<QLabel*> m_blankCaptions;
     QList<QLineEdit*> m_blanks;
     int m_blanksShown = 0;
+
+    PaperVariant m_variant;
+    // The options of the question shown, as ComposeQuestion ordered them.
+    QList<int> m_optionOrder;
 
     std::unique_ptr<AnswerDrafts> m_drafts;
     QMap<AnswerDrafts::Question, QString> m_draftTexts;

@@ -48,6 +48,8 @@
 //   examdb restart DB PAPER KH --why TEXT
 //   examdb upgrade --server SERVER
 //       the exam room's time and the server's schema (see ExamTimeCommand.h);
+//   examdb set-variants DB PAPER N [--seed S]
+//       the paper handed out in N variants A, B, ... (see VariantCommand.h);
 //   examdb --version
 //       the program's version, as "examdb 1.0.0".
 
@@ -60,6 +62,7 @@
 #include "QuestionCommand.h"
 #include "ResultsCommand.h"
 #include "RosterCommand.h"
+#include "VariantCommand.h"
 #include "core/DbError.h"
 #include "core/ExamVersion.h"
 #include "core/ServerConnection.h"
@@ -104,6 +107,7 @@ int usage()
              "       examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT\n"
              "       examdb restart DB PAPER KH --why TEXT\n"
              "       examdb upgrade --server SERVER\n"
+             "       examdb set-variants DB PAPER N [--seed S]\n"
              "       examdb --version\n";
     return 2;
 }
@@ -352,6 +356,11 @@ int main(int argc, char* argv[])
         if (command == QLatin1String("set-length"))
             return SetLengthCommand(arguments);
         return command == QLatin1String("extra-time") ? ExtraTimeCommand(arguments) : RestartCommand(arguments);
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("set-variants")) {
+        // The variants live in the database: the settings beside it stay as they are.
+        KeepSettingsFileUnchanged();
+        return SetVariantsCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("copy"))
         return CopyCommand(arguments.mid(1));

@@ -10,6 +10,7 @@ mapfile -t files < <(
     'src/ui/*.cpp' 'src/ui/*.h' 'src/editors/*.cpp' 'src/editors/*.h' \
     'src/signin/*.cpp' 'src/signin/*.h' 'src/papers/*.cpp' 'src/papers/*.h' \
     'src/exam/*.cpp' 'src/exam/*.h' 'src/results/*.cpp' 'src/results/*.h' 'src/main/*.cpp' 'src/main/*.h' \
+    'src/invigilate/*.cpp' 'src/invigilate/*.h' \
     'src/app/*.cpp' 'src/app/*.h' |
     sort -u
 )

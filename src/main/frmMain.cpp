@@ -11,6 +11,7 @@
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
 #include "frmAbout.h"
+#include "invigilate/frmInvigilate.h"
 #include "papers/frmExam.h"
 #include "papers/frmHand.h"
 #include "results/frmResults.h"
@@ -203,6 +204,8 @@ void frmMain::buildMenus()
             [this] { openHandMadePaperWindow(); });
     addItem(m_paperMenu, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
     addItem(m_paperMenu, QStringLiteral("成绩统计"), QStringLiteral("mnuResults"), [this] { openResultsWindow(); });
+    addItem(m_paperMenu, QStringLiteral("考场监控"), QStringLiteral("mnuInvigilate"),
+            [this] { openInvigilateWindow(); });
     m_paperMenu->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     addItem(m_paperMenu, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
 
@@ -380,6 +383,18 @@ void frmMain::openResultsWindow()
     m_windows.open<frmResults>(this, item->text(0));
 }
 
+void frmMain::openInvigilateWindow()
+{
+    // The console is the invigilator's: teachers and system users.
+    if (LevelChecks::IsStudent() || LevelChecks::NobodySignedIn()) {
+        AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
+        return;
+    }
+    // Without a selected paper the console opens on the first; its chooser
+    // takes it to any other.
+    const QTreeWidgetItem* item = selectedItem();
+    m_windows.open<frmInvigilate>(this, item ? item->text(0) : QString());
+}
 void frmMain::deleteSelectedPaper()
 {
     const std::optional<QString> paper =

@@ -56,6 +56,7 @@ private:
 
     void writePaperDocument();
     void openResultsWindow();
+    void openInvigilateWindow();
     void deleteSelectedPaper();
     void openSelectedPaper();
     // The composition windows, their changes to the papers refreshing the

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,29 @@ private slots:
             printed(QStringLiteral("pdftotext"), {output, QStringLiteral("-")}).remove(QLatin1Char(' '));
         QVERIFY2(text.contains(QStringLiteral("答案1:1024")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("期中综合测试标准答案第1页共")));
+    }
+
+    // The key ends with the table of what the paper covers, as LibreOffice
+    // reads it: the heading row, and the totals of the demo paper's ten
+    // questions (two of each kind at 5, 5, 10, 15 and 10 marks).
+    void theKeyEndsWithTheBlueprint()
+    {
+        QTemporaryDir folder;
+        QVERIFY(makeDemo(folder));
+        const QString output = folder.filePath(QStringLiteral("key.pdf"));
+        const ExamdbResult result = examdb({QStringLiteral("document"), folder.filePath(QStringLiteral("Data.mdb")),
+                                            QStringLiteral("期中综合测试"), output, QStringLiteral("--answers"),
+                                            QStringLiteral("--doc"), folder.filePath(QStringLiteral("Doc"))});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QStringList lines;
+        for (QString line :
+             printed(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), output, QStringLiteral("-")})
+                 .split(u'\n'))
+            lines.append(line.remove(QRegularExpression(QStringLiteral("\\s"))));
+        const qsizetype caption = lines.indexOf(QStringLiteral("双向细目表"));
+        QVERIFY2(caption > 0, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.value(caption + 1), QStringLiteral("题型类型容易一般困难合计"));
+        QCOMPARE(lines.value(caption + 12), QStringLiteral("合计10题90分10题90分"));
     }
 
     void unknownOptionsAreRefused_data()

@@ -1,6 +1,6 @@
 // Opening the choice-question editor over 100,000 questions until its grid
 // is painted, against opening the editor's record set alone; with the
-// resident memory each of them adds.
+// resident memory each of them adds, against the text of the columns shown.
 #include "ChoiceQuestions.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
@@ -44,6 +44,21 @@ void fillQuestions()
     fillChoiceQuestions(db);
 }
 
+// The text of every column the editor's query shows, in MB of the UTF-8
+// bytes the file stores (a number counted as the digits it reads as): the
+// data the editor holds.
+double columnTextMegabytes()
+{
+    QSqlQuery query(CurrentDb().database());
+    query.exec(QStringLiteral("select sum(length(cast(题目 as blob)) + length(cast(答案 as blob)) "
+                              "+ length(cast(A as blob)) + length(cast(B as blob)) + length(cast(C as blob)) "
+                              "+ length(cast(D as blob)) + length(cast(ID as blob)) + length(cast(难易度 as blob)) "
+                              "+ length(cast(类型 as blob))) from 选择题"));
+    if (!query.next())
+        qFatal("cannot count the text: %s", qPrintable(query.lastError().text()));
+    return query.value(0).toDouble() / (1024.0 * 1024.0);
+}
+
 // Each iteration keeps what it built alive while the memory is read, then
 // frees it and hands the freed memory back, so that iterations start alike.
 template <typename Open> void measure(benchmark::State& state, Open&& open)
@@ -58,7 +73,10 @@ template <typename Open> void measure(benchmark::State& state, Open&& open)
         malloc_trim(0);
         state.ResumeTiming();
     }
+    static const double text = columnTextMegabytes();
     state.counters["rss_added_MB"] = double(added) / 1024.0;
+    state.counters["column_text_MB"] = text;
+    state.counters["rss_per_text"] = double(added) / 1024.0 / text;
 }
 
 void RecordsetOpen(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "domain/ExamLength.h"
+#include "domain/ExamRoom.h"
 #include "domain/PaperStore.h"
 #include "domain/QuestionKind.h"
 #include "editors/StorableInput.h"
@@ -12,6 +13,7 @@
 #include "ui/UsrText.h"
 #include "ui/modFrmConfig.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -159,6 +161,10 @@ void frmExam::buildControls()
     m_minutes->setObjectName(QStringLiteral("txtMinutes"));
     m_minutes->setGeometry(pxRect(6600, 3660, 900, 330));
     AddLabel(QStringLiteral("考试分钟"), "lblMinutes", pxRect(5700, 3660, 870, 330), m_minutes, this);
+    // Under the length: whether the paper is taken full screen.
+    m_fullScreen = new QCheckBox(QStringLiteral("全屏考试"), this);
+    m_fullScreen->setObjectName(QStringLiteral("chkFullScreen"));
+    m_fullScreen->setGeometry(pxRect(5700, 4050, 1800, 330));
     ConnectGuarded(m_generate, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { generatePaper(); });
     ConnectGuarded(m_delete, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { deletePaper(); });
     ConnectGuarded(m_close, &QPushButton::clicked, this, OnFailure::EndProgram, [this](bool) { close(); });
@@ -270,6 +276,7 @@ void frmExam::loadPaper(const QString& paper)
     m_paperName->setText(paper);
     const std::optional<int> minutes = ExamLength::ExamMinutes(CurrentDb(), paper);
     m_minutes->setText(minutes ? QString::number(*minutes) : QString());
+    m_fullScreen->setChecked(ExamRoom::FullScreen(CurrentDb(), paper));
 }
 
 std::optional<QList<RandomPaper::DifficultyCount>> frmExam::readDifficultyCounts(int row)
@@ -364,6 +371,7 @@ void frmExam::generatePaper()
         break;
     case RandomPaper::Outcome::Written:
         ExamLength::SetExamMinutes(CurrentDb(), name, minutes.minutes);
+        ExamRoom::SetFullScreen(CurrentDb(), name, m_fullScreen->isChecked());
         emit papersChanged();
         AppMsgBox(QStringLiteral("成功生成试卷 ") + name, MsgBox::Information);
         break;

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,7 @@ private:
     QComboBox* m_category = nullptr;
     UsrText* m_paperName = nullptr;
     QLineEdit* m_minutes = nullptr;
+    QCheckBox* m_fullScreen = nullptr;
     QPushButton* m_generate = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_close = nullptr;

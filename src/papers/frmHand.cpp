@@ -3,6 +3,7 @@
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "domain/ExamLength.h"
+#include "domain/ExamRoom.h"
 #include "domain/PaperQuestions.h"
 #include "domain/PaperStore.h"
 #include "domain/QuestionKind.h"
@@ -14,6 +15,7 @@
 #include "ui/modFrmConfig.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -118,6 +120,10 @@ void frmHand::buildControls()
     m_minutes->setObjectName(QStringLiteral("txtMinutes"));
     m_minutes->setGeometry(pxRect(1410, 6390, 1200, 330));
     AddLabel(QStringLiteral("考试分钟"), "lblMinutes", pxRect(180, 6390, 1200, 330), m_minutes, this);
+    // Beside it, stored with it: whether the paper is taken full screen.
+    m_fullScreen = new QCheckBox(QStringLiteral("全屏考试"), this);
+    m_fullScreen->setObjectName(QStringLiteral("chkFullScreen"));
+    m_fullScreen->setGeometry(pxRect(2790, 6390, 1500, 330));
 }
 
 void frmHand::storeLength()
@@ -128,8 +134,10 @@ void frmHand::storeLength()
                   MsgBox::Information);
         return;
     }
-    if (m_nameAccepted && PaperNameInUse(CurrentDb().database(), m_acceptedName))
+    if (m_nameAccepted && PaperNameInUse(CurrentDb().database(), m_acceptedName)) {
         ExamLength::SetExamMinutes(CurrentDb(), m_acceptedName, minutes.minutes);
+        ExamRoom::SetFullScreen(CurrentDb(), m_acceptedName, m_fullScreen->isChecked());
+    }
 }
 
 bool frmHand::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include <QList>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -74,4 +75,5 @@ private:
     QButtonGroup* m_kindGroup = nullptr;
     QTreeWidget* m_questionList = nullptr;
     QLineEdit* m_minutes = nullptr;
+    QCheckBox* m_fullScreen = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "core/StorableText.h"
 #include "core/clsCurrentDb.h"
 #include "domain/ExamLength.h"
+#include "domain/ExamRoom.h"
 #include "papers/frmExam.h"
 #include "support/OtherCopy.h"
 #include "support/ScriptedServices.h"
@@ -12,6 +13,7 @@
 #include "ui/MainWindowHost.h"
 #include "ui/UsrText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +227,30 @@ private slots:
         }
     }
 
+    // 全屏考试 is stored with the written paper and shown when it is opened
+    // again.
+    void theFullScreenSettingIsStoredWithThePaper_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("full screen") << true;
+        QTest::newRow("a window") << false;
+    }
+    void theFullScreenSettingIsStoredWithThePaper()
+    {
+        QFETCH(bool, checked);
+        WindowTestFolder folder;
+        addBank();
+        frmExam* window = openWindow();
+        QVERIFY(!window->findChild<QCheckBox*>(QStringLiteral("chkFullScreen"))->isChecked());
+        fill(window, QStringLiteral("期中"), QStringLiteral("数学"),
+             {{"1", "2"}, {"0", "4"}, {"0", "10"}, {"0", "5"}, {"0", "8"}});
+        window->findChild<QCheckBox*>(QStringLiteral("chkFullScreen"))->setChecked(checked);
+        press(window, "Command1");
+        QCOMPARE(folder.services().lastMessage(), Success + QStringLiteral("期中"));
+        QCOMPARE(ExamRoom::FullScreen(CurrentDb(), QStringLiteral("期中")), checked);
+        frmExam* again = openWindow(QStringLiteral("期中"));
+        QCOMPARE(again->findChild<QCheckBox*>(QStringLiteral("chkFullScreen"))->isChecked(), checked);
+    }
     // A written paper is announced at once, for the lists of papers.
     void writingReloadsTheMainWindowList()
     {

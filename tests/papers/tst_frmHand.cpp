@@ -3,6 +3,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "domain/ExamLength.h"
+#include "domain/ExamRoom.h"
 #include "papers/frmHand.h"
 #include "support/ScriptedServices.h"
 #include "support/windows/WindowHelpers.h"
@@ -10,6 +11,7 @@
 #include "ui/MainWindowHost.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -607,6 +609,21 @@ private slots:
         deleteClosedWindows();
         QTEST(folder.services().messages(), "messages");
         QTEST(ExamLength::ExamMinutes(CurrentDb(), QStringLiteral("卷")).value_or(0), "stored");
+    }
+
+    // 全屏考试 is stored with the length when the window closes.
+    void closingStoresTheFullScreenSetting()
+    {
+        WindowTestFolder folder;
+        addBank();
+        QPointer<frmHand> window = openWindow();
+        enterName(window, QStringLiteral("卷"));
+        chooseKind(window, 选择题);
+        clickEntry(window, QStringLiteral("二加二"));
+        window->findChild<QCheckBox*>(QStringLiteral("chkFullScreen"))->setChecked(true);
+        press(window, "Command1");
+        deleteClosedWindows();
+        QVERIFY(ExamRoom::FullScreen(CurrentDb(), QStringLiteral("卷")));
     }
 };
 

@@ -2,7 +2,10 @@
 // the schema in memory, and the whole import into a new file, against a
 // plain prepared insert of the same rows; the cost of hashing one plain
 // password on the way; and reading a real Access file through libmdb in
-// this process against reading it through the reader process.
+// this process against reading it through the reader process. The peer of
+// the import into a new file is the sqlite3 command line reading the schema
+// and the same rows as batched INSERTs in one transaction, from a script
+// written before the timing (skipped when sqlite3 is not installed).
 #include "core/Passwords.h"
 #include "core/Schema.h"
 #include "import/MdbFileSource.h"
@@ -12,8 +15,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -94,6 +100,72 @@ void ImportDatabaseInMemory(benchmark::State& state)
     }
 }
 
+// An SQL literal of a value of the source.
+QByteArray literal(const QVariant& value)
+{
+    if (value.isNull())
+        return "NULL";
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return QByteArray::number(value.toLongLong());
+    return '\'' + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + '\'';
+}
+
+// The command line's script: the schema as the program creates it, then the
+// rows in INSERTs of a thousand rows each, in one transaction.
+void writeShellScript(const QString& path)
+{
+    QByteArray script;
+    {
+        QSqlDatabase schema = memoryDatabase(QStringLiteral("schema"));
+        QSqlQuery query(schema);
+        query.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name <> 'sqlite_sequence'"
+                                  " ORDER BY rowid"));
+        while (query.next())
+            script += query.value(0).toString().toUtf8() + ";\n";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("schema"));
+    script += "BEGIN;\n";
+    const std::unique_ptr<AccessTable> rows = source().openTable(QStringLiteral("选择题"));
+    QVariantList values;
+    int inBatch = 0;
+    while (rows->next(values)) {
+        script += inBatch == 0 ? "INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D, 难易度, 类型) VALUES\n(" : ",\n(";
+        for (int column = 0; column < values.size(); ++column)
+            script += (column ? "," : "") + literal(values.at(column));
+        script += ')';
+        if (++inBatch == 1000) {
+            script += ";\n";
+            inBatch = 0;
+        }
+    }
+    script += inBatch ? ";\nCOMMIT;\n" : "COMMIT;\n";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(script);
+}
+
+void SqliteShellBatchedInserts(benchmark::State& state)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) {
+        state.SkipWithError("the sqlite3 command line is not installed");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("import.sql"));
+    writeShellScript(script);
+    int run = 0;
+    for (auto _ : state) {
+        const QString target = dir.filePath(QStringLiteral("Data-%1.mdb").arg(++run));
+        QProcess process;
+        process.setStandardInputFile(script);
+        process.start(shell, {target});
+        process.waitForFinished(-1);
+        if (process.exitCode() != 0 || !process.readAllStandardError().isEmpty())
+            state.SkipWithError("the sqlite3 command line failed");
+    }
+}
+
 void ImportIntoNewFile(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -148,6 +220,7 @@ void HashOnePlainPassword(benchmark::State& state)
 BENCHMARK(PlainPreparedInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ImportDatabaseInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ImportIntoNewFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteShellBatchedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadAccessFileInProcess)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ReadAccessFileThroughReader)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(HashOnePlainPassword)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -5,6 +5,7 @@
 #include "core/DbError.h"
 #include "core/DbTransaction.h"
 #include "core/Passwords.h"
+#include "core/PositionalStatement.h"
 #include "core/Schema.h"
 #include "core/SqlExec.h"
 #include "core/StorableText.h"
@@ -157,12 +158,11 @@ ImportReport::Table copyTable(AccessTable& oldTable, const QString& oldName, con
     const QString statement =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(QuoteIdentifier(database, table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    QSqlQuery insert(database);
-    if (!insert.prepare(statement))
-        throw DbError::fromSql(insert.lastError());
+    PositionalStatement insert(database, statement);
     QVariantList values;
     while (oldTable.next(values)) {
         ++line.read;
+        int position = 0;
         for (const ColumnMapping& column : mapping) {
             QVariant value = values.at(column.sourceIndex);
             if (value.typeId() == QMetaType::QByteArray) {
@@ -184,12 +184,12 @@ ImportReport::Table copyTable(AccessTable& oldTable, const QString& oldName, con
                                         .arg(line.read)
                                         .arg(oldName, column.oldName));
             }
-            insert.addBindValue(value);
+            insert.bind(position++, value);
         }
-        if (!insert.exec()) {
+        if (!insert.run()) {
             throw importFailure(QStringLiteral("Row %1 of table %2 cannot be written: %3")
                                     .arg(line.read)
-                                    .arg(oldName, insert.lastError().text()));
+                                    .arg(oldName, insert.lastError()));
         }
         ++line.written;
         if (progress)

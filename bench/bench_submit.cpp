@@ -5,6 +5,9 @@
 // 20 questions. All go through the examination window's submission routine;
 // the time runs from the moment every process has opened the database until
 // the last one has finished. Afterwards each answer must be stored once.
+// The peer of the one process is a bare loop in Python's sqlite3 module
+// (submit_peer.py) storing as many answers into the same schema, one INSERT
+// per commit, timed the same way.
 #include "BenchCluster.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
@@ -94,6 +97,36 @@ void serverRoom(benchmark::State& state, int students)
     state.counters["refused"] = refused;
 }
 
+void PythonLoopOneProcess(benchmark::State& state)
+{
+    const int answers = 50 * StudentProcesses::QuestionsPerStudent;
+    for (auto _ : state) {
+        TestFolder folder;
+        StudentProcesses::AddPaperAndStudents(CurrentDb(), 50);
+        QProcess peer;
+        peer.start(QStringLiteral("python3"),
+                   {QStringLiteral(BENCH_SUBMIT_PEER), CurrentDb().path(), QString::number(answers)});
+        while (!peer.canReadLine() && peer.state() != QProcess::NotRunning)
+            peer.waitForReadyRead(30000);
+        if (peer.readLine().trimmed() != "ready") {
+            state.SkipWithError("python3 with its sqlite3 module did not start");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        peer.write("go\n");
+        peer.waitForFinished(300000);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const qint64 rows =
+            ExecuteStatement(CurrentDb().database(), QStringLiteral("SELECT count(*) FROM 试卷Log")).toLongLong();
+        if (peer.exitCode() != 0 || rows != answers) {
+            state.SkipWithError("the peer did not store its answers");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * answers);
+}
+
 void FileFiftyStudentProcesses(benchmark::State& state)
 {
     fileRoom(state, 50, 50);
@@ -118,6 +151,7 @@ void ServerFiftyStudentProcesses(benchmark::State& state)
 
 BENCHMARK(FileFiftyStudentProcesses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(FileOneProcessAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(PythonLoopOneProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ServerTwoHundredStudentProcesses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ServerFiftyStudentProcesses)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -75,17 +75,19 @@ QList<PaperQuestion> PaperQuestionsOfKind(QSqlDatabase database, const QString& 
     query.setForwardOnly(true);
     ExecuteStatement(
         query,
-        QStringLiteral("SELECT p.题目分值, q.题目, q.%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
-                       "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
+        QStringLiteral(
+            "SELECT p.题目分值, p.题目编号, q.题目, q.%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
+            "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
             .arg(kind, columns.join(QStringLiteral(", q."))),
         {paper, kind});
     // The columns after 题目, by name.
-    const auto value = [&](const QString& column) { return query.value(2 + columns.indexOf(column)).toString(); };
+    const auto value = [&](const QString& column) { return query.value(3 + columns.indexOf(column)).toString(); };
     QList<PaperQuestion> questions;
     while (query.next()) {
         PaperQuestion question;
         question.mark = query.value(0);
-        question.text = query.value(1).toString();
+        question.id = query.value(1).toString();
+        question.text = query.value(2).toString();
         if (kind == QStringLiteral("选择题")) {
             for (const QString& option :
                  {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")})

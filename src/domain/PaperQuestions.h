@@ -33,6 +33,8 @@ QStringList FillInStandardBlanks(const QString& declaredCount, const QStringList
 // the answer key its mark on the paper and its standard answer.
 struct PaperQuestion
 {
+    // The question's id (题目编号 of the paper's row).
+    QString id;
     QString text;
     QStringList options;
     QString documentName;

@@ -5,7 +5,9 @@
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 #include "docx/KeyBlueprint.h"
+#include "docx/PaperVariantContent.h"
 #include "docx/modWordRpt.h"
+#include "domain/PaperVariantSettings.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -18,17 +20,20 @@ int DocumentCommand(const QStringList& arguments)
     QTextStream err(stderr);
     bool answers = false;
     QString folderOption;
+    QString variantOption;
     bool understood = arguments.size() >= 3;
     for (qsizetype i = 3; understood && i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--answers") && !answers)
             answers = true;
         else if (arguments.at(i) == QLatin1String("--doc") && folderOption.isNull() && i + 1 < arguments.size())
             folderOption = arguments.at(++i);
+        else if (arguments.at(i) == QLatin1String("--variant") && variantOption.isNull() && i + 1 < arguments.size())
+            variantOption = arguments.at(++i);
         else
             understood = false;
     }
     if (!understood) {
-        err << "usage: examdb document PATH PAPER OUT.docx|OUT.pdf [--answers] [--doc FOLDER]\n";
+        err << "usage: examdb document PATH PAPER OUT.docx|OUT.pdf [--answers] [--variant X] [--doc FOLDER]\n";
         return 2;
     }
     const QString database = arguments.at(0);
@@ -49,7 +54,10 @@ int DocumentCommand(const QStringList& arguments)
         PaperDocumentSettings settings{documentFolder, DocumentCredit(), AppServices::instance().now().date()};
         settings.kind = answers ? PaperDocumentKind::AnswerKey : PaperDocumentKind::Paper;
         EndKeyWithBlueprint(settings, db, paper);
-        const QByteArray document = BuildPaperDocument(db, paper, settings, progress);
+        PaperContent content = ReadPaperContent(db, paper);
+        if (!variantOption.isNull())
+            content = VariantContent(content, PaperVariantSettings::VariantOfLetter(db, paper, variantOption));
+        const QByteArray document = BuildPaperDocument(content, settings, progress);
         SavePaperDocument(document, QFileInfo(output).fileName(), output, progress);
     } catch (const std::exception& failure) {
         err << QString::fromUtf8(failure.what()) << "\n";

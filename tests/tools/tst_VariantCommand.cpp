@@ -1,11 +1,13 @@
-// examdb set-variants run as the real program on a database file the test
-// reads afterwards.
+// examdb set-variants and examdb document --variant run as the real
+// program on a database file the test reads afterwards.
 
 #include "ExamdbProcess.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
+#include "docx/DocxPackage.h"
 #include "support/TestFolder.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -79,6 +81,48 @@ private slots:
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.err.contains(Paper), qPrintable(result.err));
         QCOMPARE(storedVariants(), QStringLiteral("none"));
+    }
+
+    // A variant set by examdb is written by examdb: the same bytes each
+    // time, its letter in the title; a letter the paper has no variant of is
+    // refused and writes nothing.
+    void aVariantIsWrittenTheSameEachTime()
+    {
+        TestFolder folder;
+        for (int id = 1; id <= 4; ++id) {
+            folder.exec(
+                QStringLiteral(
+                    "INSERT INTO 选择题 (ID, 题目, 答案, A, B, C, D) VALUES (?, ?, 'A', '甲', '乙', '丙', '丁')"),
+                {id, QStringLiteral("选%1").arg(id)});
+            folder.exec(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
+                                       " VALUES (?, '选择题', ?, 5, '全部')"),
+                        {Paper, id});
+        }
+        const QString database = folder.file(QStringLiteral("Data.mdb"));
+        QCOMPARE(examdb({QStringLiteral("set-variants"), database, Paper, QStringLiteral("2")}).exitCode, 0);
+        QByteArray first;
+        for (const QString& name : {QStringLiteral("B1.docx"), QStringLiteral("B2.docx")}) {
+            const ExamdbResult result =
+                examdb({QStringLiteral("document"), database, Paper, folder.file(name), QStringLiteral("--answers"),
+                        QStringLiteral("--variant"), QStringLiteral("B")});
+            QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+            QFile written(folder.file(name));
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            const QByteArray bytes = written.readAll();
+            if (first.isEmpty())
+                first = bytes;
+            QCOMPARE(bytes, first);
+        }
+        const QByteArray text = DocxPackage::open(folder.file(QStringLiteral("B1.docx")), QStringLiteral("B1.docx"))
+                                    .part(QStringLiteral("word/document.xml"));
+        QVERIFY(text.contains((Paper + QStringLiteral("(B卷)")).toUtf8()));
+
+        const ExamdbResult refused =
+            examdb({QStringLiteral("document"), database, Paper, folder.file(QStringLiteral("C.docx")),
+                    QStringLiteral("--variant"), QStringLiteral("C")});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("C卷")), qPrintable(refused.err));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("C.docx"))));
     }
 };
 

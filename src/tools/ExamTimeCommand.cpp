@@ -8,6 +8,7 @@
 #include "core/clsCurrentDb.h"
 #include "domain/ExamClock.h"
 #include "domain/ExamLength.h"
+#include "domain/ExamRoom.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -91,6 +92,20 @@ int SetLengthCommand(const QStringList& arguments)
     });
 }
 
+int SetFullScreenCommand(const QStringList& arguments)
+{
+    if (arguments.size() != 3 || (arguments.at(2) != QLatin1String("on") && arguments.at(2) != QLatin1String("off"))) {
+        err() << "usage: examdb set-fullscreen DB PAPER on|off\n";
+        return 2;
+    }
+    const bool on = arguments.at(2) == QLatin1String("on");
+    return run([&] {
+        const auto db = openDatabase(arguments.at(0));
+        ExamRoom::SetFullScreen(*db, arguments.at(1), on);
+        out() << "The paper " << arguments.at(1)
+              << (on ? " is now taken full screen.\n" : " is now taken in a window.\n");
+    });
+}
 int ExtraTimeCommand(const QStringList& arguments)
 {
     QStringList rest = arguments;

@@ -11,10 +11,13 @@
 //       extra minutes for one student or every student of the paper;
 //   examdb restart DB PAPER KH --why TEXT
 //       lets the student start the paper again with its whole time.
+//   examdb set-fullscreen DB PAPER on|off
+//       whether the paper is taken full screen;
 // The time changes are recorded with the user who ran examdb.
 int SetLengthCommand(const QStringList& arguments);
 int ExtraTimeCommand(const QStringList& arguments);
 int RestartCommand(const QStringList& arguments);
+int SetFullScreenCommand(const QStringList& arguments);
 
 // examdb upgrade --server SQLSERVER: brings an older schema on the server up
 // to this program's version, run by the technician as the superuser or the

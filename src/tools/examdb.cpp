@@ -46,6 +46,7 @@
 //   examdb set-length DB PAPER MINUTES|none
 //   examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT
 //   examdb restart DB PAPER KH --why TEXT
+//   examdb set-fullscreen DB PAPER on|off
 //   examdb upgrade --server SERVER
 //       the exam room's time and the server's schema (see ExamTimeCommand.h);
 //   examdb set-variants DB PAPER N [--seed S]
@@ -106,6 +107,7 @@ int usage()
              "       examdb set-length DB PAPER MINUTES|none\n"
              "       examdb extra-time DB PAPER MINUTES --student KH|--all --why TEXT\n"
              "       examdb restart DB PAPER KH --why TEXT\n"
+             "       examdb set-fullscreen DB PAPER on|off\n"
              "       examdb upgrade --server SERVER\n"
              "       examdb set-variants DB PAPER N [--seed S]\n"
              "       examdb --version\n";
@@ -356,6 +358,11 @@ int main(int argc, char* argv[])
         if (command == QLatin1String("set-length"))
             return SetLengthCommand(arguments);
         return command == QLatin1String("extra-time") ? ExtraTimeCommand(arguments) : RestartCommand(arguments);
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("set-fullscreen")) {
+        // The setting lives in the database: the settings beside it stay as they are.
+        KeepSettingsFileUnchanged();
+        return SetFullScreenCommand(arguments.mid(1));
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("set-variants")) {
         // The variants live in the database: the settings beside it stay as they are.

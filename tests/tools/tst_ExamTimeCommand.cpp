@@ -4,6 +4,7 @@
 #include "core/clsCurrentDb.h"
 #include "domain/ExamClock.h"
 #include "domain/ExamLength.h"
+#include "domain/ExamRoom.h"
 #include "support/TestFolder.h"
 
 #include <QProcess>
@@ -73,6 +74,31 @@ private slots:
         QCOMPARE(ExamLength::ExamMinutes(CurrentDb(), Paper).value_or(0), stored);
     }
 
+    void setFullScreen_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::newRow("on") << QStringList{QStringLiteral("on")} << 0 << true;
+        QTest::newRow("on, then off") << QStringList{QStringLiteral("on"), QStringLiteral("off")} << 0 << false;
+        QTest::newRow("neither") << QStringList{QStringLiteral("yes")} << 2 << false;
+    }
+
+    // The paper's full-screen setting; its length stays.
+    void setFullScreen()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(bool, fullScreen);
+        TestFolder folder;
+        ExamLength::SetExamMinutes(CurrentDb(), Paper, 30);
+        int exitCode = 0;
+        for (const QString& setting : settings)
+            exitCode =
+                examdb({QStringLiteral("set-fullscreen"), folder.file(QStringLiteral("Data.mdb")), Paper, setting});
+        QTEST(exitCode, "exitCode");
+        QCOMPARE(ExamRoom::FullScreen(CurrentDb(), Paper), fullScreen);
+        QCOMPARE(ExamLength::ExamMinutes(CurrentDb(), Paper), std::optional<int>(30));
+    }
     void extraTimeAndRestart()
     {
         TestFolder folder;

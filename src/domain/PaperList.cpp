@@ -1,43 +1,58 @@
 #include "PaperList.h"
 
 #include "Accounts.h"
-#include "core/Recordset.h"
+#include "core/DbError.h"
 #include "core/SqlDialect.h"
 #include "core/SqlExec.h"
 
 #include <QCollator>
 #include <QLocale>
-#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 QList<ListedPaper> listed(QSqlDatabase database, const QString& statement, const QVariantList& values)
 {
-    // The rows are all read before any is listed: a failed read lists nothing.
-    Recordset rs(database, statement, values);
+    // Each row is read once, forward-only, and all of them before any is
+    // listed: a failed read lists nothing.
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    ExecuteStatement(query, statement, values);
     QList<ListedPaper> papers;
-    QSet<QString> names;
-    while (!rs.IsEOF()) {
-        const QString name = rs.Value(0).toString();
+    while (query.next()) {
+        QString name = query.value(0).toString();
         // A paper whose rows carry several categories comes once per
-        // category; it keeps one entry, showing the category read last.
-        if (!names.contains(name)) {
-            papers.append({name, QString()});
-            names.insert(name);
-        }
-        papers.last().category = rs.Value(1).toString();
-        rs.MoveNext();
+        // category, the rows of a name one after another; it keeps one
+        // entry, showing the category read last.
+        if (papers.isEmpty() || papers.last().name != name)
+            papers.append({std::move(name), QString()});
+        papers.last().category = query.value(1).toString();
     }
-    rs.Close();
+    if (query.lastError().isValid())
+        throw StatementFailure(query);
+
     // Listed as the users' own file manager and word processor list names:
-    // by the Chinese collation (pinyin), not by character code.
+    // by the Chinese collation (pinyin), not by character code. Each name's
+    // sort key is made once, which orders as the collator compares.
     const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    std::stable_sort(papers.begin(), papers.end(), [&collator](const ListedPaper& a, const ListedPaper& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
-    return papers;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(papers.size()));
+    for (const ListedPaper& paper : papers)
+        keys.push_back(collator.sortKey(paper.name));
+    std::vector<qsizetype> order(size_t(papers.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    QList<ListedPaper> sorted;
+    sorted.reserve(papers.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(papers[index]));
+    return sorted;
 }
 
 }
@@ -60,6 +75,7 @@ QList<ListedPaper> PaperListForStudent(QSqlDatabase database, const QString& ide
 QList<ListedPaper> PaperListForStaff(QSqlDatabase database)
 {
     return listed(database,
-                  QStringLiteral("SELECT 试卷名称, 类型 From 试卷 GROUP BY 试卷名称, 类型  HAVING ( 类型='全部') "),
+                  QStringLiteral("SELECT 试卷名称, 类型 From 试卷 GROUP BY 试卷名称, 类型  HAVING ( 类型='全部') "
+                                 "ORDER BY 试卷名称, 类型"),
                   {});
 }

@@ -62,6 +62,61 @@ private slots:
                                                             : PaperListForStudent(CurrentDb().database(), student);
         QCOMPARE(shown(papers), expected);
     }
+
+    // The rows of a paper written apart, in two categories and twice in
+    // one: the paper is listed once, with the category its grouping gives
+    // last.
+    void rowsOfAPaperWrittenApartListItOnce_data()
+    {
+        QTest::addColumn<QString>("student");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("staff") << QString()
+                               << QStringList{QStringLiteral("单元:全部"), QStringLiteral("期末:全部"),
+                                              QStringLiteral("期中:全部")};
+        QTest::newRow("student of 数学") << QStringLiteral(
+            "S1") << QStringList{QStringLiteral("单元:全部"), QStringLiteral("期末:数学"), QStringLiteral("期中:数学")};
+    }
+    void rowsOfAPaperWrittenApartListItOnce()
+    {
+        QFETCH(QString, student);
+        QFETCH(QStringList, expected);
+        TestFolder folder;
+        const QList<QStringList> rows{
+            {QStringLiteral("期中"), QStringLiteral("全部")}, {QStringLiteral("期末"), QStringLiteral("数学")},
+            {QStringLiteral("单元"), QStringLiteral("全部")}, {QStringLiteral("期中"), QStringLiteral("数学")},
+            {QStringLiteral("期末"), QStringLiteral("全部")}, {QStringLiteral("期中"), QStringLiteral("全部")},
+        };
+        for (const QStringList& row : rows)
+            PaperTest::addPaperRow(row.at(0), QStringLiteral("选择题"), 1, 5, row.at(1));
+        folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 类型) VALUES ('S1', '张三', '数学')"));
+        const QList<ListedPaper> papers = student.isEmpty() ? PaperListForStaff(CurrentDb().database())
+                                                            : PaperListForStudent(CurrentDb().database(), student);
+        QCOMPARE(shown(papers), expected);
+    }
+
+    // Names that differ in letter case, width, accents, digits and script
+    // keep the order of the Chinese collation, whatever order they were
+    // written in.
+    void namesKeepTheChineseCollationOrder()
+    {
+        TestFolder folder;
+        const QStringList names{
+            QStringLiteral("b卷"), QStringLiteral("卷10"),   QStringLiteral("B卷"),  QStringLiteral("张三卷"),
+            QStringLiteral("a卷"), QStringLiteral("Ａ卷"),   QStringLiteral("9卷"),  QStringLiteral("卷9"),
+            QStringLiteral("ä卷"), QStringLiteral("張三卷"), QStringLiteral("10卷"), QStringLiteral("阿卷"),
+        };
+        for (const QString& name : names)
+            PaperTest::addPaperRow(name, QStringLiteral("选择题"), 1, 5, QStringLiteral("全部"));
+        QStringList listed;
+        for (const ListedPaper& paper : PaperListForStaff(CurrentDb().database()))
+            listed.append(paper.name);
+        // Digits by character, not by value; Chinese by pinyin, the simplified
+        // before the traditional form; then Latin letters, the small one, the
+        // wide one and the accented one after the plain.
+        QCOMPARE(listed,
+                 QStringList(
+                     {"10卷", "9卷", "阿卷", "卷10", "卷9", "张三卷", "張三卷", "a卷", "Ａ卷", "ä卷", "b卷", "B卷"}));
+    }
 };
 
 QTEST_MAIN(tst_PaperList)

@@ -7,6 +7,7 @@
 #include "docx/modWordRpt.h"
 #include "domain/PaperList.h"
 #include "domain/PaperStore.h"
+#include "domain/PaperVariantSettings.h"
 #include "editors/BoundEditor.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
@@ -206,6 +207,7 @@ void frmMain::buildMenus()
     addItem(m_paperMenu, QStringLiteral("成绩统计"), QStringLiteral("mnuResults"), [this] { openResultsWindow(); });
     addItem(m_paperMenu, QStringLiteral("考场监控"), QStringLiteral("mnuInvigilate"),
             [this] { openInvigilateWindow(); });
+    addItem(m_paperMenu, QStringLiteral("试卷变体..."), QStringLiteral("mnuVariants"), [this] { setPaperVariants(); });
     m_paperMenu->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     addItem(m_paperMenu, QStringLiteral("删除选中试卷"), QStringLiteral("mnuDel"), [this] { deleteSelectedPaper(); });
 
@@ -394,6 +396,38 @@ void frmMain::openInvigilateWindow()
     // takes it to any other.
     const QTreeWidgetItem* item = selectedItem();
     m_windows.open<frmInvigilate>(this, item ? item->text(0) : QString());
+}
+
+void frmMain::setPaperVariants()
+{
+    // A paper's variants are the staff's: teachers and system users.
+    if (LevelChecks::IsStudent() || LevelChecks::NobodySignedIn()) {
+        AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
+        return;
+    }
+    const QTreeWidgetItem* item = selectedItem();
+    if (!item) {
+        AppMsgBox(QStringLiteral("请先选择试卷。"), MsgBox::Information);
+        return;
+    }
+    const QString paper = item->text(0);
+    // A count out of range is refused with its message and nothing stored.
+    RunGuarded(OnFailure::ReportAndCarryOn, [&] {
+        const int count = PaperVariantSettings::VariantsOf(CurrentDb(), paper).count;
+        const std::optional<QString> typed =
+            InputBox(QStringLiteral("试卷 %1 分几种变体(A卷、B卷……)发给考生?请输入1到%2,1为不分变体。")
+                         .arg(paper)
+                         .arg(PaperVariant::MostVariants),
+                     QStringLiteral("试卷变体"), QString::number(count));
+        if (!typed)
+            return;
+        const PaperVariantSettings::Variants stored =
+            PaperVariantSettings::SetVariants(CurrentDb(), paper, typed->trimmed().toInt(), std::nullopt);
+        AppMsgBox(stored.count > 1 ? QStringLiteral("试卷 %1 分A卷到%2卷发给考生,每位考生按考号得到其中一卷。")
+                                         .arg(paper, PaperVariant::Letter(stored.count - 1))
+                                   : QStringLiteral("试卷 %1 不分变体,考生都按原卷作答。").arg(paper),
+                  MsgBox::Information);
+    });
 }
 void frmMain::deleteSelectedPaper()
 {

@@ -57,6 +57,8 @@ private:
     void writePaperDocument();
     void openResultsWindow();
     void openInvigilateWindow();
+    // 试卷变体...: how many variants the selected paper is handed out in.
+    void setPaperVariants();
     void deleteSelectedPaper();
     void openSelectedPaper();
     // The composition windows, their changes to the papers refreshing the

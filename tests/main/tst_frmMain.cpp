@@ -178,6 +178,7 @@ private slots:
                                                                {"mnuMake", "生成试卷"},
                                                                {"mnuResults", "成绩统计"},
                                                                {"mnuInvigilate", "考场监控"},
+                                                               {"mnuVariants", "试卷变体..."},
                                                                {"mnuDel", "删除选中试卷"},
                                                                {"mnuAbout", "关于"},
                                                                {"mnuEnd", "退出"}};
@@ -202,7 +203,8 @@ private slots:
         const QList<std::pair<const char*, QStringList>> menus{
             {"mnuBas", {"mnuAdmin", "mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent"}},
             {"mnuProblem", {"mnuStep", "menLoadXZ", "menLoadTK", "menLoadJS", "menLoadJD", "menLoadDesign"}},
-            {"mnuStart", {"mnuNew", "mnuHandMake", "mnuMake", "mnuResults", "mnuInvigilate", "mnuBar", "mnuDel"}}};
+            {"mnuStart",
+             {"mnuNew", "mnuHandMake", "mnuMake", "mnuResults", "mnuInvigilate", "mnuVariants", "mnuBar", "mnuDel"}}};
         for (const auto& [menuName, items] : menus) {
             auto* menu = main->findChild<QMenu*>(QString::fromLatin1(menuName));
             QVERIFY2(menu, menuName);

@@ -3,6 +3,7 @@
 #include "QuestionKind.h"
 #include "core/Recordset.h"
 #include "core/SqlExec.h"
+#include "core/StatementCache.h"
 
 #include <QSqlQuery>
 
@@ -58,10 +59,9 @@ QStringList FillInStandardBlanks(const QString& declaredCount, const QStringList
 
 QList<PaperKindMark> PaperKindMarks(QSqlDatabase database, const QString& paper)
 {
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    ExecuteStatement(query, QStringLiteral("SELECT 题目类型, 题目分值 FROM 试卷 WHERE 试卷名称 = ? ORDER BY rowid"),
-                     {paper});
+    CachedStatement cached(database,
+                           QStringLiteral("SELECT 题目类型, 题目分值 FROM 试卷 WHERE 试卷名称 = ? ORDER BY rowid"));
+    QSqlQuery& query = cached.run({paper});
     QList<PaperKindMark> rows;
     while (query.next())
         rows.append({query.value(0).toString(), query.value(1)});
@@ -71,15 +71,13 @@ QList<PaperKindMark> PaperKindMarks(QSqlDatabase database, const QString& paper)
 QList<PaperQuestion> PaperQuestionsOfKind(QSqlDatabase database, const QString& paper, const QString& kind)
 {
     const QStringList columns = printedColumns(checkedKind(kind));
-    QSqlQuery query(database);
-    query.setForwardOnly(true);
-    ExecuteStatement(
-        query,
+    CachedStatement cached(
+        database,
         QStringLiteral(
             "SELECT p.题目分值, p.题目编号, q.题目, q.%2 FROM 试卷 AS p LEFT JOIN %1 AS q ON q.ID = p.题目编号 "
             "WHERE p.试卷名称 = ? AND p.题目类型 = ? ORDER BY p.rowid")
-            .arg(kind, columns.join(QStringLiteral(", q."))),
-        {paper, kind});
+            .arg(kind, columns.join(QStringLiteral(", q."))));
+    QSqlQuery& query = cached.run({paper, kind});
     // The columns after 题目, by name.
     const auto value = [&](const QString& column) { return query.value(3 + columns.indexOf(column)).toString(); };
     QList<PaperQuestion> questions;

@@ -3,6 +3,7 @@
 #include "QuestionKind.h"
 #include "core/DbError.h"
 #include "core/SqlExec.h"
+#include "core/StatementCache.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -31,7 +32,7 @@ const QString& checkedKind(const QString& kind)
 
 qint64 firstValue(QSqlDatabase database, const QString& statement, const QVariantList& values = {})
 {
-    return ExecuteStatement(database, statement, values).toLongLong();
+    return ExecuteCached(database, statement, values).toLongLong();
 }
 
 }
@@ -87,9 +88,8 @@ QList<qint64> QuestionDraw::Draw(QSqlDatabase database, const Table& table, qint
 void QuestionDraw::drawByLookup(QSqlDatabase database, const Table& table, qint64 count, bool mayChange,
                                 Drawing& drawing)
 {
-    QSqlQuery exists(database);
-    if (!exists.prepare(QStringLiteral("SELECT 1 FROM ") + checkedKind(table.kind) + QStringLiteral(" WHERE ID=?")))
-        throw StatementFailure(exists);
+    CachedStatement exists(database,
+                           QStringLiteral("SELECT 1 FROM ") + checkedKind(table.kind) + QStringLiteral(" WHERE ID=?"));
     std::uniform_int_distribution<qint64> ids(table.smallestId, table.largestId);
     const double span = double(table.largestId - table.smallestId + 1);
     // Attempts so far, and those that hit an existing question (drawn or not).
@@ -109,11 +109,9 @@ void QuestionDraw::drawByLookup(QSqlDatabase database, const Table& table, qint6
             ++hits;
             continue;
         }
-        exists.addBindValue(id);
-        if (!exists.exec())
-            throw StatementFailure(exists);
-        const bool found = exists.next();
-        exists.finish();
+        QSqlQuery& rows = exists.run({id});
+        const bool found = rows.next();
+        rows.finish();
         if (!found)
             continue;
         ++hits;

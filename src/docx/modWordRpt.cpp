@@ -371,11 +371,43 @@ void SavePaperDocument(const QByteArray& document, const QString& displayName, c
             QStringLiteral("无法保存文件 %1:%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
+namespace {
+
+// The settings of a run of the program: its Doc folder, the credit and today.
+PaperDocumentSettings programSettings(PaperDocumentKind kind)
+{
+    PaperDocumentSettings settings{FindFolderIgnoringCase(DataFolder(), QStringLiteral("Doc")), DocumentCredit(),
+                                   AppServices::instance().now().date()};
+    settings.kind = kind;
+    return settings;
+}
+
+// Opens the written document, or names it when nothing opens it.
+void openWrittenDocument(const QString& path)
+{
+    if (!AppServices::instance().openDocument(path))
+        PlainMsgBox(QStringLiteral("试卷文档已保存为 %1,但没有程序能打开它。请用字处理软件打开这个文件。").arg(path));
+}
+
+}
+
+QString SuggestedDocumentName(const QString& paper, PaperDocumentKind kind)
+{
+    return fileNamePart(paper) + (kind == PaperDocumentKind::AnswerKey ? QStringLiteral("-标准答案") : QString())
+        + QStringLiteral(".docx");
+}
+
+void WritePaperDocumentAs(const QString& paper, PaperDocumentKind kind, const QString& path, WriterProgress& progress)
+{
+    const QByteArray document = BuildPaperDocument(CurrentDb(), paper, programSettings(kind), progress);
+    SavePaperDocument(document, QFileInfo(path).fileName(), path, progress);
+    openWrittenDocument(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+}
+
 QString WritePaperDocument(const QString& paper, WriterProgress& progress)
 {
-    const PaperDocumentSettings settings{FindFolderIgnoringCase(DataFolder(), QStringLiteral("Doc")), DocumentCredit(),
-                                         AppServices::instance().now().date()};
-    const QByteArray document = BuildPaperDocument(CurrentDb(), paper, settings, progress);
+    const QByteArray document =
+        BuildPaperDocument(CurrentDb(), paper, programSettings(PaperDocumentKind::Paper), progress);
 
     QTemporaryFile file(QDir(QDir::tempPath()).filePath(fileNamePart(paper) + QStringLiteral("-XXXXXX.docx")));
     if (!file.open() || file.write(document) != document.size() || !file.flush())
@@ -384,7 +416,6 @@ QString WritePaperDocument(const QString& paper, WriterProgress& progress)
     file.setAutoRemove(false);
     const QString path = QDir::toNativeSeparators(QFileInfo(file.fileName()).absoluteFilePath());
     file.close();
-    if (!AppServices::instance().openDocument(path))
-        PlainMsgBox(QStringLiteral("试卷文档已保存为 %1,但没有程序能打开它。请用字处理软件打开这个文件。").arg(path));
+    openWrittenDocument(path);
     return path;
 }

@@ -146,3 +146,16 @@ void SavePaperDocument(const QByteArray& document, const QString& displayName, c
 // plain message gives the file's full path. Returns that path. Failures
 // are thrown as BuildPaperDocument throws them, and no file is left then.
 QString WritePaperDocument(const QString& paper, WriterProgress& progress);
+
+// The name the save dialog suggests for a paper's document of the kind:
+// the paper name without the characters file systems refuse, a key's with
+// "-标准答案" after it, and ".docx".
+QString SuggestedDocumentName(const QString& paper, PaperDocumentKind kind);
+
+// "生成答案" and "试卷另存为...": builds the paper's document of the kind from
+// the program's database and Doc folder, saves it at path (.docx, or PDF
+// for a .pdf name: SavePaperDocument) and opens it with the desktop's
+// program for documents; when none opens it, a plain message gives the
+// path. Failures are thrown as BuildPaperDocument and SavePaperDocument
+// throw them.
+void WritePaperDocumentAs(const QString& paper, PaperDocumentKind kind, const QString& path, WriterProgress& progress);

@@ -204,6 +204,10 @@ void frmMain::buildMenus()
     addItem(m_paperMenu, QStringLiteral("手动新建试卷"), QStringLiteral("mnuHandMake"),
             [this] { openHandMadePaperWindow(); });
     addItem(m_paperMenu, QStringLiteral("生成试卷"), QStringLiteral("mnuMake"), [this] { writePaperDocument(); });
+    addItem(m_paperMenu, QStringLiteral("生成答案"), QStringLiteral("mnuMakeAnswers"),
+            [this] { savePaperDocumentAs(PaperDocumentKind::AnswerKey); });
+    addItem(m_paperMenu, QStringLiteral("试卷另存为..."), QStringLiteral("mnuSavePaper"),
+            [this] { savePaperDocumentAs(PaperDocumentKind::Paper); });
     addItem(m_paperMenu, QStringLiteral("成绩统计"), QStringLiteral("mnuResults"), [this] { openResultsWindow(); });
     addItem(m_paperMenu, QStringLiteral("考场监控"), QStringLiteral("mnuInvigilate"),
             [this] { openInvigilateWindow(); });
@@ -366,6 +370,27 @@ void frmMain::writePaperDocument()
     // carries on; the progress bar keeps the state it had then.
     BusyPanelProgress progress(*this);
     RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocument(*paper, progress); });
+    setBusy(false);
+}
+
+void frmMain::savePaperDocumentAs(PaperDocumentKind kind)
+{
+    m_paperList->setFocus();
+    const bool key = kind == PaperDocumentKind::AnswerKey;
+    const std::optional<QString> paper =
+        confirmSelectedPaper(QStringLiteral("您确认要生成试卷 "),
+                             key ? QStringLiteral("对应的答案文档吗?") : QStringLiteral("对应的试卷文档吗?"));
+    if (!paper)
+        return;
+    // The file type is chosen in the dialog: .docx, or .pdf written by LibreOffice.
+    const std::optional<QString> path = AppServices::instance().chooseFile(
+        true, key ? QStringLiteral("生成答案") : QStringLiteral("试卷另存为"),
+        QStringLiteral("Word 文档 (*.docx);;PDF 文件 (*.pdf)"), SuggestedDocumentName(*paper, kind));
+    if (!path)
+        return;
+    setBusy(true);
+    BusyPanelProgress progress(*this);
+    RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocumentAs(*paper, kind, *path, progress); });
     setBusy(false);
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+enum class PaperDocumentKind;
+
 class QFrame;
 class QLabel;
 class QMenu;
@@ -55,6 +57,9 @@ private:
     void refreshPaperList();
 
     void writePaperDocument();
+    // "生成答案" and "试卷另存为...": the selected paper's key or paper saved
+    // where the user chooses, as .docx or PDF.
+    void savePaperDocumentAs(PaperDocumentKind kind);
     void openResultsWindow();
     void openInvigilateWindow();
     // 试卷变体...: how many variants the selected paper is handed out in.

@@ -145,6 +145,33 @@ private slots:
                      page}));
         KeepScreenshot(QImage(page + QStringLiteral(".png")), QStringLiteral("paper-document"));
     }
+
+    // "生成答案" on the same paper, saved as PDF in the save dialog: the
+    // first page of the key.
+    void answerKey()
+    {
+        MainWindowFolder folder;
+        folder.services().setNow(ScreenshotTime());
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), FixturePasswords::Iterations);
+        QWidget* main = RealMainWindow().widget();
+        main->show();
+        auto* lvw = main->findChild<QTreeWidget*>(QStringLiteral("lvw"));
+        const QList<QTreeWidgetItem*> found = lvw->findItems(QStringLiteral("期中综合测试"), Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        lvw->setCurrentItem(found.first());
+        const QString pdf = folder.file(QStringLiteral("答案.pdf"));
+        folder.services().queueAnswer(MsgBox::Yes);
+        folder.services().queueFile(pdf);
+        main->findChild<QAction*>(QStringLiteral("mnuMakeAnswers"))->trigger();
+        QCOMPARE(folder.services().openedDocuments(), QStringList{pdf});
+
+        const QString page = folder.file(QStringLiteral("page"));
+        QVERIFY(run(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                     QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                     page}));
+        KeepScreenshot(QImage(page + QStringLiteral(".png")), QStringLiteral("answer-key"));
+    }
 };
 
 QTEST_MAIN(tst_Screenshots)

@@ -176,6 +176,8 @@ private slots:
                                                                {"mnuNew", "新建随机试卷"},
                                                                {"mnuHandMake", "手动新建试卷"},
                                                                {"mnuMake", "生成试卷"},
+                                                               {"mnuMakeAnswers", "生成答案"},
+                                                               {"mnuSavePaper", "试卷另存为..."},
                                                                {"mnuResults", "成绩统计"},
                                                                {"mnuInvigilate", "考场监控"},
                                                                {"mnuVariants", "试卷变体..."},
@@ -204,7 +206,8 @@ private slots:
             {"mnuBas", {"mnuAdmin", "mnuManageSchool", "mnuClass", "mnuManage", "mnuManageStudent"}},
             {"mnuProblem", {"mnuStep", "menLoadXZ", "menLoadTK", "menLoadJS", "menLoadJD", "menLoadDesign"}},
             {"mnuStart",
-             {"mnuNew", "mnuHandMake", "mnuMake", "mnuResults", "mnuInvigilate", "mnuVariants", "mnuBar", "mnuDel"}}};
+             {"mnuNew", "mnuHandMake", "mnuMake", "mnuMakeAnswers", "mnuSavePaper", "mnuResults", "mnuInvigilate",
+              "mnuVariants", "mnuBar", "mnuDel"}}};
         for (const auto& [menuName, items] : menus) {
             auto* menu = main->findChild<QMenu*>(QString::fromLatin1(menuName));
             QVERIFY2(menu, menuName);

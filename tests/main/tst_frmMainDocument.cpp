@@ -75,6 +75,64 @@ private slots:
         QFile::remove(document);
     }
 
+    // "生成答案" and "试卷另存为...": the file type chosen in the save dialog
+    // decides what is written where the user chose, and it is opened.
+    void theKeyAndThePaperAreSavedWhereChosen_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("key as .docx") << "mnuMakeAnswers"
+                                      << "答案.docx"
+                                      << "您确认要生成试卷 期中综合测试对应的答案文档吗?" << QByteArray("PK");
+        QTest::newRow("key as PDF") << "mnuMakeAnswers"
+                                    << "答案.pdf"
+                                    << "您确认要生成试卷 期中综合测试对应的答案文档吗?" << QByteArray("%PDF-");
+        QTest::newRow("paper as PDF") << "mnuSavePaper"
+                                      << "试卷.PDF"
+                                      << "您确认要生成试卷 期中综合测试对应的试卷文档吗?" << QByteArray("%PDF-");
+    }
+
+    void theKeyAndThePaperAreSavedWhereChosen()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, fileName);
+        QFETCH(QString, question);
+        QFETCH(QByteArray, start);
+        MainWindowFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        frmMain* main = mainWindow();
+        main->show();
+        select(main, DemoPaper);
+        const QString path = folder.file(fileName);
+        folder.services().queueAnswer(MsgBox::Yes);
+        folder.services().queueFile(path);
+        main->findChild<QAction*>(action)->trigger();
+
+        QCOMPARE(folder.services().messages(), QStringList{question});
+        QCOMPARE(folder.services().openedDocuments(), QStringList{path});
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(5).startsWith(start));
+        QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+    }
+
+    void aCancelledSaveDialogWritesNothing()
+    {
+        MainWindowFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        frmMain* main = mainWindow();
+        main->show();
+        select(main, DemoPaper);
+        folder.services().queueAnswer(MsgBox::Yes);
+        folder.services().queueFile(std::nullopt);
+        main->findChild<QAction*>(QStringLiteral("mnuMakeAnswers"))->trigger();
+        QVERIFY(folder.services().openedDocuments().isEmpty());
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.docx"), QStringLiteral("*.pdf")}, QDir::Files),
+                 QStringList());
+    }
+
     void aFailureIsReportedAndTheProgramCarriesOn()
     {
         MainWindowFolder folder;

@@ -126,10 +126,26 @@ Opening OpeningOf(const QVariant& started, const QVariant& clock, const QVariant
 
 QDateTime ClockTime(const QString& text)
 {
-    const QDateTime local = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (!local.isValid())
+    // Read by position: the console reads several times per student on
+    // every refresh, and parsing by a format costs many times as much.
+    static const QString separators = QStringLiteral("-- ::.");
+    static constexpr int separatorAt[] = {4, 7, 10, 13, 16, 19};
+    if (text.size() != 23)
         return {};
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    for (int at = 0; at < 6; ++at) {
+        if (text.at(separatorAt[at]) != separators.at(at))
+            return {};
+    }
+    const auto number = [&text](int from, int length) {
+        bool isNumber = false;
+        const int value = QStringView(text).mid(from, length).toInt(&isNumber);
+        return isNumber ? value : -1;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2), number(20, 3));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString ClockExpression(const QSqlDatabase& database)

@@ -59,8 +59,7 @@ const QString RoomStatement = QStringLiteral(
     " LEFT JOIN (SELECT 学生ID, sum(CASE WHEN 调整='加时' THEN 分钟 ELSE 0 END) AS 加时,"
     " max(CASE WHEN 调整='结束' THEN 时间 END) AS 结束时间"
     " FROM 时间调整 WHERE 试卷名称=? AND 学生ID IS NOT NULL GROUP BY 学生ID) AS t ON t.学生ID = p.学生ID"
-    " LEFT JOIN (SELECT 考号, min(学生编号) AS 编号 FROM 学生 GROUP BY 考号) AS fs ON fs.考号 = p.学生ID"
-    " LEFT JOIN 学生 st ON st.学生编号 = fs.编号"
+    " LEFT JOIN 学生 st ON st.学生编号 = (SELECT min(学生编号) FROM 学生 WHERE 考号 = p.学生ID)"
     " LEFT JOIN 试卷设置 m ON m.试卷名称=?"
     " ORDER BY p.学生ID");
 

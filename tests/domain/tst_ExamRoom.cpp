@@ -216,6 +216,27 @@ private slots:
         QVERIFY(!ExamRoom::FullScreen(CurrentDb(), QStringLiteral("没有设置的试卷")));
     }
 
+    // The times of the exam room's tables, read as ClockExpression writes them.
+    void clockTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("time");
+        QTest::newRow("a time") << QStringLiteral("2025-06-16 09:05:07.250")
+                                << QDateTime(QDate(2025, 6, 16), QTime(9, 5, 7, 250), Qt::UTC);
+        QTest::newRow("none") << QString() << QDateTime();
+        QTest::newRow("no month 13") << QStringLiteral("2025-13-16 09:05:07.250") << QDateTime();
+        QTest::newRow("another separator") << QStringLiteral("2025-06-16T09:05:07.250") << QDateTime();
+        QTest::newRow("no milliseconds") << QStringLiteral("2025-06-16 09:05:07") << QDateTime();
+        QTest::newRow("not a number") << QStringLiteral("2025-06-16 09:05:0x.250") << QDateTime();
+    }
+    void clockTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, time);
+        QCOMPARE(ExamClock::ClockTime(text), time);
+        QCOMPARE(ExamClock::ClockTime(text).isValid(), time.isValid());
+    }
+
     // The focus losses add up over heartbeats; the row is one per student.
     void focusLossesAddUp()
     {

@@ -590,6 +590,10 @@ void tst_Recordset::valuesReadBackAsStored()
             QCOMPARE(value.toString().isNull(), expected[row].toString().isNull());
         }
     }
+    rs.Filter("值", expected[1]);
+    QCOMPARE(rs.RecordCount(), 1);
+    QCOMPARE(rs.Value(0), expected[1]);
+    rs.FilterOff();
     rs.MoveNext();
     QCOMPARE(rs.Value(0), expected[1]);
     // Written back unchanged, the row is not refused as changed by another.

@@ -22,9 +22,9 @@
 //   examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]
 //       a new database with the tables of an old Access database and its
 //       Doc folder (see ImportCommand.h);
-//   examdb document PATH PAPER OUT.docx [--doc FOLDER]
-//       the paper's document, with the question documents of the Doc folder
-//       beside the database (or of FOLDER);
+//   examdb document PATH PAPER OUT.docx|OUT.pdf [--answers] [--variant X] [--doc FOLDER]
+//       the paper's document, or its answer key, with the documents of the
+//       Doc folder beside the database (or of FOLDER), as .docx or PDF;
 //   examdb import-roster DB FILE
 //       schools, classes, teachers and students from a spreadsheet, every
 //       row checked before anything is stored (see RosterCommand.h);
@@ -97,7 +97,7 @@ int usage()
              "       examdb copy SOURCE TARGET\n"
              "       examdb demo PATH [--password-file FILE]\n"
              "       examdb import OLD.mdb NEW.mdb [--doc FOLDER] [--codepage NAME]\n"
-             "       examdb document PATH PAPER OUT.docx [--doc FOLDER]\n"
+             "       examdb document PATH PAPER OUT.docx|OUT.pdf [--answers] [--variant X] [--doc FOLDER]\n"
              "       examdb import-roster DB FILE\n"
              "       examdb export-roster DB TABLE OUT.xlsx\n"
              "       examdb import-questions DB FILE [--doc FOLDER]\n"

@@ -3,6 +3,7 @@
 #include "DocxError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace Ns {
@@ -61,18 +62,27 @@ bool IsPrefixListAttribute(const XmlAttribute& attribute)
 
 namespace {
 
-// The namespace declarations in scope, innermost last.
+// The namespace declarations in scope, innermost last. Most elements
+// declare none and cost no scope of their own.
 class Scopes
 {
 public:
     void push(const QXmlStreamNamespaceDeclarations& declarations)
     {
+        m_declares.push_back(!declarations.isEmpty());
+        if (declarations.isEmpty())
+            return;
         QHash<QString, QString> scope;
         for (const QXmlStreamNamespaceDeclaration& d : declarations)
             scope.insert(d.prefix().toString(), d.namespaceUri().toString());
         m_scopes.push_back(std::move(scope));
     }
-    void pop() { m_scopes.pop_back(); }
+    void pop()
+    {
+        if (m_declares.back())
+            m_scopes.pop_back();
+        m_declares.pop_back();
+    }
     QString resolve(const QString& prefix) const
     {
         for (auto scope = m_scopes.rbegin(); scope != m_scopes.rend(); ++scope) {
@@ -85,6 +95,29 @@ public:
 
 private:
     std::vector<QHash<QString, QString>> m_scopes;
+    // Per open element: whether it declared a scope.
+    std::vector<bool> m_declares;
+};
+
+// The names and namespaces of a part, each held once: the nodes share the
+// text of the few dozen names a part repeats thousands of times.
+class Names
+{
+public:
+    QString get(QStringView name)
+    {
+        // Looked up without a copy; copied once, when first seen.
+        const QString key = QString::fromRawData(name.data(), name.size());
+        const auto found = m_names.constFind(key);
+        if (found != m_names.constEnd())
+            return *found;
+        const QString held = name.toString();
+        m_names.insert(held);
+        return held;
+    }
+
+private:
+    QSet<QString> m_names;
 };
 
 // "w14 wp14" becomes "{uri} {uri}"; "w14:para" becomes "{uri}para".
@@ -130,6 +163,7 @@ XmlNode ParseXml(const QByteArray& data, const QString& partName, XmlBudget& bud
 {
     QXmlStreamReader reader(data);
     Scopes scopes;
+    Names names;
     std::vector<XmlNode> open;
     XmlNode root;
     bool haveRoot = false;
@@ -138,12 +172,12 @@ XmlNode ParseXml(const QByteArray& data, const QString& partName, XmlBudget& bud
         case QXmlStreamReader::StartElement: {
             scopes.push(reader.namespaceDeclarations());
             XmlNode node;
-            node.ns = reader.namespaceUri().toString();
-            node.name = reader.name().toString();
+            node.ns = names.get(reader.namespaceUri());
+            node.name = names.get(reader.name());
             const QXmlStreamAttributes attributes = reader.attributes();
             node.attributes.reserve(attributes.size());
             for (const QXmlStreamAttribute& a : attributes) {
-                XmlAttribute attribute{a.namespaceUri().toString(), a.name().toString(), a.value().toString()};
+                XmlAttribute attribute{names.get(a.namespaceUri()), names.get(a.name()), a.value().toString()};
                 if (IsPrefixListAttribute(attribute)) {
                     const QString resolved = resolvePrefixList(attribute.value, scopes);
                     if (resolved.isEmpty() && !attribute.value.trimmed().isEmpty())

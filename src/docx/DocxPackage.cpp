@@ -9,6 +9,8 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
+#include <optional>
+
 namespace {
 
 // The relationship part of a part: word/document.xml -> word/_rels/document.xml.rels.
@@ -33,6 +35,34 @@ QString resolveTarget(const QString& source, const QString& target)
 QString mebibytes(qint64 bytes)
 {
     return QString::number(bytes / (1024 * 1024));
+}
+
+struct DirectoryEntry
+{
+    QString name;
+    qint64 uncompressedSize;
+};
+
+// The name and size of the zip's current entry, read as the zip reader's
+// own file information is, name, extra field and comment, but without the
+// entry's time: making that takes the lock of the time zone, which
+// packages opened side by side would wait for in turn. Nothing when the
+// directory is damaged.
+std::optional<DirectoryEntry> currentEntry(QuaZip& zip)
+{
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip.getUnzFile(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    QByteArray name(qsizetype(info.size_filename), '\0');
+    QByteArray extra(qsizetype(info.size_file_extra), '\0');
+    QByteArray comment(qsizetype(info.size_file_comment), '\0');
+    if (unzGetCurrentFileInfo64(zip.getUnzFile(), nullptr, name.data(), uLong(name.size()), extra.data(),
+                                uLong(extra.size()), comment.data(), uLong(comment.size()))
+        != UNZ_OK)
+        return std::nullopt;
+    return DirectoryEntry{(info.flag & UNZ_ENCODING_UTF8) ? QString::fromUtf8(name)
+                                                          : zip.getFileNameCodec()->toUnicode(name),
+                          qint64(info.uncompressed_size)};
 }
 
 }
@@ -78,14 +108,14 @@ DocxPackage DocxPackage::openPackage(const QString& path, const QString& display
     if (!archive.zip.open(QuaZip::mdUnzip))
         package.fail(QStringLiteral("它不是 %1(无法作为 zip 包打开)").arg(formatName));
     for (bool more = archive.zip.goToFirstFile(); more; more = archive.zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        if (!archive.zip.getCurrentFileInfo(&info))
+        const std::optional<DirectoryEntry> entry = currentEntry(archive.zip);
+        if (!entry)
             package.fail(QStringLiteral("zip 包的目录已损坏"));
-        if (info.name.endsWith(QLatin1Char('/')))
+        if (entry->name.endsWith(QLatin1Char('/')))
             continue;
-        const QString name = info.name.startsWith(QLatin1Char('/')) ? info.name.mid(1) : info.name;
-        archive.entries.insert(name, {info.name, qint64(info.uncompressedSize)});
-        package.spend(qint64(sizeof(QuaZipFileInfo64)) + 4 * info.name.size());
+        const QString name = entry->name.startsWith(QLatin1Char('/')) ? entry->name.mid(1) : entry->name;
+        archive.entries.insert(name, {entry->name, entry->uncompressedSize});
+        package.spend(qint64(sizeof(QuaZipFileInfo64)) + 4 * entry->name.size());
     }
     if (archive.zip.getZipError() != UNZ_OK)
         package.fail(QStringLiteral("zip 包已损坏"));

@@ -204,6 +204,45 @@ private slots:
         QVERIFY2(written.startsWith(QStringLiteral("无法读取文档“%1”:").arg(named)), qPrintable(written));
     }
 
+    // Part names outside ASCII are read from the zip's directory as written,
+    // whether the zip marks them as UTF-8 or not.
+    void partNamesOutsideAsciiAreFound_data()
+    {
+        QTest::addColumn<bool>("utf8Flag");
+        QTest::newRow("marked as UTF-8") << true;
+        QTest::newRow("unmarked") << false;
+    }
+
+    void partNamesOutsideAsciiAreFound()
+    {
+        QFETCH(bool, utf8Flag);
+        TestFolder folder;
+        const QString path = folder.file(QStringLiteral("图.docx"));
+        const QByteArray png = PngWith(QStringLiteral("图"), 0x00ff00);
+        {
+            QuaZip zip(path);
+            zip.setUtf8Enabled(utf8Flag);
+            QVERIFY(zip.open(QuaZip::mdCreate));
+            for (const auto& [name, data] :
+                 DocxParts(Picture("r:embed=\"rIdP\""),
+                           ImageRelationship(QStringLiteral("rIdP"), QStringLiteral("媒体/图片.png")),
+                           {{QStringLiteral("word/媒体/图片.png"), png}})) {
+                QuaZipFile file(&zip);
+                QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) && file.write(data) == data.size());
+                file.close();
+            }
+            zip.close();
+        }
+        const DocxPackage package = DocxPackage::open(path, QStringLiteral("图.docx"));
+        QCOMPARE(package.part(QStringLiteral("word/媒体/图片.png")), png);
+        DocxDocument document;
+        document.insertDocument(package);
+        const QString written = folder.file(QStringLiteral("written.docx"));
+        QVERIFY(WriteFile(written, document.toByteArray()));
+        QCOMPARE(ReadDocx(written).pictures, 1);
+        QCOMPARE(DocxPackage::open(written, written).part(QStringLiteral("word/media/merged1.png")), png);
+    }
+
     // A key named again is read once, from its first file.
     void aKeyGivenTwiceIsReadFromItsFirstFile()
     {

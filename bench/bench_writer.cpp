@@ -8,6 +8,7 @@
 #include "core/modIni.h"
 #include "docx/DocxDocument.h"
 #include "docx/DocxPackage.h"
+#include "docx/DocxPackagePool.h"
 #include "docx/modWordRpt.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,22 @@ void SameXmlMergingPackagesInMemory(benchmark::State& state)
     }
 }
 
+// The 100 question documents opened as the writer opens them, on a pool of
+// state.range(0) workers; one worker reads them one after another.
+void OpenDocumentsOnPool(benchmark::State& state)
+{
+    QList<DocxPackagePool::File> files;
+    for (int i = 1; i <= WithDocument; ++i) {
+        for (const QString& name : {QStringLiteral("设计%1.docx").arg(i), QStringLiteral("公式%1.docx").arg(i)})
+            files.append({name, docFolder() + QLatin1Char('/') + name, name});
+    }
+    for (auto _ : state) {
+        DocxPackagePool pool(int(state.range(0)));
+        pool.open(files);
+        benchmark::DoNotOptimize(pool.find(files.first().key));
+    }
+}
+
 // One prepared statement per looked-up value, as a look-up routine does it.
 QString lookUp(const QString& column, const QString& table, const QVariant& id)
 {
@@ -199,6 +216,13 @@ BENCHMARK(WholeWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK(SameXmlNoLookupsNoMerging)->Unit(benchmark::kMillisecond);
 BENCHMARK(SameXmlMergingPackagesInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(LookupPerField)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenDocumentsOnPool)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(DocxPackagePool::defaultWorkers())
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -21,16 +21,6 @@ DocxPackagePool::DocxPackagePool(int workers, const DocxLimits& limits)
 {
 }
 
-DocxPackagePool::~DocxPackagePool()
-{
-    // Freeing the element trees costs about a fifth of opening them.
-    std::vector<std::map<QString, DocxPackage>::node_type> packages;
-    packages.reserve(m_packages.size());
-    while (!m_packages.empty())
-        packages.push_back(m_packages.extract(m_packages.begin()));
-    runOnWorkers(packages.size(), [&](std::size_t i) { packages[i] = {}; });
-}
-
 void DocxPackagePool::runOnWorkers(std::size_t count, const std::function<void(std::size_t)>& job) const
 {
     std::atomic<std::size_t> next{0};

@@ -32,8 +32,6 @@ public:
     static int defaultWorkers();
 
     explicit DocxPackagePool(int workers = defaultWorkers(), const DocxLimits& limits = {});
-    // The packages are freed on the workers too.
-    ~DocxPackagePool();
     Q_DISABLE_COPY_MOVE(DocxPackagePool)
 
     // Opens the files, a key given again once (its first file). When files

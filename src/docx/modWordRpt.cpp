@@ -8,6 +8,7 @@
 #include "docx/DocxDocument.h"
 #include "docx/DocxError.h"
 #include "docx/DocxPackage.h"
+#include "docx/DocxPackagePool.h"
 #include "docx/OfficeConverter.h"
 #include "docx/XmlOutput.h"
 #include "domain/PaperQuestions.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <stdexcept>
 
 const QString DefaultDocumentCredit = QStringLiteral("【考试系统出卷】");
@@ -153,18 +153,16 @@ public:
         }
         OfficeConverter& converter = OfficeConverter::shared();
         converter.convert(conversions, [&] { progress.keepResponsive(); });
+        QList<DocxPackagePool::File> files;
         for (const OfficeConverter::Source& source : conversions)
-            load(source.path, converter.converted(source.path));
+            files.append({source.path, converter.converted(source.path), m_displayNames.value(source.path)});
         for (const QString& path : docx)
-            load(path, path);
+            files.append({path, path, m_displayNames.value(path)});
+        m_packages.open(files);
     }
 
     // The document a question names, nullptr when it names none that exists.
-    const DocxPackage* find(const QString& name) const
-    {
-        const auto found = m_packages.find(m_paths.value(name));
-        return found == m_packages.end() ? nullptr : &found->second;
-    }
+    const DocxPackage* find(const QString& name) const { return m_packages.find(m_paths.value(name)); }
 
 private:
     // Each name is looked for in the folder once.
@@ -177,15 +175,9 @@ private:
             return known.value();
         return m_paths.insert(name, ResolveDocumentName(folder, name)).value();
     }
-    void load(const QString& path, const QString& docxPath)
-    {
-        if (m_packages.find(path) == m_packages.end())
-            m_packages.emplace(path, DocxPackage::open(docxPath, m_displayNames.value(path)));
-    }
-
     QHash<QString, QString> m_paths;
     QHash<QString, QString> m_displayNames;
-    std::map<QString, DocxPackage> m_packages;
+    DocxPackagePool m_packages;
 };
 
 QString heading(int k, const PaperSection& section, const QString& paper)

@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStringBuilder>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -71,6 +72,30 @@ private:
     MainWindowHost& m_host;
 };
 
+// A paper of the list: its key, "a" followed by its name, and its icon, the
+// list's one file icon, are answered from the name and the window's icon
+// rather than kept in every item.
+class PaperItem final : public QTreeWidgetItem
+{
+public:
+    PaperItem(const ListedPaper& paper, const QIcon& icon)
+        : QTreeWidgetItem(QStringList{paper.name, paper.category})
+        , m_icon(icon)
+    {
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == KeyRole)
+            return QString(QLatin1Char('a') % text(0));
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_icon;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    const QIcon& m_icon;
+};
+
 // open, after the permission check of the five items of "基本设置"; a
 // refusal is reported.
 std::function<void()> administration(const std::function<void()>& open)
@@ -85,7 +110,7 @@ std::function<void()> administration(const std::function<void()>& open)
 
 }
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
+frmMain::frmMain(QWidget* parent, PaperListReading reading) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(DisplayName());
@@ -110,7 +135,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         CentreWindowOn(this, screen->availableGeometry());
     MarkFormCaptions();
-    ListViewLoadData();
+    if (reading == PaperListReading::WhenMade)
+        ListViewLoadData();
 }
 
 void frmMain::buildList()
@@ -233,19 +259,24 @@ void frmMain::ListViewLoadData()
         : PaperListForStaff(CurrentDb().database());
 
     // The list is refilled on every activation, coming back from a message
-    // box too: the selected paper stays selected while it is listed.
+    // box too: the selected paper stays selected while it is listed. The
+    // items are made first and handed to the list in one batch.
     const QTreeWidgetItem* selected = selectedItem();
-    const QString selectedKey = selected ? selected->data(0, KeyRole).toString() : QString();
-    m_paperList->clear();
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileIcon);
+    const QString selectedPaper = selected ? selected->text(0) : QString();
+    if (m_fileIcon.isNull())
+        m_fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(papers.size());
+    QTreeWidgetItem* stillSelected = nullptr;
     for (const ListedPaper& paper : papers) {
-        auto* item = new QTreeWidgetItem(m_paperList, {paper.name, paper.category});
-        const QString key = QLatin1Char('a') + paper.name;
-        item->setData(0, KeyRole, key);
-        item->setIcon(0, icon);
-        if (key == selectedKey)
-            m_paperList->setCurrentItem(item);
+        items.append(new PaperItem(paper, m_fileIcon));
+        if (selected && paper.name == selectedPaper)
+            stillSelected = items.last();
     }
+    m_paperList->clear();
+    m_paperList->addTopLevelItems(items);
+    if (stillSelected)
+        m_paperList->setCurrentItem(stillSelected);
 }
 
 void frmMain::refreshPaperList()

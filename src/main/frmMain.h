@@ -3,6 +3,7 @@
 #include "ChildWindows.h"
 #include "ui/MainWindowHost.h"
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include <functional>
@@ -25,7 +26,11 @@ class frmMain final : public QMainWindow, public MainWindowHost
     Q_DISABLE_COPY(frmMain)
 
 public:
-    explicit frmMain(QWidget* parent = nullptr);
+    // When the window first reads its paper list: as it is made, or only
+    // when told (ListViewLoadData), as the start does once the start screen
+    // has been painted.
+    enum class PaperListReading { WhenMade, WhenTold };
+    explicit frmMain(QWidget* parent = nullptr, PaperListReading reading = PaperListReading::WhenMade);
 
     QWidget* widget() override { return this; }
     // Refills the paper list for the signed-in user.
@@ -72,6 +77,8 @@ private:
     void openHandMadePaperWindow();
 
     QTreeWidget* m_paperList = nullptr;
+    // The icon of every paper in the list, looked up by the first refill.
+    QIcon m_fileIcon;
     QFrame* m_busyPanel = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_progressPercent = nullptr;

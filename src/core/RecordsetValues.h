@@ -9,10 +9,10 @@
 
 // The values of a record set's rows, row after row, kept compactly: a large
 // table is mostly short texts, and a QVariant per cell with a text allocation
-// of its own costs about twice the text itself. Texts as read sit side by side
-// in large shared blocks, whole numbers are kept unboxed, NULL as a mark; any
-// other value, and every value set after the rows were read, is kept as the
-// QVariant it is. Reading a value gives back exactly the value stored: the
+// of its own costs three to four times the text itself. Texts as read sit side
+// by side in large shared blocks, whole numbers are kept unboxed, NULL as a
+// mark; any other value, and a text set after the rows were read, is kept as
+// the QVariant it is. Reading a value gives back exactly the value stored: the
 // same type, an empty text apart from NULL.
 class RecordsetValues final
 {

@@ -6,6 +6,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "demo/DemoData.h"
+#include "domain/ExamLength.h"
 #include "exam/frmExamLog.h"
 #include "exam/frmStudentLog.h"
 #include "support/ScriptedServices.h"
@@ -13,6 +14,7 @@
 #include "support/windows/WindowHelpers.h"
 #include "support/windows/WindowTestFolder.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -43,6 +45,24 @@ private slots:
         SaveScreenshot(&exam, QStringLiteral("frmExamLog"));
     }
 
+    // A paper of 45 minutes, 17 seconds after the student opened it.
+    void examinationWindowOfMinutes()
+    {
+        WindowTestFolder folder;
+        DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"));
+        ExamLength::SetExamMinutes(CurrentDb(), Paper, 45);
+        SignIn().CurrentLevel = QStringLiteral("-1");
+        SignIn().CurrentIdentity = DemoData::StudentNumbers().last();
+        folder.services().setNow(ScreenshotTime());
+        frmExamLog exam(Paper, SignIn().CurrentIdentity);
+        exam.show();
+        choose(exam.findChild<QListWidget*>(QStringLiteral("lstTx")), 0);
+        choose(exam.findChild<QListWidget*>(QStringLiteral("lstTm")), 0);
+        exam.findChild<QLineEdit*>(QStringLiteral("txtDN"))->setText(QStringLiteral("B"));
+        PassSeconds(folder.services(), 17);
+        QCOMPARE(exam.findChild<QLabel*>(QStringLiteral("lblTime"))->text(), QStringLiteral("44:43"));
+        SaveScreenshot(&exam, QStringLiteral("frmExamLog-minutes"));
+    }
     void gradingWindow()
     {
         WindowTestFolder folder;

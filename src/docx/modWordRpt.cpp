@@ -9,6 +9,7 @@
 #include "docx/DocxError.h"
 #include "docx/DocxPackage.h"
 #include "docx/DocxPackagePool.h"
+#include "docx/KeyBlueprint.h"
 #include "docx/OfficeConverter.h"
 #include "docx/XmlOutput.h"
 #include "domain/PaperQuestions.h"
@@ -391,7 +392,9 @@ QString SuggestedDocumentName(const QString& paper, PaperDocumentKind kind)
 
 void WritePaperDocumentAs(const QString& paper, PaperDocumentKind kind, const QString& path, WriterProgress& progress)
 {
-    const QByteArray document = BuildPaperDocument(CurrentDb(), paper, programSettings(kind), progress);
+    PaperDocumentSettings settings = programSettings(kind);
+    EndKeyWithBlueprint(settings, CurrentDb(), paper);
+    const QByteArray document = BuildPaperDocument(CurrentDb(), paper, settings, progress);
     SavePaperDocument(document, QFileInfo(path).fileName(), path, progress);
     openWrittenDocument(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }

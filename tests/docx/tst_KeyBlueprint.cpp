@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(PaperDocumentKind)
+
 namespace {
 
 const QString Paper = QStringLiteral("期中");
@@ -73,6 +75,31 @@ private slots:
                                    "计算题", "数学",       "",         "1题 10分", "",        "",         "1题 10分", //
                                    "合计",   "",           "2题 10分", "1题 10分", "1题 5分", "1题 10分", "5题 35分"};
         QCOMPARE(key.paragraphs.mid(caption + 1, expected.size()), expected);
+    }
+
+    // 生成答案 of the program writes the key with the blueprint too; its
+    // paper (试卷另存为...) has none.
+    void theProgramsKeyEndsWithIt_data()
+    {
+        QTest::addColumn<PaperDocumentKind>("kind");
+        QTest::addColumn<int>("tables");
+        QTest::newRow("key") << PaperDocumentKind::AnswerKey << 1;
+        QTest::newRow("paper") << PaperDocumentKind::Paper << 0;
+    }
+
+    void theProgramsKeyEndsWithIt()
+    {
+        QFETCH(PaperDocumentKind, kind);
+        QFETCH(int, tables);
+        TestFolder folder;
+        addPaper(folder);
+        RecordingProgress progress;
+        const QString path = folder.file(QStringLiteral("saved.docx"));
+        WritePaperDocumentAs(Paper, kind, path, progress);
+        const DocxContent written = ReadDocx(path);
+        QCOMPARE(written.tables, tables);
+        QCOMPARE(written.paragraphs.contains(QStringLiteral("双向细目表")), tables == 1);
+        QVERIFY(written.paragraphs.contains(QStringLiteral("5题 35分")) == (tables == 1));
     }
 
     // The paper itself has no blueprint.

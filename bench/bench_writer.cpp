@@ -158,8 +158,8 @@ void OpenDocumentsOnPool(benchmark::State& state)
             files.append({name, docFolder() + QLatin1Char('/') + name, name});
     }
     for (auto _ : state) {
-        DocxPackagePool pool(int(state.range(0)));
-        pool.open(files);
+        const DocxPackagePool pool(files, int(state.range(0)));
+        pool.waitForAll();
         benchmark::DoNotOptimize(pool.find(files.first().key));
     }
 }

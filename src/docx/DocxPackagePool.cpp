@@ -1,75 +1,83 @@
 #include "DocxPackagePool.h"
 
-#include <QSet>
+#include <QMutexLocker>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <optional>
-#include <vector>
+#include <memory>
 
 int DocxPackagePool::defaultWorkers()
 {
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-DocxPackagePool::DocxPackagePool(int workers, const DocxLimits& limits)
-    : m_workers(std::max(workers, 1))
-    , m_limits(limits)
+DocxPackagePool::DocxPackagePool(const QList<File>& files, int workers, const DocxLimits& limits) : m_limits(limits)
 {
-}
-
-void DocxPackagePool::runOnWorkers(std::size_t count, const std::function<void(std::size_t)>& job) const
-{
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < count; i = next++)
-            job(i);
-    };
-    const int helpers = int(std::min<std::size_t>(std::size_t(m_workers), count)) - 1;
-    if (helpers <= 0) {
-        work();
-        return;
-    }
-    QThreadPool pool;
-    pool.setMaxThreadCount(helpers);
-    for (int h = 0; h < helpers; ++h)
-        pool.start(work);
-    work();
-    pool.waitForDone();
-}
-
-void DocxPackagePool::open(const QList<File>& files)
-{
-    std::vector<const File*> unique;
-    QSet<QString> keys;
     for (const File& file : files) {
-        if (!m_packages.contains(file.key) && !keys.contains(file.key)) {
-            keys.insert(file.key);
-            unique.push_back(&file);
+        if (!m_index.contains(file.key)) {
+            m_index.insert(file.key, m_files.size());
+            m_files.push_back(file);
         }
     }
-    std::vector<std::optional<DocxPackage>> opened(unique.size());
-    std::vector<std::exception_ptr> failures(unique.size());
-    runOnWorkers(unique.size(), [&](std::size_t i) {
+    m_opened.resize(m_files.size());
+    const int threads = int(std::min<std::size_t>(std::size_t(std::max(workers, 1)), m_files.size()));
+    m_threads.setMaxThreadCount(std::max(threads, 1));
+    for (int t = 0; t < threads; ++t)
+        m_threads.start([this] { work(); });
+}
+
+DocxPackagePool::~DocxPackagePool()
+{
+    m_threads.waitForDone();
+    // Freeing the element trees takes about a fifth of the time reading them
+    // did: it is done in the background, once the document is written.
+    auto packages = std::make_shared<std::vector<Opened>>(std::move(m_opened));
+    QThreadPool::globalInstance()->start([packages] { packages->clear(); });
+}
+
+void DocxPackagePool::work()
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_next < m_files.size()) {
+        const std::size_t i = m_next++;
+        lock.unlock();
+        std::optional<DocxPackage> package;
+        std::exception_ptr failure;
         try {
-            opened[i].emplace(DocxPackage::open(unique[i]->path, unique[i]->displayName, m_limits));
+            package.emplace(DocxPackage::open(m_files[i].path, m_files[i].displayName, m_limits));
         } catch (...) {
-            failures[i] = std::current_exception();
+            failure = std::current_exception();
         }
-    });
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
+        lock.relock();
+        m_opened[i] = {std::move(package), failure, true};
+        ++m_done;
+        m_progress.wakeAll();
     }
-    for (std::size_t i = 0; i < unique.size(); ++i)
-        m_packages.emplace(unique[i]->key, std::move(*opened[i]));
 }
 
 const DocxPackage* DocxPackagePool::find(const QString& key) const
 {
-    const auto found = m_packages.find(key);
-    return found == m_packages.end() ? nullptr : &found->second;
+    const auto index = m_index.constFind(key);
+    if (index == m_index.constEnd())
+        return nullptr;
+    const Opened& opened = m_opened[*index];
+    {
+        QMutexLocker lock(&m_mutex);
+        while (!opened.done)
+            m_progress.wait(&m_mutex);
+    }
+    if (opened.failure)
+        waitForAll();
+    return &*opened.package;
+}
+
+void DocxPackagePool::waitForAll() const
+{
+    QMutexLocker lock(&m_mutex);
+    while (m_done < m_files.size())
+        m_progress.wait(&m_mutex);
+    for (const Opened& opened : m_opened) {
+        if (opened.failure)
+            std::rethrow_exception(opened.failure);
+    }
 }

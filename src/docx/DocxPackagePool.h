@@ -2,19 +2,24 @@
 
 #include "DocxPackage.h"
 
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <QtGlobal>
 
 #include <cstddef>
-#include <functional>
-#include <map>
+#include <exception>
+#include <optional>
+#include <vector>
 
 // The .docx files inserted into one document, each opened once, a few at a
-// time on worker threads, so that the document waits for the files side by
-// side rather than one after another. Each file keeps its own limits. A
-// package is read by one thread at a time: its worker while it is opened,
-// then the thread that inserts it.
+// time on worker threads, while the document is being built: the document
+// waits only for a file it inserts that is not open yet. Each file keeps
+// its own limits. A package is read by one thread at a time: its worker
+// while it is opened, then the thread that asks for it.
 class DocxPackagePool final
 {
 public:
@@ -31,21 +36,39 @@ public:
     // How many files are read at once: one per processor, at most eight.
     static int defaultWorkers();
 
-    explicit DocxPackagePool(int workers = defaultWorkers(), const DocxLimits& limits = {});
+    // Starts opening the files, a key given again once (its first file).
+    explicit DocxPackagePool(const QList<File>& files, int workers = defaultWorkers(), const DocxLimits& limits = {});
+    // Waits for the files still being read; the packages are freed on a
+    // thread of the program's pool.
+    ~DocxPackagePool();
     Q_DISABLE_COPY_MOVE(DocxPackagePool)
 
-    // Opens the files, a key given again once (its first file). When files
-    // fail, the failure thrown is the one of the first of them in the list,
-    // as if they had been opened in turn, and no package is kept.
-    void open(const QList<File>& files);
-    // The package of the key, nullptr when none was opened for it.
+    // The package of the key once it is open, nullptr when no file has that
+    // key. A file that cannot be read gives the failure of waitForAll.
     const DocxPackage* find(const QString& key) const;
+    // Waits until every file is open. When files cannot be read, throws the
+    // failure of the first of them in the list, as opening them in turn
+    // would have.
+    void waitForAll() const;
 
 private:
-    // Runs job(0) to job(count - 1) on the workers and this thread.
-    void runOnWorkers(std::size_t count, const std::function<void(std::size_t)>& job) const;
+    struct Opened
+    {
+        std::optional<DocxPackage> package;
+        std::exception_ptr failure;
+        bool done = false;
+    };
 
-    int m_workers;
+    void work();
+
     DocxLimits m_limits;
-    std::map<QString, DocxPackage> m_packages;
+    std::vector<File> m_files;
+    QHash<QString, std::size_t> m_index;
+    std::vector<Opened> m_opened;
+    std::size_t m_next = 0;
+    std::size_t m_done = 0;
+    mutable QMutex m_mutex;
+    mutable QWaitCondition m_progress;
+    // Last, so that the workers have ended before anything else goes.
+    QThreadPool m_threads;
 };

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 const QString DefaultDocumentCredit = QStringLiteral("【考试系统出卷】");
@@ -159,11 +160,14 @@ public:
             files.append({source.path, converter.converted(source.path), m_displayNames.value(source.path)});
         for (const QString& path : docx)
             files.append({path, path, m_displayNames.value(path)});
-        m_packages.open(files);
+        m_packages = std::make_unique<DocxPackagePool>(files);
     }
 
-    // The document a question names, nullptr when it names none that exists.
-    const DocxPackage* find(const QString& name) const { return m_packages.find(m_paths.value(name)); }
+    // The document a question names, nullptr when it names none that exists;
+    // it is waited for when it is still being read.
+    const DocxPackage* find(const QString& name) const { return m_packages->find(m_paths.value(name)); }
+    // Waits for every document; an unreadable one fails as when read in turn.
+    void waitForAll() const { m_packages->waitForAll(); }
 
 private:
     // Each name is looked for in the folder once.
@@ -178,7 +182,7 @@ private:
     }
     QHash<QString, QString> m_paths;
     QHash<QString, QString> m_displayNames;
-    DocxPackagePool m_packages;
+    std::unique_ptr<DocxPackagePool> m_packages;
 };
 
 QString heading(int k, const PaperSection& section, const QString& paper)
@@ -284,17 +288,13 @@ PaperContent ReadPaperContent(clsCurrentDb& db, const QString& paper)
     return content;
 }
 
-QByteArray BuildPaperDocument(const PaperContent& content, const PaperDocumentSettings& settings,
-                              WriterProgress& progress)
+namespace {
+
+// The paper's text with its question documents, in the paper's order.
+void appendContent(DocxDocument& document, const PaperContent& content, const PaperDocumentSettings& settings,
+                   const QuestionDocuments& documents, WriterProgress& progress)
 {
     const bool key = settings.kind == PaperDocumentKind::AnswerKey;
-    int total = 0;
-    for (const PaperSection& section : content.sections)
-        total += int(section.questions.size());
-    progress.start(total);
-    const QuestionDocuments documents(content, settings.kind, settings.documentFolder, progress);
-
-    DocxDocument document;
     document.setTitle(key ? content.name + KeyLine : content.name);
     document.setFooter(footerXml(content.name, settings.kind));
     document.appendText(Stars + LineEnd);
@@ -328,6 +328,29 @@ QByteArray BuildPaperDocument(const PaperContent& content, const PaperDocumentSe
     if (key && settings.appendToKey) {
         document.appendText(LineEnd);
         settings.appendToKey(document);
+    }
+}
+
+}
+
+QByteArray BuildPaperDocument(const PaperContent& content, const PaperDocumentSettings& settings,
+                              WriterProgress& progress)
+{
+    int total = 0;
+    for (const PaperSection& section : content.sections)
+        total += int(section.questions.size());
+    progress.start(total);
+    const QuestionDocuments documents(content, settings.kind, settings.documentFolder, progress);
+    DocxDocument document;
+    // The documents are read while the paper is built: one that cannot be
+    // read fails the run before anything that went wrong after it, as
+    // when every document was read first.
+    try {
+        appendContent(document, content, settings, documents, progress);
+        documents.waitForAll();
+    } catch (...) {
+        documents.waitForAll();
+        throw;
     }
     QByteArray file = document.toByteArray();
     progress.finish();

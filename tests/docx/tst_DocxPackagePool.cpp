@@ -121,8 +121,7 @@ private slots:
         const QByteArray expected =
             merged(names, [&](const QString& name) -> const DocxPackage& { return inTurn.at(name); });
         for (const int workers : {1, 3, 8}) {
-            DocxPackagePool pool(workers);
-            pool.open(filesOf(folder, names));
+            const DocxPackagePool pool(filesOf(folder, names), workers);
             const QByteArray written =
                 merged(names, [&](const QString& name) -> const DocxPackage& { return *pool.find(name); });
             QVERIFY2(written == expected, qPrintable(QStringLiteral("%1 workers").arg(workers)));
@@ -189,9 +188,12 @@ private slots:
                 DocxPackage::open(doc + name, name);
         });
         QVERIFY2(inTurn.startsWith(QStringLiteral("无法读取文档“%1”:").arg(named)), qPrintable(inTurn));
-        DocxPackagePool pool(8);
-        QCOMPARE(failureOf([&] { pool.open(filesOf(folder, names)); }), inTurn);
-        QVERIFY(!pool.find(QStringLiteral("题1.docx")));
+        const DocxPackagePool pool(filesOf(folder, names), 8);
+        QCOMPARE(failureOf([&] { pool.waitForAll(); }), inTurn);
+        // Asking for any unreadable file gives the same failure.
+        QCOMPARE(failureOf([&] { pool.find(names.last()); }), inTurn);
+        // A readable file is there all the same.
+        QCOMPARE(pool.find(QStringLiteral("题1.docx")) != nullptr, names.contains(QStringLiteral("题1.docx")));
 
         // The writer names the same file.
         for (int i = 0; i < names.size(); ++i) {
@@ -202,6 +204,31 @@ private slots:
         const QString written =
             failureOf([&] { BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress); });
         QVERIFY2(written.startsWith(QStringLiteral("无法读取文档“%1”:").arg(named)), qPrintable(written));
+    }
+
+    // The documents are read while the paper is built: a document that cannot
+    // be read is named even when an earlier one fails as it is inserted, as
+    // when every document was read before the paper.
+    void anUnreadableDocumentIsNamedBeforeAFailingInsertion()
+    {
+        TestFolder folder;
+        const QString doc = DocFolderOf(folder) + QLatin1Char('/');
+        QVERIFY(WriteZip(doc + QStringLiteral("断链.docx"), DocxParts(Picture("r:embed=\"rIdGone\""))));
+        QVERIFY(WriteFile(doc + QStringLiteral("坏.docx"), "not a zip"));
+        const QStringList names{QStringLiteral("断链.docx"), QStringLiteral("坏.docx")};
+        for (int i = 0; i < names.size(); ++i) {
+            AddDesignQuestion(folder, i + 1, QStringLiteral("设计%1").arg(i + 1), names.at(i));
+            AddPaperRow(folder, Paper, QStringLiteral("设计题"), i + 1, 2);
+        }
+        const QString inserting = failureOf([&] {
+            DocxDocument document;
+            document.insertDocument(DocxPackage::open(doc + names.first(), names.first()));
+        });
+        QVERIFY2(inserting.contains(QStringLiteral("rIdGone")), qPrintable(inserting));
+        RecordingProgress progress;
+        QCOMPARE(failureOf([&] { BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress); }),
+                 failureOf([&] { DocxPackage::open(doc + names.last(), names.last()); }));
+        QVERIFY(!progress.events.contains(QStringLiteral("finish")));
     }
 
     // Part names outside ASCII are read from the zip's directory as written,
@@ -249,9 +276,9 @@ private slots:
         TestFolder folder;
         const QString doc = DocFolderOf(folder) + QLatin1Char('/');
         QVERIFY(WriteFile(doc + QStringLiteral("a.docx"), numberedDocument(1)));
-        DocxPackagePool pool;
-        pool.open({{QStringLiteral("k"), doc + QStringLiteral("a.docx"), QStringLiteral("甲")},
-                   {QStringLiteral("k"), doc + QStringLiteral("none.docx"), QStringLiteral("乙")}});
+        const DocxPackagePool pool({{QStringLiteral("k"), doc + QStringLiteral("a.docx"), QStringLiteral("甲")},
+                                    {QStringLiteral("k"), doc + QStringLiteral("none.docx"), QStringLiteral("乙")}});
+        pool.waitForAll();
         QVERIFY(pool.find(QStringLiteral("k")));
         QCOMPARE(pool.find(QStringLiteral("k"))->displayName(), QStringLiteral("甲"));
         QVERIFY(!pool.find(QStringLiteral("none")));

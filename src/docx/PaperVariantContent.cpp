@@ -1,11 +1,12 @@
 #include "PaperVariantContent.h"
 
 #include "domain/PaperVariant.h"
+#include "domain/PaperVariantSettings.h"
 
 PaperContent VariantContent(const PaperContent& content, const PaperVariant& variant)
 {
     PaperContent result;
-    result.name = content.name + QStringLiteral("(%1卷)").arg(PaperVariant::Letter(variant.index()));
+    result.name = VariantPaperName(content.name, PaperVariant::Letter(variant.index()));
     for (const PaperSection& section : content.sections) {
         PaperSection shown = section;
         shown.questions.clear();
@@ -24,4 +25,17 @@ PaperContent VariantContent(const PaperContent& content, const PaperVariant& var
         result.sections << shown;
     }
     return result;
+}
+
+QString VariantPaperName(const QString& paper, const QString& letter)
+{
+    return paper + QStringLiteral("(%1卷)").arg(letter);
+}
+
+PaperContent ReadVariantContent(clsCurrentDb& db, const QString& paper, const QString& letter)
+{
+    const PaperContent content = ReadPaperContent(db, paper);
+    if (letter.isEmpty())
+        return content;
+    return VariantContent(content, PaperVariantSettings::VariantOfLetter(db, paper, letter));
 }

@@ -11,6 +11,7 @@
 #include "docx/DocxPackagePool.h"
 #include "docx/KeyBlueprint.h"
 #include "docx/OfficeConverter.h"
+#include "docx/PaperVariantContent.h"
 #include "docx/XmlOutput.h"
 #include "domain/PaperQuestions.h"
 #include "domain/QuestionKind.h"
@@ -413,11 +414,12 @@ QString SuggestedDocumentName(const QString& paper, PaperDocumentKind kind)
         + QStringLiteral(".docx");
 }
 
-void WritePaperDocumentAs(const QString& paper, PaperDocumentKind kind, const QString& path, WriterProgress& progress)
+void WritePaperDocumentAs(const QString& paper, PaperDocumentKind kind, const QString& path, WriterProgress& progress,
+                          const QString& variant)
 {
     PaperDocumentSettings settings = programSettings(kind);
     EndKeyWithBlueprint(settings, CurrentDb(), paper);
-    const QByteArray document = BuildPaperDocument(CurrentDb(), paper, settings, progress);
+    const QByteArray document = BuildPaperDocument(ReadVariantContent(CurrentDb(), paper, variant), settings, progress);
     SavePaperDocument(document, QFileInfo(path).fileName(), path, progress);
     openWrittenDocument(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }

@@ -156,6 +156,8 @@ QString SuggestedDocumentName(const QString& paper, PaperDocumentKind kind);
 // the program's database and Doc folder, saves it at path (.docx, or PDF
 // for a .pdf name: SavePaperDocument) and opens it with the desktop's
 // program for documents; when none opens it, a plain message gives the
-// path. Failures are thrown as BuildPaperDocument and SavePaperDocument
-// throw them.
-void WritePaperDocumentAs(const QString& paper, PaperDocumentKind kind, const QString& path, WriterProgress& progress);
+// path. With a variant's letter ("B") it writes that variant of the paper
+// (ReadVariantContent), without one the paper as stored. Failures are
+// thrown as BuildPaperDocument and SavePaperDocument throw them.
+void WritePaperDocumentAs(const QString& paper, PaperDocumentKind kind, const QString& path, WriterProgress& progress,
+                          const QString& variant = QString());

@@ -4,6 +4,7 @@
 #include "core/clsCurrentDb.h"
 #include "core/modDeclare.h"
 #include "core/modIni.h"
+#include "docx/PaperVariantContent.h"
 #include "docx/modWordRpt.h"
 #include "domain/PaperList.h"
 #include "domain/PaperStore.h"
@@ -413,16 +414,39 @@ void frmMain::savePaperDocumentAs(PaperDocumentKind kind)
                              key ? QStringLiteral("对应的答案文档吗?") : QStringLiteral("对应的试卷文档吗?"));
     if (!paper)
         return;
+    const QString title = key ? QStringLiteral("生成答案") : QStringLiteral("试卷另存为");
+    std::optional<QString> variant;
+    RunGuarded(OnFailure::ReportAndCarryOn, [&] { variant = chooseVariantToWrite(*paper, title); });
+    if (!variant)
+        return;
     // The file type is chosen in the dialog: .docx, or .pdf written by LibreOffice.
     const std::optional<QString> path = AppServices::instance().chooseFile(
-        true, key ? QStringLiteral("生成答案") : QStringLiteral("试卷另存为"),
-        QStringLiteral("Word 文档 (*.docx);;PDF 文件 (*.pdf)"), SuggestedDocumentName(*paper, kind));
+        true, title, QStringLiteral("Word 文档 (*.docx);;PDF 文件 (*.pdf)"),
+        SuggestedDocumentName(variant->isEmpty() ? *paper : VariantPaperName(*paper, *variant), kind));
     if (!path)
         return;
     setBusy(true);
     BusyPanelProgress progress(*this);
-    RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocumentAs(*paper, kind, *path, progress); });
+    RunGuarded(OnFailure::ReportAndCarryOn, [&] { WritePaperDocumentAs(*paper, kind, *path, progress, *variant); });
     setBusy(false);
+}
+
+std::optional<QString> frmMain::chooseVariantToWrite(const QString& paper, const QString& title)
+{
+    const int variants = PaperVariantSettings::VariantsOf(CurrentDb(), paper).count;
+    if (variants < 2)
+        return QString();
+    const std::optional<QString> typed =
+        InputBox(QStringLiteral("试卷 %1 分A卷到%2卷发给考生。要写哪一卷?请输入卷的字母,不填则写原卷。")
+                     .arg(paper, PaperVariant::Letter(variants - 1)),
+                 title, QString());
+    if (!typed)
+        return std::nullopt;
+    const QString letter = typed->trimmed().toUpper();
+    // A letter of no variant is refused with its message.
+    if (!letter.isEmpty())
+        PaperVariantSettings::VariantOfLetter(CurrentDb(), paper, letter);
+    return letter;
 }
 
 void frmMain::openResultsWindow()

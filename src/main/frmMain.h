@@ -69,6 +69,10 @@ private:
     void openInvigilateWindow();
     // 试卷变体...: how many variants the selected paper is handed out in.
     void setPaperVariants();
+    // The letter of the variant of paper to write ("" for the paper as
+    // stored, which a paper without variants always is); nullopt when the
+    // person cancels. A letter of no variant is refused with an AppError.
+    std::optional<QString> chooseVariantToWrite(const QString& paper, const QString& title);
     void deleteSelectedPaper();
     void openSelectedPaper();
     // The composition windows, their changes to the papers refreshing the

@@ -7,7 +7,6 @@
 #include "docx/KeyBlueprint.h"
 #include "docx/PaperVariantContent.h"
 #include "docx/modWordRpt.h"
-#include "domain/PaperVariantSettings.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -54,10 +53,8 @@ int DocumentCommand(const QStringList& arguments)
         PaperDocumentSettings settings{documentFolder, DocumentCredit(), AppServices::instance().now().date()};
         settings.kind = answers ? PaperDocumentKind::AnswerKey : PaperDocumentKind::Paper;
         EndKeyWithBlueprint(settings, db, paper);
-        PaperContent content = ReadPaperContent(db, paper);
-        if (!variantOption.isNull())
-            content = VariantContent(content, PaperVariantSettings::VariantOfLetter(db, paper, variantOption));
-        const QByteArray document = BuildPaperDocument(content, settings, progress);
+        const QByteArray document =
+            BuildPaperDocument(ReadVariantContent(db, paper, variantOption), settings, progress);
         SavePaperDocument(document, QFileInfo(output).fileName(), output, progress);
     } catch (const std::exception& failure) {
         err << QString::fromUtf8(failure.what()) << "\n";

@@ -84,11 +84,17 @@ namespace ExamRoom {
 
 RoomState WriteHeartbeat(clsCurrentDb& db, const QString& paper, const QString& student, const Heartbeat& heartbeat)
 {
+    return WriteHeartbeat(db.database(), paper, student, heartbeat);
+}
+
+RoomState WriteHeartbeat(QSqlDatabase database, const QString& paper, const QString& student,
+                         const Heartbeat& heartbeat)
+{
     const QString computer = heartbeat.computer.left(ComputerNameLength);
     const qint64 idleMs = std::max<qint64>(heartbeat.idleMs, 0);
     const int newLeaves = std::max(heartbeat.newLeaves, 0);
-    QSqlQuery query(db.database());
-    if (SqlDialect::of(db.database()).isExamRoom()) {
+    QSqlQuery query(database);
+    if (SqlDialect::of(database).isExamRoom()) {
         ExecuteStatement(
             query, QStringLiteral("SELECT extra, ended, full_screen FROM examsys.room_heartbeat(?, ?, ?, ?, ?, ?)"),
             {student, Accounts::ExamRoomPassword(student), paper, computer, idleMs, newLeaves});
@@ -96,9 +102,9 @@ RoomState WriteHeartbeat(clsCurrentDb& db, const QString& paper, const QString& 
             throw AppError(QStringLiteral("服务器没有给出考场的状态。"));
         return {query.value(0).toInt(), query.value(1).toBool(), query.value(2).toBool()};
     }
-    DbTransaction transaction(db.database());
-    db.ExeSql(HeartbeatStatement.arg(activityExpression(db.database())),
-              {paper, student, computer, idleMs, paper, student, paper, newLeaves});
+    DbTransaction transaction(database);
+    ExecuteStatement(database, HeartbeatStatement.arg(activityExpression(database)),
+                     {paper, student, computer, idleMs, paper, student, paper, newLeaves});
     ExecuteStatement(query, StateStatement, {paper, student, paper, student, paper});
     if (!query.next())
         throw AppError(QStringLiteral("数据库没有给出考场的状态。"));

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 class clsCurrentDb;
@@ -46,6 +47,9 @@ struct RoomState
 // for the student. On the exam room through the server's function, which
 // checks the student's password.
 RoomState WriteHeartbeat(clsCurrentDb& db, const QString& paper, const QString& student, const Heartbeat& heartbeat);
+// The same on a connection of the database (see ExamRoomHeartbeat).
+RoomState WriteHeartbeat(QSqlDatabase database, const QString& paper, const QString& student,
+                         const Heartbeat& heartbeat);
 
 // Whether the paper is taken full screen (off for a paper without a setting).
 bool FullScreen(clsCurrentDb& db, const QString& paper);

@@ -7,6 +7,7 @@
 #include "domain/ExamClock.h"
 #include "domain/ExamQuestions.h"
 #include "domain/ExamRoom.h"
+#include "domain/ExamRoomHeartbeat.h"
 #include "domain/PaperVariantSettings.h"
 #include "editors/StorableInput.h"
 #include "modExam.h"
@@ -73,6 +74,7 @@ frmExamLog::frmExamLog(const QString& paper, const QString& examNumber, QWidget*
         orderQuestionsOfVariant();
     });
     m_lastActivityAt = m_openedAt;
+    m_heartbeat = std::make_unique<ExamRoomHeartbeat>(CurrentDb(), m_paper, m_examNumber);
     sendHeartbeat();
     // Every key and click in the window is activity; the focus going to
     // another program (not to a box of this one) is a leave.
@@ -245,8 +247,7 @@ void frmExamLog::sendHeartbeat()
     m_lastHeartbeatAt = now;
     ExamRoom::RoomState room;
     try {
-        room = ExamRoom::WriteHeartbeat(CurrentDb(), m_paper, m_examNumber,
-                                        {QSysInfo::machineHostName(), m_lastActivityAt.msecsTo(now), m_unsentLeaves});
+        room = m_heartbeat->write({QSysInfo::machineHostName(), m_lastActivityAt.msecsTo(now), m_unsentLeaves});
     } catch (const DbError&) {
         // A database that is busy or away misses a heartbeat, which the
         // console shows as a student without activity; the leaves are

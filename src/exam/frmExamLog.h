@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class ExamRoomHeartbeat;
 class RepeatingTimer;
 
 // The examination window: a signed-in student answers the paper the main
@@ -93,6 +94,7 @@ private:
     QDateTime m_lastActivityAt;
     std::optional<QDateTime> m_lastHeartbeatAt;
     int m_unsentLeaves = 0;
+    std::unique_ptr<ExamRoomHeartbeat> m_heartbeat;
     const QString m_examNumber;
     QDateTime m_openedAt;
     std::unique_ptr<RepeatingTimer> m_countdownTimer;

@@ -187,6 +187,28 @@ private slots:
         QVERIFY(window->isVisible());
     }
 
+    // On the file, a heartbeat that finds another copy holding the write
+    // lock gives up at once instead of holding the window in the
+    // connection's wait (whose first step lets the other copy go, so that a
+    // wait would show and end); what it had to tell goes with the next one.
+    void aBusyDatabaseHoldsNoHeartbeat()
+    {
+        if (TestFolder::OnServer())
+            QSKIP("the server's locks are rows', and its connection waits without steps");
+        auto window = openExamWindow();
+        leaveAndComeBack();
+        auto other = std::make_unique<OtherCopy>(QStringLiteral("write-lock-holder"));
+        other->holdWriteLock();
+        m_folder->services().setWhileDatabaseBusy([&other](int) { other.reset(); });
+        PassSeconds(m_folder->services(), 5);
+        QCOMPARE(m_folder->services().databaseBusySteps(), QList<int>());
+        QVERIFY(m_folder->services().messages().isEmpty());
+        QCOMPARE(seenByTheConsole().leaves, 0);
+        other.reset();
+        PassSeconds(m_folder->services(), 5);
+        QCOMPARE(seenByTheConsole().leaves, 1);
+    }
+
     // Each time the program loses the focus is counted and reaches the
     // console with the next heartbeat; the focus moving to another window
     // of the program is no loss.

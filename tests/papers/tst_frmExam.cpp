@@ -717,6 +717,27 @@ private slots:
         QVERIFY(box(window, QStringLiteral("UsrXZ"))->boxEnabled());
     }
 
+    // Another category keeps the counts typed under their difficulties; a
+    // difficulty the category does not have goes, with its count.
+    void countsStayWithTheirDifficulty()
+    {
+        WindowTestFolder folder;
+        addBankOfDifficulties();
+        frmExam* window = openWindow();
+        QTableWidget* counts = table(window, QStringLiteral("grdDifficultyCounts"));
+        cell(counts, QStringLiteral("选择题"), QStringLiteral("容易"))->setText(QStringLiteral("2"));
+        cell(counts, QStringLiteral("选择题"), QStringLiteral("较难"))->setText(QStringLiteral("1"));
+        QCOMPARE(box(window, QStringLiteral("UsrXZ"))->text(), QStringLiteral("3"));
+        section(window)->setEditText(QStringLiteral("数学"));
+        QCOMPARE(counts->columnCount(), 3);
+        QVERIFY(!cell(counts, QStringLiteral("选择题"), QStringLiteral("较难")));
+        QCOMPARE(cell(counts, QStringLiteral("选择题"), QStringLiteral("容易"))->text(), QStringLiteral("2"));
+        QCOMPARE(box(window, QStringLiteral("UsrXZ"))->text(), QStringLiteral("2"));
+        section(window)->setEditText(QStringLiteral("语文"));
+        QCOMPARE(cell(counts, QStringLiteral("选择题"), QStringLiteral("容易"))->text(), QStringLiteral("2"));
+        QCOMPARE(cell(counts, QStringLiteral("选择题"), QStringLiteral("较难"))->text(), QString());
+    }
+
     // More of a difficulty than the category has, or a count that is no
     // number: a message naming the kind and the difficulty, the focus on
     // its cell, nothing written.

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -152,6 +153,41 @@ private slots:
         QCOMPARE(StatementCache::count(database().connectionName()), StatementCache::Capacity);
         QCOMPARE(ExecuteCached(database(), NameOf, {7}).toString(), QStringLiteral("七"));
         QCOMPARE(StatementCache::count(database().connectionName()), StatementCache::Capacity);
+    }
+
+    // A worker thread's own connection keeps its statements on its thread:
+    // the same text on the program's connection is a query of its own.
+    void aThreadsConnectionKeepsItsOwnStatements()
+    {
+        TestFolder folder;
+        if (folder.server())
+            QSKIP("the worker's connection is a second file connection");
+        createTable(folder);
+        ExecuteCached(database(), Insert, {1, QStringLiteral("主")});
+        const QString path = CurrentDb().path();
+        QString readByWorker;
+        int keptByWorker = -1;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            const QString name = QStringLiteral("tst_StatementCache_worker");
+            {
+                QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                own.setDatabaseName(path);
+                if (own.open()) {
+                    ExecuteCached(own, Insert, {2, QStringLiteral("工")});
+                    readByWorker = ExecuteCached(own, NameOf, {1}).toString();
+                    keptByWorker = StatementCache::count(name);
+                    StatementCache::Forget(name);
+                    own.close();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        }));
+        worker->start();
+        QVERIFY(worker->wait(60000));
+        QCOMPARE(readByWorker, QStringLiteral("主"));
+        QCOMPARE(keptByWorker, 2);
+        QCOMPARE(ExecuteCached(database(), NameOf, {2}).toString(), QStringLiteral("工"));
+        QCOMPARE(StatementCache::count(database().connectionName()), 2);
     }
 
     // A connection that is closed for good takes its statements with it.

@@ -75,7 +75,7 @@ private:
 
 // A paper of the list: its key, "a" followed by its name, and its icon, the
 // list's one file icon, are answered from the name and the window's icon
-// rather than kept in every item.
+// rather than kept among the item's values.
 class PaperItem final : public QTreeWidgetItem
 {
 public:
@@ -94,7 +94,9 @@ public:
     }
 
 private:
-    const QIcon& m_icon;
+    // A copy shares the window's icon; it outlives the window's own member
+    // while the list's items go with the list.
+    const QIcon m_icon;
 };
 
 // open, after the permission check of the five items of "基本设置"; a

@@ -3,7 +3,7 @@
 // grouped query alone and the bare grouped query filling a QTreeWidget
 // (cleared, items made up front and added in one batch), interleaved in
 // one run.
-#include "core/DbTransaction.h"
+#include "TenThousandPapers.h"
 #include "core/SqlExec.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -21,8 +20,7 @@
 
 namespace {
 
-constexpr int Papers = 10'000;
-constexpr int RowsPerPaper = 20;
+using TenThousandPapers::Papers;
 
 // The statement the list of teachers and system users runs.
 const QString StaffList =
@@ -30,40 +28,6 @@ const QString StaffList =
                    "ORDER BY 试卷名称, 类型");
 
 frmMain* mainWindow = nullptr;
-
-// 10,000 papers for everybody with Chinese names of a subject, a term and a
-// number, written in a shuffled order, each of 20 questions.
-void prepare(clsCurrentDb& db)
-{
-    const QStringList subjects{QStringLiteral("语文"), QStringLiteral("数学"), QStringLiteral("英语"),
-                               QStringLiteral("物理"), QStringLiteral("化学"), QStringLiteral("计算机基础"),
-                               QStringLiteral("历史"), QStringLiteral("地理"), QStringLiteral("生物"),
-                               QStringLiteral("政治")};
-    const QStringList terms{QStringLiteral("期中测验"), QStringLiteral("期末考试"), QStringLiteral("单元练习"),
-                            QStringLiteral("模拟考试")};
-    QList<int> order(Papers);
-    for (int p = 0; p < Papers; ++p)
-        order[p] = p;
-    QRandomGenerator random(20);
-    std::shuffle(order.begin(), order.end(), random);
-
-    const QSqlDatabase database = db.database();
-    DbTransaction transaction(database);
-    QSqlQuery insert(database);
-    insert.prepare(QStringLiteral("INSERT INTO 试卷 (试卷名称, 题目类型, 题目编号, 题目分值, 类型)"
-                                  " VALUES (?, '选择题', ?, 5, '全部')"));
-    for (const int p : order) {
-        const QString name = subjects.at(p % subjects.size()) + terms.at(p / subjects.size() % terms.size())
-            + QString::number(p / (subjects.size() * terms.size()) + 1);
-        for (int q = 1; q <= RowsPerPaper; ++q) {
-            insert.addBindValue(name);
-            insert.addBindValue(q);
-            if (!insert.exec())
-                qFatal("could not write a paper row");
-        }
-    }
-    transaction.commit();
-}
 
 void ListViewLoadData(benchmark::State& state)
 {
@@ -128,7 +92,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     SetAppFolder(folder.path());
     QFile(folder.filePath(QStringLiteral("Data.mdb"))).open(QIODevice::WriteOnly);
-    prepare(CurrentDb());
+    TenThousandPapers::write(CurrentDb());
     // Nobody signed in: the list of teachers and system users, as the start reads it.
     std::unique_ptr<frmMain> window = std::make_unique<frmMain>();
     mainWindow = window.get();

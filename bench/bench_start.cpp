@@ -5,8 +5,11 @@
 // its first window has been painted. The program is examsys's own main
 // (bench_start_examsys, built from src/app), copied into a folder of its own
 // beside the demonstration school's Data.mdb, as an installed copy finds
-// its database.
+// its database: the demonstration school's, and a large school's of 10,000
+// papers.
+#include "TenThousandPapers.h"
 #include "core/clsCurrentDb.h"
+#include "core/modIni.h"
 #include "demo/DemoData.h"
 #include "support/TestFolder.h"
 #include "support/XServer.h"
@@ -30,6 +33,7 @@ namespace {
 
 XServer* display = nullptr;
 QString examsysCopy;
+QString examsysCopyOfLargeSchool;
 
 // Starts program with arguments on the benchmark's display and waits for its
 // end; the seconds from start to end, or a negative figure when it did not
@@ -91,6 +95,11 @@ void ExamSystemToStartScreen(benchmark::State& state)
     measure(state, examsysCopy, {});
 }
 
+void ExamSystemToStartScreenTenThousandPapers(benchmark::State& state)
+{
+    measure(state, examsysCopyOfLargeSchool, {});
+}
+
 void BareWindowLatinLabel(benchmark::State& state)
 {
     measure(state, QStringLiteral(BENCH_START_BARE_WINDOW), {QStringLiteral("Hello")});
@@ -104,6 +113,7 @@ void BareWindowChineseLabel(benchmark::State& state)
 }
 
 BENCHMARK(ExamSystemToStartScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ExamSystemToStartScreenTenThousandPapers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BareWindowLatinLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BareWindowChineseLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -116,15 +126,24 @@ int main(int argc, char** argv)
         return 1;
     }
     display = &server;
-    // The demonstration school in a folder of its own, with the program beside it.
+    // The program beside a large school's Data.mdb, and beside the
+    // demonstration school's in a folder of its own.
+    QTemporaryDir largeSchool;
+    examsysCopyOfLargeSchool = largeSchool.filePath(QStringLiteral("examsys"));
+    SetAppFolder(largeSchool.path());
+    QFile(largeSchool.filePath(QStringLiteral("Data.mdb"))).open(QIODevice::WriteOnly);
+    TenThousandPapers::write(CurrentDb());
+    ResetCurrentDb();
     TestFolder folder;
     DemoData::Fill(CurrentDb(), QStringLiteral("demo-password"), 1);
     ResetCurrentDb();
     examsysCopy = folder.file(QStringLiteral("examsys"));
-    if (!QFile::copy(QStringLiteral(BENCH_START_EXAMSYS), examsysCopy)
-        || !QFile::setPermissions(examsysCopy, QFile::permissions(QStringLiteral(BENCH_START_EXAMSYS)))) {
-        qWarning("could not copy the program");
-        return 1;
+    for (const QString& copy : {examsysCopy, examsysCopyOfLargeSchool}) {
+        if (!QFile::copy(QStringLiteral(BENCH_START_EXAMSYS), copy)
+            || !QFile::setPermissions(copy, QFile::permissions(QStringLiteral(BENCH_START_EXAMSYS)))) {
+            qWarning("could not copy the program");
+            return 1;
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -169,6 +169,26 @@ private slots:
         QCOMPARE(cell(console, FirstStudent, frmInvigilate::Computer), QSysInfo::machineHostName());
     }
 
+    // The real timers: the console's refresh and the examination window's
+    // heartbeat run on Qt's event loop, and extra minutes granted from the
+    // console reach the open window within a few seconds.
+    void theRealTimersCarryTheRoom()
+    {
+        m_folder->services().useEventLoopTimers();
+        m_folder->services().setNow(QDateTime());
+        frmInvigilate console(Paper);
+        console.show();
+        auto exam = std::make_unique<frmExamLog>(Paper, FirstStudent);
+        exam->show();
+        QTRY_COMPARE_WITH_TIMEOUT(shownRoom(console).size(), 1, 20000);
+        selectStudent(console, FirstStudent);
+        m_folder->services().queueInput(QStringLiteral("10"));
+        m_folder->services().queueInput(QStringLiteral("电脑死机"));
+        press(&console, "cmdExtraTime");
+        auto* timeLeft = exam->findChild<QLabel*>(QStringLiteral("lblTime"));
+        QTRY_VERIFY_WITH_TIMEOUT(timeLeft->text().startsWith(QStringLiteral("29:")), 20000);
+    }
+
     // Extra minutes for the selected student, recorded with who and why,
     // and counted by the student's open window at its next heartbeat.
     void extraMinutesForOneStudent()

@@ -3,9 +3,11 @@
 // every item with the list's one icon.
 
 #include "MainWindowFolder.h"
+#include "core/DbError.h"
 #include "core/modDeclare.h"
 #include "main/ProgramStart.h"
 #include "main/frmMain.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedServices.h"
 #include "ui/MainWindowHost.h"
 
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -74,6 +78,31 @@ private slots:
         QTRY_COMPARE(listedNames(main), QStringList({QStringLiteral("单元练习"), QStringLiteral("期末考试")}));
         QVERIFY(folder.services().prompts().isEmpty());
         QVERIFY(!folder.services().programEnded());
+    }
+
+    // Another copy holding the database locked when the list is read after
+    // the start screen's paint: the user is told the database is busy, the
+    // start screen stays, and the sign-in reads the list again.
+    void aLockWhenTheListIsReadLeavesTheStartScreen()
+    {
+        MainWindowFolder folder;
+        addPaper(folder, QStringLiteral("期末考试"));
+        ShortenTheBusyWait();
+        auto other = std::make_unique<OtherCopy>();
+        other->holdWriteLock(OtherCopy::Lock::Everything);
+        StartExamSystem();
+        QWidget* logo = topLevelWindow(QStringLiteral("frmLogo"));
+        QVERIFY(logo);
+        QVERIFY(QTest::qWaitForWindowExposed(logo));
+        QTRY_COMPARE(folder.services().messages(), QStringList{DatabaseBusyMessage});
+        QVERIFY(!folder.services().programEnded());
+        QVERIFY(logo->isVisible());
+        QCOMPARE(list(MainWindowHost::instance().widget())->topLevelItemCount(), 0);
+
+        other->commit();
+        other.reset();
+        RealMainWindow().ListViewLoadData();
+        QCOMPARE(listedNames(MainWindowHost::instance().widget()), QStringList{QStringLiteral("期末考试")});
     }
 
     // A refill hands the list all its papers in one insertion, and every

@@ -150,7 +150,7 @@ void WindowGeneration(benchmark::State& state)
     QuestionDraw draw(20261222);
     QHash<QString, RandomPaper::KindSetting> settings;
     for (const QString& kind : Schema::QuestionKinds())
-        settings.insert(kind, {CountPerKind, Mark});
+        settings.insert(kind, {CountPerKind, Mark, {}});
     int paper = 0;
     for (auto _ : state) {
         const QString name = QStringLiteral("draw%1").arg(++paper);

@@ -74,10 +74,10 @@ private slots:
         TestFolder folder;
         for (const QString& kind : Schema::QuestionKinds())
             PaperTest::addQuestions(kind, 3);
-        const RandomPaper::Result result = generate({{QStringLiteral("填空题"), {1, 4}},
-                                                     {QStringLiteral("选择题"), {2, 3}},
-                                                     {QStringLiteral("计算题"), {1, 10}},
-                                                     {QStringLiteral("简答题"), {0, 6}}});
+        const RandomPaper::Result result = generate({{QStringLiteral("填空题"), {1, 4, {}}},
+                                                     {QStringLiteral("选择题"), {2, 3, {}}},
+                                                     {QStringLiteral("计算题"), {1, 10, {}}},
+                                                     {QStringLiteral("简答题"), {0, 6, {}}}});
         QCOMPARE(result.outcome, RandomPaper::Outcome::Written);
         const QList<PaperTest::PaperRow> rows = PaperTest::paperRows(Paper);
         QStringList kinds;
@@ -98,7 +98,7 @@ private slots:
         TestFolder folder;
         PaperTest::addQuestions(QStringLiteral("选择题"), 3);
         PaperTest::addPaperRow(Paper, QStringLiteral("简答题"), 9, 1, QStringLiteral("全部"));
-        QCOMPARE(generate({{QStringLiteral("选择题"), {1, 3}}}).outcome, RandomPaper::Outcome::NameExists);
+        QCOMPARE(generate({{QStringLiteral("选择题"), {1, 3, {}}}}).outcome, RandomPaper::Outcome::NameExists);
         QCOMPARE(PaperTest::paperRows(Paper),
                  (QList<PaperTest::PaperRow>{{QStringLiteral("简答题"), 9, 1, QStringLiteral("全部")}}));
     }
@@ -111,9 +111,9 @@ private slots:
         PaperTest::addQuestions(QStringLiteral("选择题"), 5);
         PaperTest::addQuestions(QStringLiteral("设计题"), 1);
         PaperTest::addQuestions(QStringLiteral("简答题"), 2);
-        const RandomPaper::Result result = generate({{QStringLiteral("选择题"), {2, 3}},
-                                                     {QStringLiteral("简答题"), {3, 3}},
-                                                     {QStringLiteral("设计题"), {2, 3}}});
+        const RandomPaper::Result result = generate({{QStringLiteral("选择题"), {2, 3, {}}},
+                                                     {QStringLiteral("简答题"), {3, 3, {}}},
+                                                     {QStringLiteral("设计题"), {2, 3, {}}}});
         QCOMPARE(result.outcome, RandomPaper::Outcome::TooFewQuestions);
         QCOMPARE(result.kind, QStringLiteral("设计题"));
         QCOMPARE(result.rowCount, 1);
@@ -129,7 +129,8 @@ private slots:
         addChoicesOfDifficulties();
         for (qint64 id = 1; id <= 3; ++id)
             PaperTest::addQuestion(QStringLiteral("计算题"), id, QStringLiteral("题"), Hard, QStringLiteral("语文"));
-        const RandomPaper::Result result = generate({{Choice, TwoEasyOneHard}, {QStringLiteral("计算题"), {3, 10}}});
+        const RandomPaper::Result result =
+            generate({{Choice, TwoEasyOneHard}, {QStringLiteral("计算题"), {3, 10, {}}}});
         QCOMPARE(result.outcome, RandomPaper::Outcome::Written);
         QSet<qint64> easy;
         QSet<qint64> hard;
@@ -213,7 +214,7 @@ private slots:
             RandomPaper(CurrentDb().database(), draw)
                 .Generate(Paper, category,
                           {{Choice, {qint16(hardAsked + 1), 4, {{Easy, 1}, {Hard, qint16(hardAsked)}}}},
-                           {QStringLiteral("计算题"), {3, 10}}});
+                           {QStringLiteral("计算题"), {3, 10, {}}}});
         QCOMPARE(result.outcome, RandomPaper::Outcome::TooFewOfDifficulty);
         QCOMPARE(result.kind, Choice);
         QCOMPARE(result.difficulty, Hard);

@@ -160,11 +160,13 @@ private slots:
         QVERIFY(!folder.services().programEnded());
         QVERIFY(folder.services().openedDocuments().isEmpty());
         QCOMPARE(QDir(temporary).entryList(QDir::Files), QStringList());
-        // The bar keeps the state it had at the failure; the panel hides as usual.
+        // The bar keeps the state it had at the failure (the short answer,
+        // which comes first, written; the design question's document
+        // unreadable); the panel hides as usual.
         auto* pB = main->findChild<QProgressBar*>(QStringLiteral("pB"));
         QVERIFY(!pB->isHidden());
         QCOMPARE(pB->maximum(), 2);
-        QCOMPARE(pB->value(), 0);
+        QCOMPARE(pB->value(), 1);
         QVERIFY(main->findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
     }
 };

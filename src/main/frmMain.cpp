@@ -451,29 +451,42 @@ std::optional<QString> frmMain::chooseVariantToWrite(const QString& paper, const
     return letter;
 }
 
-void frmMain::openResultsWindow()
+bool frmMain::staffSignedIn() const
 {
-    // The results are for teachers and system users: a student sees no marks.
     if (LevelChecks::IsStudent() || LevelChecks::NobodySignedIn()) {
         AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
-        return;
+        return false;
     }
+    return true;
+}
+
+std::optional<QString> frmMain::selectedPaperOfStaff() const
+{
+    if (!staffSignedIn())
+        return std::nullopt;
     const QTreeWidgetItem* item = selectedItem();
     if (!item) {
         AppMsgBox(QStringLiteral("请先选择试卷。"), MsgBox::Information);
-        return;
+        return std::nullopt;
     }
+    return item->text(0);
+}
+
+void frmMain::openResultsWindow()
+{
+    // The results are for teachers and system users: a student sees no marks.
+    const std::optional<QString> paper = selectedPaperOfStaff();
+    if (!paper)
+        return;
     // A window that is open already keeps the paper it shows.
-    m_windows.open<frmResults>(this, item->text(0));
+    m_windows.open<frmResults>(this, *paper);
 }
 
 void frmMain::openInvigilateWindow()
 {
     // The console is the invigilator's: teachers and system users.
-    if (LevelChecks::IsStudent() || LevelChecks::NobodySignedIn()) {
-        AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
+    if (!staffSignedIn())
         return;
-    }
     // Without a selected paper the console opens on the first; its chooser
     // takes it to any other.
     const QTreeWidgetItem* item = selectedItem();
@@ -483,16 +496,10 @@ void frmMain::openInvigilateWindow()
 void frmMain::setPaperVariants()
 {
     // A paper's variants are the staff's: teachers and system users.
-    if (LevelChecks::IsStudent() || LevelChecks::NobodySignedIn()) {
-        AppMsgBox(LevelChecks::PermissionRefused, MsgBox::Information);
+    const std::optional<QString> selected = selectedPaperOfStaff();
+    if (!selected)
         return;
-    }
-    const QTreeWidgetItem* item = selectedItem();
-    if (!item) {
-        AppMsgBox(QStringLiteral("请先选择试卷。"), MsgBox::Information);
-        return;
-    }
-    const QString paper = item->text(0);
+    const QString paper = *selected;
     // A count out of range is refused with its message and nothing stored.
     RunGuarded(OnFailure::ReportAndCarryOn, [&] {
         const int count = PaperVariantSettings::VariantsOf(CurrentDb(), paper).count;

@@ -55,6 +55,11 @@ private:
     // Opens the record editor of table, or brings the open one forward.
     std::function<void()> recordEditor(const QString& table);
     QTreeWidgetItem* selectedItem() const;
+    // Whether a teacher or a system user is signed in; else says it is refused.
+    bool staffSignedIn() const;
+    // The selected paper for a staff-only entry; none (and why said) when a
+    // student or nobody is signed in or no paper is selected.
+    std::optional<QString> selectedPaperOfStaff() const;
     // The selected paper's name when the user answers Yes to the question
     // before + name + after; nullopt without a selection or on No.
     std::optional<QString> confirmSelectedPaper(const QString& before, const QString& after) const;

@@ -44,6 +44,69 @@ QString choiceLetter(const QString& answer)
     return Letters.contains(letter) ? letter : QString();
 }
 
+// A sum of marks. Marks that are decimals of at most three places add up
+// exactly, in thousandths, so that equal totals tie whichever marks make
+// them and in whatever order they are read; any other number (more places,
+// an exponent) adds up as a double.
+class MarkSum
+{
+public:
+    // The mark of a stored text that is no empty one, as QString::toDouble
+    // reads it: 0 when it is no number.
+    static MarkSum of(const QString& text)
+    {
+        MarkSum mark;
+        if (const std::optional<qint64> thousandths = thousandthsOf(QStringView(text).trimmed()))
+            mark.m_thousandths = *thousandths;
+        else
+            mark.m_other = text.toDouble();
+        return mark;
+    }
+
+    MarkSum& operator+=(const MarkSum& other)
+    {
+        m_thousandths += other.m_thousandths;
+        m_other += other.m_other;
+        return *this;
+    }
+    MarkSum operator-(const MarkSum& other) const
+    {
+        MarkSum difference = *this;
+        difference.m_thousandths -= other.m_thousandths;
+        difference.m_other -= other.m_other;
+        return difference;
+    }
+    double value() const { return double(m_thousandths) / 1000 + m_other; }
+
+private:
+    // A sign, at most nine digits (so that no sum overflows) and at most
+    // three places; nullopt for any other text.
+    static std::optional<qint64> thousandthsOf(QStringView text)
+    {
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        if (negative || text.startsWith(QLatin1Char('+')))
+            text = text.mid(1);
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        const QStringView whole = point < 0 ? text : text.left(point);
+        const QStringView places = point < 0 ? QStringView() : text.mid(point + 1);
+        const auto digits = [](QStringView part) {
+            return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        };
+        if (whole.isEmpty() || whole.size() > 9 || places.size() > 3 || (point >= 0 && places.isEmpty())
+            || !digits(whole) || !digits(places))
+            return std::nullopt;
+        qint64 thousandths = 0;
+        for (QChar c : whole)
+            thousandths = thousandths * 10 + (c.unicode() - u'0');
+        for (int place = 0; place < 3; ++place)
+            thousandths = thousandths * 10 + (place < places.size() ? places.at(place).unicode() - u'0' : 0);
+        return negative ? -thousandths : thousandths;
+    }
+
+    qint64 m_thousandths = 0;
+    double m_other = 0;
+};
+
 struct StudentRow
 {
     QString name;
@@ -100,14 +163,20 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
         }
     }
 
-    // The answer rows, the first of each question only, by student in the
-    // order of their first answer; the answer's text only where the
-    // choices are counted. A student's rows mostly follow each other, so
-    // the last student found is tried first.
+    // The answer rows, the first stored of each question only, in the order
+    // of the index on student, kind and question (no sort on the file); the
+    // answer's text only where the choices are counted. A student's rows
+    // follow each other, so the last student found is tried first.
+    const qsizetype paperKinds = results.m_kinds.size();
     QHash<QString, int> studentIndex;
+    // Each student's sum per kind, in the order of kinds(), and in all.
+    QList<QList<MarkSum>> kindSums;
+    QList<MarkSum> studentTotals;
+    // The sum of each question's marks.
+    QList<MarkSum> questionSums(results.m_questions.size());
     // Each student's mark per question of the paper (0 when none), for the
     // discrimination, and whether the answer row of each is read already.
-    QList<QList<double>> questionMarks;
+    QList<QList<MarkSum>> questionMarks;
     QList<QList<bool>> answered;
     // The answers to questions the paper no longer holds, by student, kind and id.
     QSet<QString> answeredElsewhere;
@@ -116,7 +185,7 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
         query.setForwardOnly(true);
         ExecuteStatement(query,
                          QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, CASE WHEN 题目类型=? THEN 答案 END, 得分"
-                                        " FROM 试卷Log WHERE 试卷名称=? ORDER BY rowid"),
+                                        " FROM 试卷Log WHERE 试卷名称=? ORDER BY 学生ID, 题目类型, 题目编号, rowid"),
                          {ChoiceKind, paper});
         int student = -1;
         while (query.next()) {
@@ -132,7 +201,9 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
                     studentIndex.insert(examNumber, student);
                     const StudentRow row = studentRows.value(examNumber);
                     results.m_students.append({examNumber, row.name, row.className, {}, 0, 0, 0});
-                    questionMarks.append(QList<double>(results.m_questions.size(), 0));
+                    kindSums.append(QList<MarkSum>());
+                    studentTotals.append(MarkSum());
+                    questionMarks.append(QList<MarkSum>(results.m_questions.size()));
                     answered.append(QList<bool>(results.m_questions.size(), false));
                 }
             }
@@ -152,22 +223,21 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
             }
             const QString markText = query.value(4).toString();
             const bool marked = !markText.trimmed().isEmpty();
-            const double mark = marked ? markText.toDouble() : 0;
+            const MarkSum mark = marked ? MarkSum::of(markText) : MarkSum();
 
-            Student& who = results.m_students[student];
             if (!marked)
-                ++who.unmarked;
-            who.total += mark;
+                ++results.m_students[student].unmarked;
+            studentTotals[student] += mark;
             const int kindColumn = int(results.m_kinds.indexOf(kind));
-            if (who.kindSums.size() <= kindColumn)
-                who.kindSums.resize(kindColumn + 1, 0);
-            who.kindSums[kindColumn] += mark;
+            if (kindSums.at(student).size() <= kindColumn)
+                kindSums[student].resize(kindColumn + 1);
+            kindSums[student][kindColumn] += mark;
             if (question >= 0) {
                 Question& asked = results.m_questions[question];
                 ++asked.answers;
                 if (marked) {
                     ++asked.marked;
-                    asked.facility = asked.facility.value_or(0) + mark;
+                    questionSums[question] += mark;
                 }
                 if (asked.kind == ChoiceKind) {
                     const QString letter = choiceLetter(query.value(3).toString());
@@ -177,8 +247,40 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
             }
         }
     }
-    for (Student& student : results.m_students)
-        student.kindSums.resize(results.m_kinds.size(), 0);
+    // The kinds the paper lacks follow its own in the order of their first
+    // stored answer, which the order read in does not give.
+    const qsizetype kindsFound = results.m_kinds.size();
+    QList<int> kindColumns(kindsFound);
+    std::iota(kindColumns.begin(), kindColumns.end(), 0);
+    if (results.m_kinds.size() > paperKinds) {
+        const QStringList elsewhere = results.m_kinds.mid(paperKinds);
+        QSqlQuery query(db.database());
+        query.setForwardOnly(true);
+        ExecuteStatement(query,
+                         QStringLiteral("SELECT 题目类型 FROM 试卷Log WHERE 试卷名称=? GROUP BY 题目类型"
+                                        " ORDER BY min(rowid)"),
+                         {paper});
+        results.m_kinds.resize(paperKinds);
+        kindColumns.resize(paperKinds);
+        while (query.next()) {
+            const QString kind = query.value(0).toString();
+            if (elsewhere.contains(kind) && !results.m_kinds.contains(kind)) {
+                results.m_kinds.append(kind);
+                kindColumns.append(int(paperKinds + elsewhere.indexOf(kind)));
+            }
+        }
+    }
+    for (int s = 0; s < results.m_students.size(); ++s) {
+        Student& student = results.m_students[s];
+        kindSums[s].resize(kindsFound);
+        for (int column : std::as_const(kindColumns))
+            student.kindSums.append(kindSums.at(s).at(column).value());
+        student.total = studentTotals.at(s).value();
+    }
+    for (int q = 0; q < results.m_questions.size(); ++q) {
+        if (results.m_questions.at(q).marked > 0)
+            results.m_questions[q].facility = questionSums.at(q).value();
+    }
 
     QList<int> order(results.m_students.size());
     std::iota(order.begin(), order.end(), 0);
@@ -190,7 +292,7 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
         return first.examNumber < second.examNumber;
     });
     QList<Student> ranked;
-    QList<QList<double>> rankedMarks;
+    QList<QList<MarkSum>> rankedMarks;
     for (int position = 0; position < order.size(); ++position) {
         Student student = results.m_students.at(order.at(position));
         student.rank = position > 0 && ranked.last().total == student.total ? ranked.last().rank : position + 1;
@@ -213,13 +315,13 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
             question.facility = *question.facility / question.marked / question.marks;
         if (group == 0 || question.marked == 0)
             continue;
-        double upper = 0;
-        double lower = 0;
+        MarkSum upper;
+        MarkSum lower;
         for (int s = 0; s < group; ++s) {
             upper += rankedMarks.at(s).at(q);
             lower += rankedMarks.at(count - 1 - s).at(q);
         }
-        question.discrimination = (upper - lower) / group / question.marks;
+        question.discrimination = (upper - lower).value() / group / question.marks;
     }
 
     // The classes by name, then everyone.

@@ -16,7 +16,8 @@ class clsCurrentDb;
 // row, as AnswerLog reads it); a mark is 得分 read as a number, and an answer
 // whose 得分 is empty is unmarked and counts 0 in the sums. A mark that is
 // no number (the grading window stores any text) counts 0 as well, as the
-// grading window's sum does.
+// grading window's sum does. Marks of at most three decimal places add up exactly, so that
+// equal totals tie whichever marks make them.
 class PaperResults final
 {
 public:

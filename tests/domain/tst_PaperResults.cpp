@@ -177,6 +177,86 @@ private slots:
         QCOMPARE(results.questions().size(), 7);
     }
 
+    // How a stored mark counts: empty texts are unmarked, any other text is
+    // read as a number, 0 when it is none.
+    void aStoredMarkCountsAsItsNumber_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<int>("unmarked");
+        QTest::newRow("null") << QVariant() << 2.0 << 1;
+        QTest::newRow("empty") << QVariant(QString()) << 2.0 << 1;
+        QTest::newRow("spaces") << QVariant(QStringLiteral("  ")) << 2.0 << 1;
+        QTest::newRow("whole") << QVariant(QStringLiteral("3")) << 5.0 << 0;
+        QTest::newRow("spaced") << QVariant(QStringLiteral(" 3 ")) << 5.0 << 0;
+        QTest::newRow("decimal") << QVariant(QStringLiteral("1.25")) << 3.25 << 0;
+        QTest::newRow("signed") << QVariant(QStringLiteral("+1.5")) << 3.5 << 0;
+        QTest::newRow("negative") << QVariant(QStringLiteral("-0.5")) << 1.5 << 0;
+        QTest::newRow("point only") << QVariant(QStringLiteral("3.")) << 5.0 << 0;
+        QTest::newRow("four places") << QVariant(QStringLiteral("1.2345")) << 3.2345 << 0;
+        QTest::newRow("exponent") << QVariant(QStringLiteral("1e1")) << 12.0 << 0;
+        QTest::newRow("words") << QVariant(QStringLiteral("满分")) << 2.0 << 0;
+        QTest::newRow("wide digits") << QVariant(QStringLiteral("３")) << 2.0 << 0;
+    }
+    void aStoredMarkCountsAsItsNumber()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(double, total);
+        QFETCH(int, unmarked);
+        TestFolder folder;
+        AddPaper(folder);
+        AddAnswer(folder, S1, Choice, 1, QStringLiteral("B"), QStringLiteral("2"));
+        AddAnswer(folder, S1, Blanks, 1, QStringLiteral("勾"), stored);
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 60);
+        QCOMPARE(results.students().size(), 1);
+        QCOMPARE(results.students().first().total, total);
+        QCOMPARE(results.students().first().unmarked, unmarked);
+        QCOMPARE(results.questions().at(2).marked, 1 - unmarked);
+    }
+
+    // Answers to kinds the paper no longer holds get columns after the
+    // paper's kinds, in the order of their first stored answer.
+    void kindsThePaperLacksFollowInTheOrderTheyWereStored()
+    {
+        TestFolder folder;
+        addAnsweredPaper(folder);
+        AddAnswer(folder, S4, QStringLiteral("判断题"), 1, QStringLiteral("对"), QStringLiteral("2"));
+        AddAnswer(folder, S1, QStringLiteral("作文题"), 1, QStringLiteral("文"), QStringLiteral("7"));
+        AddAnswer(folder, S2, QStringLiteral("判断题"), 2, QStringLiteral("错"), QStringLiteral("1"));
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 40);
+        QCOMPARE(results.kinds(), Kinds + QStringList({"判断题", "作文题"}));
+        QCOMPARE(texts(results.studentTable().rows),
+                 QList<QStringList>({
+                     {S4, "赵四", "二班", "10", "4", "0", "6", "8", "2", "0", "30", "1", "0"},
+                     {S1, "张一", "一班", "10", "4", "0", "6", "0", "0", "7", "27", "2", "0"},
+                     {S2, "李二", "一班", "5", "1", "0", "0", "0", "1", "0", "7", "3", "1"},
+                     {S3, "王三", "二班", "5", "1", "0", "0", "0", "0", "0", "6", "4", "0"},
+                 }));
+    }
+
+    // Decimal marks add up exactly: totals that are equal in decimals tie,
+    // whichever marks make them.
+    void equalTotalsOfDecimalMarksShareARank()
+    {
+        TestFolder folder;
+        AddPaper(folder);
+        folder.exec(QStringLiteral("DELETE FROM 学生"));
+        AddAnswer(folder, S1, Choice, 1, QStringLiteral("A"), QStringLiteral("0.1"));
+        AddAnswer(folder, S1, Choice, 2, QStringLiteral("B"), QStringLiteral("0.2"));
+        AddAnswer(folder, S2, Choice, 1, QStringLiteral("A"), QStringLiteral("0.3"));
+        AddAnswer(folder, S3, Blanks, 1, QStringLiteral("勾"), QStringLiteral("0.125"));
+        AddAnswer(folder, S3, Short, 1, QStringLiteral("分开"), QStringLiteral("0.175"));
+        AddAnswer(folder, S4, Choice, 1, QStringLiteral("A"), QStringLiteral("0.29"));
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 40);
+        QList<QStringList> ranks;
+        for (const PaperResults::Student& student : results.students())
+            ranks.append({student.examNumber, QString::number(student.total), QString::number(student.rank)});
+        QCOMPARE(ranks, QList<QStringList>({{S1, "0.3", "1"}, {S2, "0.3", "1"}, {S3, "0.3", "1"}, {S4, "0.29", "4"}}));
+        const PaperResults::ClassSummary& everyone = results.classes().last();
+        QCOMPARE(everyone.highest, 0.3);
+        QCOMPARE(everyone.lowest, 0.29);
+    }
+
     void thePassPercentIsASetting_data()
     {
         QTest::addColumn<QString>("stored");

@@ -4,6 +4,7 @@
 #include "DocxImport.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 
@@ -49,8 +50,12 @@ void addFile(QuaZip& zip, const QString& name, const QByteArray& data)
     // The fastest compression: the document is written while the user waits,
     // and most of its size is text that compresses well at any level.
     constexpr int CompressionLevel = 1;
+    // Every entry gets the zip format's first moment, not the clock's: the
+    // same paper written again gives the same bytes.
+    QuaZipNewInfo info(name);
+    info.dateTime = QDateTime(QDate(1980, 1, 1), QTime(0, 0));
     QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, CompressionLevel)
+    if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, CompressionLevel)
         || file.write(data) != data.size())
         throw DocxError(QStringLiteral("无法写出文档的部件 %1。").arg(name));
     file.close();

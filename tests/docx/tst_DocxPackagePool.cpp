@@ -156,6 +156,20 @@ private slots:
             QVERIFY(BuildPaperDocument(CurrentDb(), Paper, TestSettings(folder), progress) == first);
     }
 
+    // The same document written a moment later has the same bytes: nothing
+    // in the package follows the clock (the zip's counts in two seconds).
+    void aDocumentWrittenLaterHasTheSameBytes()
+    {
+        const auto write = [] {
+            DocxDocument document;
+            document.appendText(QStringLiteral("一、单选题\r\n"));
+            return document.toByteArray();
+        };
+        const QByteArray first = write();
+        QTest::qSleep(2100);
+        QCOMPARE(write(), first);
+    }
+
     // When several files cannot be read, the one named is the first of them
     // in the paper, whichever fails first: the message of reading in turn.
     void theFirstUnreadableFileOfTheListIsNamed_data()

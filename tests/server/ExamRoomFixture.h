@@ -8,7 +8,13 @@
 #include "core/Passwords.h"
 #include "core/ServerConnection.h"
 #include "core/clsCurrentDb.h"
+#include "domain/Accounts.h"
 #include "support/ServerTestDatabase.h"
+#include "support/TestFolder.h"
+
+#include <QTest>
+
+#include <memory>
 
 namespace ExamRoomFixture {
 
@@ -50,5 +56,41 @@ inline void fill(const ServerTestDatabase& server)
         " VALUES (?, ?, '简答题', 1, 10, '数学', ?, '8')",
         {Paper, OtherStudent, OtherAnswer});
 }
+
+// What a test of the exam room on the server stands on: the small school
+// on a fresh server database for each test function, and the test's folder
+// without a database of its own. A test class derives from it and calls
+// openSchool() in init() and closeSchool() in cleanup().
+class ServerSchoolTest : public QObject
+{
+protected:
+    void openSchool()
+    {
+        m_server = std::make_unique<ServerTestDatabase>();
+        fill(*m_server);
+        m_folder = std::make_unique<TestFolder>(TestFolder::Database::None);
+    }
+    void closeSchool()
+    {
+        m_folder.reset();
+        m_server.reset();
+    }
+
+    // A connection of the school's staff.
+    std::unique_ptr<clsCurrentDb> staff() const
+    {
+        return std::make_unique<clsCurrentDb>(ServerConnection::Parse(m_server->server()), m_server->roles().staff);
+    }
+
+    // The program's connection as an exam-room PC's, the student signed in.
+    void signInAsExamRoom()
+    {
+        m_server->useAs(m_server->roles().examRoom);
+        QCOMPARE(Accounts::SignInStudent(Student, StudentPassword).outcome, Accounts::StudentSignIn::Outcome::SignedIn);
+    }
+
+    std::unique_ptr<ServerTestDatabase> m_server;
+    std::unique_ptr<TestFolder> m_folder;
+};
 
 }

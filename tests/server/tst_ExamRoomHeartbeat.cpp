@@ -20,36 +20,13 @@
 
 using namespace ExamRoomFixture;
 
-class tst_ExamRoomHeartbeat : public QObject
+class tst_ExamRoomHeartbeat : public ServerSchoolTest
 {
     Q_OBJECT
 
-    std::unique_ptr<ServerTestDatabase> m_server;
-    std::unique_ptr<TestFolder> m_folder;
-
-    std::unique_ptr<clsCurrentDb> staff() const
-    {
-        return std::make_unique<clsCurrentDb>(ServerConnection::Parse(m_server->server()), m_server->roles().staff);
-    }
-
-    void signInAsExamRoom()
-    {
-        m_server->useAs(m_server->roles().examRoom);
-        QCOMPARE(Accounts::SignInStudent(Student, StudentPassword).outcome, Accounts::StudentSignIn::Outcome::SignedIn);
-    }
-
 private slots:
-    void init()
-    {
-        m_server = std::make_unique<ServerTestDatabase>();
-        fill(*m_server);
-        m_folder = std::make_unique<TestFolder>(TestFolder::Database::None);
-    }
-    void cleanup()
-    {
-        m_folder.reset();
-        m_server.reset();
-    }
+    void init() { openSchool(); }
+    void cleanup() { closeSchool(); }
 
     // What the student's PC writes is what the console reads, and what the
     // invigilator grants and ends reaches the PC.

@@ -106,7 +106,8 @@ void BareGroupedSql(benchmark::State& state)
     }
 }
 
-// What PaperResults reads: every answer row of the paper, each value as text.
+// What PaperResults reads: every answer row of the paper in the order of
+// the index on student, kind and question, each value as text.
 void ReadAnswerRows(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -114,7 +115,7 @@ void ReadAnswerRows(benchmark::State& state)
         query.setForwardOnly(true);
         ExecuteStatement(query,
                          QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, 答案, 得分 FROM 试卷Log WHERE 试卷名称=?"
-                                        " ORDER BY rowid"),
+                                        " ORDER BY 学生ID, 题目类型, 题目编号, rowid"),
                          {Paper});
         int rows = 0;
         while (query.next()) {

@@ -210,10 +210,13 @@ clsCurrentDb::clsCurrentDb(const QString& path) : m_path(path)
             refuseForeignFile(path, m_connectionName + QStringLiteral("-check"));
         }
         // A shared folder is no place for a write-ahead log: keep the
-        // rollback journal.
+        // rollback journal, kept from one transaction to the next with its
+        // header wiped at each commit rather than made and deleted for each,
+        // which spares the file system two changes of the folder per answer
+        // submitted.
         const QString mode = ExecuteStatement(database, QStringLiteral("PRAGMA journal_mode")).toString();
-        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-            ExecuteStatement(database, QStringLiteral("PRAGMA journal_mode=DELETE"));
+        if (mode.compare(QLatin1String("persist"), Qt::CaseInsensitive) != 0)
+            ExecuteStatement(database, QStringLiteral("PRAGMA journal_mode=PERSIST"));
         Schema::Ensure(database);
     } catch (const DbError& error) {
         QSqlDatabase::database(m_connectionName, false).close();

@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(version.value(0).toInt(), Schema::CurrentVersion);
         QSqlQuery journal(QStringLiteral("PRAGMA journal_mode"), db);
         QVERIFY(journal.next());
-        QCOMPARE(journal.value(0).toString(), QStringLiteral("delete"));
+        QCOMPARE(journal.value(0).toString(), QStringLiteral("persist"));
     }
 
     void savedQueriesListKindsAndStudents()

@@ -428,7 +428,7 @@ private slots:
         clsCurrentDb db(newPath);
         QCOMPARE(rows(db.database(), QStringLiteral("SELECT ID FROM 选择题 ORDER BY ID")), QStringList({"3", "7"}));
         QCOMPARE(counter(db.database(), QStringLiteral("选择题")), QStringLiteral("12"));
-        QCOMPARE(rows(db.database(), QStringLiteral("PRAGMA journal_mode")), QStringList{"delete"});
+        QCOMPARE(rows(db.database(), QStringLiteral("PRAGMA journal_mode")), QStringList{"persist"});
         QVERIFY(QFileInfo(newPath).permissions() & QFileDevice::ReadGroup);
     }
 

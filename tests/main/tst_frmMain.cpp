@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -157,7 +158,18 @@ class tst_frmMain : public QObject
 {
     Q_OBJECT
 
+    // The paper documents 生成试卷 writes stay in the temporary folder for
+    // the word processor; the test's own folder takes them.
+    QTemporaryDir m_temporary;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_temporary.isValid());
+        qputenv("TMPDIR", m_temporary.path().toUtf8());
+    }
+    void cleanupTestCase() { qunsetenv("TMPDIR"); }
+
     void menusCarryTheirCaptionsAndNames_data()
     {
         QTest::addColumn<QString>("name");

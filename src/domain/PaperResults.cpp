@@ -1,6 +1,7 @@
 #include "PaperResults.h"
 
 #include "core/SqlExec.h"
+#include "core/SqliteRowReader.h"
 #include "core/clsCurrentDb.h"
 #include "core/modIni.h"
 
@@ -35,13 +36,24 @@ QString questionKey(const QString& kind, const QString& id)
     return kind + QLatin1Char('\n') + id;
 }
 
-// The letter of a choice answer, letter case and width aside; empty for any other answer.
-QString choiceLetter(const QString& answer)
+// The letter of a choice answer, letter case and width aside, as its place
+// in Letters; -1 for any other answer.
+int choiceLetter(const QString& answer)
 {
-    if (Letters.contains(answer))
-        return answer;
-    const QString letter = answer.normalized(QString::NormalizationForm_KC).trimmed().toUpper();
-    return Letters.contains(letter) ? letter : QString();
+    const qsizetype exact = Letters.indexOf(answer);
+    if (exact >= 0)
+        return int(exact);
+    return int(Letters.indexOf(answer.normalized(QString::NormalizationForm_KC).trimmed().toUpper()));
+}
+
+// The code of a character of a mark's text, read as UTF-16 or as ASCII bytes.
+char16_t codeOf(QChar c)
+{
+    return c.unicode();
+}
+char16_t codeOf(char c)
+{
+    return uchar(c);
 }
 
 // A sum of marks. Marks that are decimals of at most three places add up
@@ -60,6 +72,17 @@ public:
             mark.m_thousandths = *thousandths;
         else
             mark.m_other = text.toDouble();
+        return mark;
+    }
+    // The same for a text of ASCII bytes, trimmed of its spaces as a
+    // QString is, without making one for a decimal.
+    static MarkSum ofAscii(QByteArrayView text, QByteArrayView trimmed)
+    {
+        MarkSum mark;
+        if (const std::optional<qint64> thousandths = thousandthsOf(trimmed))
+            mark.m_thousandths = *thousandths;
+        else
+            mark.m_other = QString::fromLatin1(text).toDouble();
         return mark;
     }
 
@@ -81,25 +104,37 @@ public:
 private:
     // A sign, at most nine digits (so that no sum overflows) and at most
     // three places; nullopt for any other text.
-    static std::optional<qint64> thousandthsOf(QStringView text)
+    template <typename View> static std::optional<qint64> thousandthsOf(View text)
     {
-        const bool negative = text.startsWith(QLatin1Char('-'));
-        if (negative || text.startsWith(QLatin1Char('+')))
-            text = text.mid(1);
-        const qsizetype point = text.indexOf(QLatin1Char('.'));
-        const QStringView whole = point < 0 ? text : text.left(point);
-        const QStringView places = point < 0 ? QStringView() : text.mid(point + 1);
-        const auto digits = [](QStringView part) {
-            return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-        };
-        if (whole.isEmpty() || whole.size() > 9 || places.size() > 3 || (point >= 0 && places.isEmpty())
-            || !digits(whole) || !digits(places))
+        const qsizetype size = text.size();
+        const bool negative = size > 0 && codeOf(text[0]) == u'-';
+        const qsizetype start = negative || (size > 0 && codeOf(text[0]) == u'+') ? 1 : 0;
+        qsizetype point = start;
+        while (point < size && codeOf(text[point]) != u'.')
+            ++point;
+        const qsizetype wholeDigits = point - start;
+        const qsizetype places = point < size ? size - point - 1 : -1;
+        if (wholeDigits == 0 || wholeDigits > 9 || places > 3 || places == 0)
             return std::nullopt;
+        const auto digitAt = [&text](qsizetype index) -> std::optional<int> {
+            const char16_t c = codeOf(text[index]);
+            return c >= u'0' && c <= u'9' ? std::optional<int>(c - u'0') : std::nullopt;
+        };
         qint64 thousandths = 0;
-        for (QChar c : whole)
-            thousandths = thousandths * 10 + (c.unicode() - u'0');
-        for (int place = 0; place < 3; ++place)
-            thousandths = thousandths * 10 + (place < places.size() ? places.at(place).unicode() - u'0' : 0);
+        for (qsizetype index = start; index < point; ++index) {
+            const std::optional<int> digit = digitAt(index);
+            if (!digit)
+                return std::nullopt;
+            thousandths = thousandths * 10 + *digit;
+        }
+        for (qsizetype place = 0; place < 3; ++place) {
+            std::optional<int> digit = 0;
+            if (place < places)
+                digit = digitAt(point + 1 + place);
+            if (!digit)
+                return std::nullopt;
+            thousandths = thousandths * 10 + *digit;
+        }
         return negative ? -thousandths : thousandths;
     }
 
@@ -112,6 +147,122 @@ struct StudentRow
     QString name;
     QString className;
 };
+
+// The distinct texts of one column of the answer rows (student IDs, kinds,
+// question ids), numbered from 0 in the order first read. A text read from
+// the file is found by its UTF-8 bytes, so that a row makes no QString for a
+// text read before; texts that Qt's driver reads as the same QString share
+// their number.
+class TextNumbers
+{
+public:
+    int numberOf(const QString& text)
+    {
+        const auto found = m_numbers.constFind(text);
+        if (found != m_numbers.cend())
+            return *found;
+        const int number = int(m_texts.size());
+        m_numbers.insert(text, number);
+        m_texts.append(text);
+        return number;
+    }
+
+    // The number of the row's column, a text or an integer as the engine
+    // writes it.
+    int numberOf(const SqliteRowReader& row, int column)
+    {
+        const SqliteRowReader::Type type = row.type(column);
+        if (type == SqliteRowReader::Type::Real || type == SqliteRowReader::Type::Blob)
+            return numberOf(row.value(column).toString());
+        const QByteArrayView bytes = row.utf8(column);
+        const auto found = m_bytes.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (found != m_bytes.cend())
+            return *found;
+        // Copied before the driver's text is made, which may move the bytes.
+        const QByteArray key(bytes.data(), bytes.size());
+        const int number = numberOf(row.value(column).toString());
+        m_bytes.insert(key, number);
+        return number;
+    }
+
+    const QString& text(int number) const { return m_texts.at(number); }
+
+private:
+    QHash<QString, int> m_numbers;
+    QHash<QByteArray, int> m_bytes;
+    QStringList m_texts;
+};
+
+// A stored mark: whether it is given (a text that is not empty once
+// trimmed) and its number.
+struct Mark
+{
+    bool marked = false;
+    MarkSum sum;
+};
+
+Mark markOf(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return {};
+    return {true, MarkSum::of(text)};
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The mark of the row's column as markOf reads the driver's text of it; a
+// text of ASCII bytes (the marks the program stores) without the text made.
+Mark markOf(const SqliteRowReader& row, int column)
+{
+    const SqliteRowReader::Type type = row.type(column);
+    if (type == SqliteRowReader::Type::Null)
+        return {};
+    if (type == SqliteRowReader::Type::Text || type == SqliteRowReader::Type::Integer) {
+        const QByteArrayView text = row.utf8(column);
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; })) {
+            qsizetype first = 0;
+            qsizetype end = text.size();
+            while (first < end && isSpace(text[first]))
+                ++first;
+            while (end > first && isSpace(text[end - 1]))
+                --end;
+            if (first == end)
+                return {};
+            return {true, MarkSum::ofAscii(text, text.sliced(first, end - first))};
+        }
+    }
+    return markOf(row.value(column).toString());
+}
+
+// The letter of the row's choice answer in the column, as choiceLetter reads
+// the driver's text of it.
+int choiceLetter(const SqliteRowReader& row, int column)
+{
+    if (row.type(column) == SqliteRowReader::Type::Text) {
+        const QByteArrayView text = row.utf8(column);
+        if (text.size() == 1 && text[0] >= 'A' && text[0] <= 'D')
+            return text[0] - 'A';
+    }
+    return choiceLetter(row.value(column).toString());
+}
+
+// One answer row: its student, kind and question id by their numbers, its
+// mark and, for a choice answer, its letter.
+struct AnswerRow
+{
+    int student = 0;
+    int kind = 0;
+    int id = 0;
+    Mark mark;
+    int letter = -1;
+};
+
+const QString AnswerRowsStatement =
+    QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, CASE WHEN 题目类型=? THEN 答案 END, 得分"
+                   " FROM 试卷Log WHERE 试卷名称=? ORDER BY 学生ID, 题目类型, 题目编号, rowid");
 
 }
 
@@ -165,10 +316,16 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
 
     // The answer rows, the first stored of each question only, in the order
     // of the index on student, kind and question (no sort on the file); the
-    // answer's text only where the choices are counted. A student's rows
-    // follow each other, so the last student found is tried first.
+    // answer's text only where the choices are counted. On the file the rows
+    // are read straight from the engine, a text made once per distinct value.
     const qsizetype paperKinds = results.m_kinds.size();
-    QHash<QString, int> studentIndex;
+    TextNumbers examNumbers;
+    TextNumbers kindNames;
+    TextNumbers questionIds;
+    // The question of the paper for a kind's and an id's numbers, -1 for none.
+    QHash<QPair<int, int>, int> questionOfNumbers;
+    // The column in m_kinds of a kind's number, -1 while it has none.
+    QList<int> kindColumnOf;
     // Each student's sum per kind, in the order of kinds(), and in all.
     QList<QList<MarkSum>> kindSums;
     QList<MarkSum> studentTotals;
@@ -178,73 +335,87 @@ PaperResults PaperResults::Load(clsCurrentDb& db, const QString& paper, double p
     // discrimination, and whether the answer row of each is read already.
     QList<QList<MarkSum>> questionMarks;
     QList<QList<bool>> answered;
-    // The answers to questions the paper no longer holds, by student, kind and id.
-    QSet<QString> answeredElsewhere;
-    {
+    // The answers to questions the paper no longer holds, by the numbers of
+    // student, kind and id.
+    QSet<QPair<int, QPair<int, int>>> answeredElsewhere;
+    const auto countAnswer = [&](const AnswerRow& row) {
+        if (row.student == results.m_students.size()) {
+            const QString& examNumber = examNumbers.text(row.student);
+            const StudentRow student = studentRows.value(examNumber);
+            results.m_students.append({examNumber, student.name, student.className, {}, 0, 0, 0});
+            kindSums.append(QList<MarkSum>());
+            studentTotals.append(MarkSum());
+            questionMarks.append(QList<MarkSum>(results.m_questions.size()));
+            answered.append(QList<bool>(results.m_questions.size(), false));
+        }
+        const QString& kind = kindNames.text(row.kind);
+        auto found = questionOfNumbers.constFind({row.kind, row.id});
+        if (found == questionOfNumbers.cend()) {
+            const auto ofKind = questionsOfKind.constFind(kind);
+            found = questionOfNumbers.insert(
+                {row.kind, row.id},
+                ofKind == questionsOfKind.cend() ? -1 : ofKind->value(questionIds.text(row.id), -1));
+        }
+        const int question = *found;
+        if (question >= 0) {
+            if (answered.at(row.student).at(question))
+                return;
+            answered[row.student][question] = true;
+        } else {
+            if (answeredElsewhere.contains({row.student, {row.kind, row.id}}))
+                return;
+            answeredElsewhere.insert({row.student, {row.kind, row.id}});
+            if (!results.m_kinds.contains(kind))
+                results.m_kinds.append(kind);
+        }
+        if (kindColumnOf.size() <= row.kind)
+            kindColumnOf.resize(row.kind + 1, -1);
+        if (kindColumnOf.at(row.kind) < 0)
+            kindColumnOf[row.kind] = int(results.m_kinds.indexOf(kind));
+        const int kindColumn = kindColumnOf.at(row.kind);
+        const MarkSum& mark = row.mark.sum;
+
+        if (!row.mark.marked)
+            ++results.m_students[row.student].unmarked;
+        studentTotals[row.student] += mark;
+        if (kindSums.at(row.student).size() <= kindColumn)
+            kindSums[row.student].resize(kindColumn + 1);
+        kindSums[row.student][kindColumn] += mark;
+        if (question >= 0) {
+            Question& asked = results.m_questions[question];
+            ++asked.answers;
+            if (row.mark.marked) {
+                ++asked.marked;
+                questionSums[question] += mark;
+            }
+            if (asked.kind == ChoiceKind)
+                ++asked.choices[row.letter < 0 ? OtherChoice : Letters.at(row.letter)];
+            questionMarks[row.student][question] = mark;
+        }
+    };
+    const int choiceKind = kindNames.numberOf(ChoiceKind);
+    if (SqliteRowReader::CanRead(db.database())) {
+        SqliteRowReader rows(db.database(), AnswerRowsStatement);
+        rows.bind(0, ChoiceKind);
+        rows.bind(1, paper);
+        while (rows.next()) {
+            AnswerRow row{examNumbers.numberOf(rows, 0), kindNames.numberOf(rows, 1), questionIds.numberOf(rows, 2),
+                          markOf(rows, 4), -1};
+            if (row.kind == choiceKind)
+                row.letter = choiceLetter(rows, 3);
+            countAnswer(row);
+        }
+    } else {
         QSqlQuery query(db.database());
         query.setForwardOnly(true);
-        ExecuteStatement(query,
-                         QStringLiteral("SELECT 学生ID, 题目类型, 题目编号, CASE WHEN 题目类型=? THEN 答案 END, 得分"
-                                        " FROM 试卷Log WHERE 试卷名称=? ORDER BY 学生ID, 题目类型, 题目编号, rowid"),
-                         {ChoiceKind, paper});
-        int student = -1;
+        ExecuteStatement(query, AnswerRowsStatement, {ChoiceKind, paper});
         while (query.next()) {
-            const QString examNumber = query.value(0).toString();
-            const QString kind = query.value(1).toString();
-            const QString id = query.value(2).toString();
-            if (student < 0 || results.m_students.at(student).examNumber != examNumber) {
-                const auto found = studentIndex.constFind(examNumber);
-                if (found != studentIndex.cend()) {
-                    student = *found;
-                } else {
-                    student = int(results.m_students.size());
-                    studentIndex.insert(examNumber, student);
-                    const StudentRow row = studentRows.value(examNumber);
-                    results.m_students.append({examNumber, row.name, row.className, {}, 0, 0, 0});
-                    kindSums.append(QList<MarkSum>());
-                    studentTotals.append(MarkSum());
-                    questionMarks.append(QList<MarkSum>(results.m_questions.size()));
-                    answered.append(QList<bool>(results.m_questions.size(), false));
-                }
-            }
-            const auto ofKind = questionsOfKind.constFind(kind);
-            const int question = ofKind == questionsOfKind.cend() ? -1 : ofKind->value(id, -1);
-            if (question >= 0) {
-                if (answered.at(student).at(question))
-                    continue;
-                answered[student][question] = true;
-            } else {
-                const QString key = examNumber + QLatin1Char('\n') + questionKey(kind, id);
-                if (answeredElsewhere.contains(key))
-                    continue;
-                answeredElsewhere.insert(key);
-                if (!results.m_kinds.contains(kind))
-                    results.m_kinds.append(kind);
-            }
-            const QString markText = query.value(4).toString();
-            const bool marked = !markText.trimmed().isEmpty();
-            const MarkSum mark = marked ? MarkSum::of(markText) : MarkSum();
-
-            if (!marked)
-                ++results.m_students[student].unmarked;
-            studentTotals[student] += mark;
-            const int kindColumn = int(results.m_kinds.indexOf(kind));
-            if (kindSums.at(student).size() <= kindColumn)
-                kindSums[student].resize(kindColumn + 1);
-            kindSums[student][kindColumn] += mark;
-            if (question >= 0) {
-                Question& asked = results.m_questions[question];
-                ++asked.answers;
-                if (marked) {
-                    ++asked.marked;
-                    questionSums[question] += mark;
-                }
-                if (asked.kind == ChoiceKind) {
-                    const QString letter = choiceLetter(query.value(3).toString());
-                    ++asked.choices[letter.isEmpty() ? OtherChoice : letter];
-                }
-                questionMarks[student][question] = mark;
-            }
+            AnswerRow row{examNumbers.numberOf(query.value(0).toString()),
+                          kindNames.numberOf(query.value(1).toString()),
+                          questionIds.numberOf(query.value(2).toString()), markOf(query.value(4).toString()), -1};
+            if (row.kind == choiceKind)
+                row.letter = choiceLetter(query.value(3).toString());
+            countAnswer(row);
         }
     }
     // The kinds the paper lacks follow its own in the order of their first

@@ -214,6 +214,71 @@ private slots:
         QCOMPARE(results.questions().at(2).marked, 1 - unmarked);
     }
 
+    // Marks written with the spaces, signs and digits of other scripts count
+    // as the grading window reads them: spaces of any script are trimmed,
+    // other characters make the text no number, which counts 0.
+    void aMarkCountsAsItsNumberWhateverCharactersSurroundIt_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<int>("unmarked");
+        QTest::newRow("tab and line end") << QStringLiteral("\t3\r\n") << 5.0 << 0;
+        QTest::newRow("ideographic spaces") << QStringLiteral("\u30001.250\u3000") << 3.25 << 0;
+        QTest::newRow("no-break space only") << QStringLiteral("\u00a0") << 2.0 << 1;
+        QTest::newRow("vertical tab and form feed only") << QStringLiteral("\v\f") << 2.0 << 1;
+        QTest::newRow("unit separator") << QStringLiteral("\x1f"
+                                                          "3")
+                                        << 2.0 << 0;
+        QTest::newRow("spaced exponent") << QStringLiteral(" 2.5e0 ") << 4.5 << 0;
+        QTest::newRow("ten digits") << QStringLiteral("1234567890") << 1234567892.0 << 0;
+        QTest::newRow("hexadecimal") << QStringLiteral("0x10") << 2.0 << 0;
+        QTest::newRow("two points") << QStringLiteral("1.2.3") << 2.0 << 0;
+        QTest::newRow("two signs") << QStringLiteral("+-1") << 2.0 << 0;
+    }
+    void aMarkCountsAsItsNumberWhateverCharactersSurroundIt()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, total);
+        QFETCH(int, unmarked);
+        TestFolder folder;
+        AddPaper(folder);
+        AddAnswer(folder, S1, Choice, 1, QStringLiteral("B"), QStringLiteral("2"));
+        AddAnswer(folder, S1, Blanks, 1, QStringLiteral("勾"), stored);
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 60);
+        QCOMPARE(results.students().size(), 1);
+        QCOMPARE(results.students().first().total, total);
+        QCOMPARE(results.students().first().unmarked, unmarked);
+    }
+
+    // Student IDs beyond ASCII, and IDs that differ only in width, are each
+    // a student of their own, with their names, sums and choices.
+    void studentsAreToldApartByTheirWholeId()
+    {
+        TestFolder folder;
+        AddPaper(folder);
+        folder.exec(QStringLiteral("DELETE FROM 学生"));
+        folder.exec(QStringLiteral("INSERT INTO 学生 (考号, 名称, 班级, 类型) VALUES"
+                                   " ('考生甲', '甲', '一班', '全部'), ('Ｓ1', '全角', '二班', '全部')"));
+        AddAnswer(folder, QStringLiteral("考生甲"), Choice, 1, QStringLiteral("B"), QStringLiteral("5"));
+        AddAnswer(folder, QStringLiteral("考生甲"), Blanks, 1, QStringLiteral("勾"), QStringLiteral("4"));
+        AddAnswer(folder, QStringLiteral("考生乙"), Choice, 1, QStringLiteral("A"), QStringLiteral("3"));
+        AddAnswer(folder, QStringLiteral("Ｓ1"), Choice, 1, QStringLiteral("Ｂ"), QStringLiteral("2"));
+        AddAnswer(folder, QStringLiteral("S1"), Choice, 1, QStringLiteral("E"), QStringLiteral("1"));
+        AddAnswer(folder, QStringLiteral("S1"), Choice, 2, QStringLiteral("C"));
+        AddAnswer(folder, QStringLiteral("𠀋1"), Choice, 1, QStringLiteral("b"), QStringLiteral("5"));
+        const PaperResults results = PaperResults::Load(CurrentDb(), Paper, 60);
+        QCOMPARE(texts(results.studentTable().rows),
+                 QList<QStringList>({
+                     {"考生甲", "甲", "一班", "5", "4", "0", "0", "0", "9", "1", "0"},
+                     {"𠀋1", "", "", "5", "0", "0", "0", "0", "5", "2", "0"},
+                     {"考生乙", "", "", "3", "0", "0", "0", "0", "3", "3", "0"},
+                     {"Ｓ1", "全角", "二班", "2", "0", "0", "0", "0", "2", "4", "0"},
+                     {"S1", "", "", "1", "0", "0", "0", "0", "1", "5", "1"},
+                 }));
+        QCOMPARE(results.questions().at(0).choices, (QMap<QString, int>{{"A", 1}, {"B", 3}, {"其他", 1}}));
+        QCOMPARE(results.questions().at(1).choices, (QMap<QString, int>{{"C", 1}}));
+    }
+
     // Answers to kinds the paper no longer holds get columns after the
     // paper's kinds, in the order of their first stored answer.
     void kindsThePaperLacksFollowInTheOrderTheyWereStored()

@@ -1,5 +1,6 @@
 #include "frmResults.h"
 
+#include "ResultsTableModel.h"
 #include "core/AppServices.h"
 #include "core/clsCurrentDb.h"
 #include "exchange/ResultsExport.h"
@@ -22,7 +23,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -43,22 +43,6 @@ const QString NoClass = QStringLiteral("(无班级)");
 QString number(double value)
 {
     return QString::number(std::round(value * 100) / 100);
-}
-
-QStandardItemModel* modelOf(const PaperResults::Table& table, QObject* parent)
-{
-    auto* model = new QStandardItemModel(int(table.rows.size()), int(table.captions.size()), parent);
-    model->setHorizontalHeaderLabels(table.captions);
-    for (int row = 0; row < table.rows.size(); ++row) {
-        for (int column = 0; column < table.rows.at(row).size(); ++column) {
-            auto* item = new QStandardItem;
-            // Numbers as numbers, so that a column sorts by value.
-            item->setData(table.rows.at(row).at(column), Qt::DisplayRole);
-            item->setEditable(false);
-            model->setItem(row, column, item);
-        }
-    }
-    return model;
 }
 
 QTableView* tableView(const QString& name, QAbstractItemModel* model, QWidget* parent)
@@ -129,7 +113,7 @@ void frmResults::buildControls()
     auto* middle = new QHBoxLayout;
     auto* studentColumn = new QVBoxLayout;
     studentColumn->addWidget(caption(QStringLiteral("学生成绩"), this));
-    m_studentModel = modelOf(m_results.studentTable(), this);
+    m_studentModel = new ResultsTableModel(m_results.studentTable(), this);
     m_shownStudents = new QSortFilterProxyModel(this);
     m_shownStudents->setSourceModel(m_studentModel);
     m_shownStudents->setFilterKeyColumn(ClassColumn);
@@ -142,7 +126,7 @@ void frmResults::buildControls()
 
     auto* classColumn = new QVBoxLayout;
     classColumn->addWidget(caption(QStringLiteral("班级统计"), this));
-    m_classes = tableView(QStringLiteral("grdClasses"), modelOf(m_results.classTable(), this), this);
+    m_classes = tableView(QStringLiteral("grdClasses"), new ResultsTableModel(m_results.classTable(), this), this);
     classColumn->addWidget(m_classes, 2);
     m_histogram = new QChartView(this);
     m_histogram->setObjectName(QStringLiteral("chtTotals"));
@@ -152,7 +136,8 @@ void frmResults::buildControls()
     layout->addLayout(middle, 3);
 
     layout->addWidget(caption(QStringLiteral("题目分析"), this));
-    m_questions = tableView(QStringLiteral("grdQuestions"), modelOf(m_results.questionTable(), this), this);
+    m_questions =
+        tableView(QStringLiteral("grdQuestions"), new ResultsTableModel(m_results.questionTable(), this), this);
     m_questions->setSortingEnabled(false);
     layout->addWidget(m_questions, 2);
 }

@@ -8,8 +8,8 @@ class QChartView;
 class QComboBox;
 class QLabel;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
+class ResultsTableModel;
 
 // 成绩统计: the results of the paper the main window opened it on, for
 // teachers and system users. The students' table sorts by any column and
@@ -34,7 +34,7 @@ private:
     PaperResults m_results;
     QComboBox* m_classFilter;
     QLabel* m_summary;
-    QStandardItemModel* m_studentModel;
+    ResultsTableModel* m_studentModel;
     QSortFilterProxyModel* m_shownStudents;
     QTableView* m_students;
     QTableView* m_classes;

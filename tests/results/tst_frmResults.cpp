@@ -146,6 +146,26 @@ private slots:
         QCOMPARE(names(students, 1).first(), "李四");
     }
 
+    // Each table has its captions as its header, and no cell can be edited.
+    void theTablesShowTheirCaptionsReadOnly()
+    {
+        WindowTestFolder folder;
+        addPaper(folder);
+        frmResults window(Paper);
+        window.show();
+        const auto* students = window.findChild<QTableView*>("grdStudents");
+        QStringList captions;
+        for (int column = 0; column < students->model()->columnCount(); ++column)
+            captions.append(students->model()->headerData(column, Qt::Horizontal).toString());
+        QCOMPARE(captions, QStringList({"考号", "姓名", "班级", "选择题", "简答题", "总分", "名次", "未评分"}));
+        QCOMPARE(window.findChild<QTableView*>("grdClasses")->model()->headerData(5, Qt::Horizontal).toString(),
+                 "及格率(%)");
+        for (const char* name : {"grdStudents", "grdClasses", "grdQuestions"}) {
+            const QAbstractItemModel* model = window.findChild<QTableView*>(name)->model();
+            QVERIFY2(!(model->flags(model->index(0, 0)) & Qt::ItemIsEditable), name);
+        }
+    }
+
     void exportsToTheChosenFile()
     {
         WindowTestFolder folder;

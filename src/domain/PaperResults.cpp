@@ -175,14 +175,18 @@ public:
         if (type == SqliteRowReader::Type::Real || type == SqliteRowReader::Type::Blob)
             return numberOf(row.value(column).toString());
         const QByteArrayView bytes = row.utf8(column);
-        const auto found = m_bytes.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (found != m_bytes.cend())
-            return *found;
-        // Copied before the driver's text is made, which may move the bytes.
-        const QByteArray key(bytes.data(), bytes.size());
-        const int number = numberOf(row.value(column).toString());
-        m_bytes.insert(key, number);
-        return number;
+        // The rows come by student and kind, so a text is mostly the last one.
+        if (m_lastNumber >= 0 && QByteArrayView(m_lastBytes) == bytes)
+            return m_lastNumber;
+        auto found = m_bytes.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (found == m_bytes.cend()) {
+            // Copied before the driver's text is made, which may move the bytes.
+            const QByteArray key(bytes.data(), bytes.size());
+            found = m_bytes.insert(key, numberOf(row.value(column).toString()));
+        }
+        m_lastBytes = found.key();
+        m_lastNumber = *found;
+        return m_lastNumber;
     }
 
     const QString& text(int number) const { return m_texts.at(number); }
@@ -191,6 +195,8 @@ private:
     QHash<QString, int> m_numbers;
     QHash<QByteArray, int> m_bytes;
     QStringList m_texts;
+    QByteArray m_lastBytes;
+    int m_lastNumber = -1;
 };
 
 // A stored mark: whether it is given (a text that is not empty once

@@ -1,6 +1,7 @@
 #include "AutoMarking.h"
 
 #include "MarkAudit.h"
+#include "PaperQuestions.h"
 #include "core/DbTransaction.h"
 #include "core/SqlExec.h"
 #include "core/StatementCache.h"
@@ -18,7 +19,6 @@ namespace {
 
 const QString ChoiceKind = QStringLiteral("选择题");
 const QString FillInKind = QStringLiteral("填空题");
-constexpr int MostBlanks = 5;
 
 // Full-width ASCII forms (U+FF01 to U+FF5E) and the ideographic space as
 // their half-width forms; everything else as it is.
@@ -166,19 +166,11 @@ std::optional<StandardAnswer> StandardAnswerOf(clsCurrentDb& db, const QString& 
     QSqlQuery& query = cached.run({questionId});
     if (!query.next())
         return std::nullopt;
-    // The number of blanks the question gives; else up to its last standard blank.
-    int count = query.value(0).toString().trimmed().toInt();
-    if (count < 1 || count > MostBlanks) {
-        count = 0;
-        for (int blank = 1; blank <= MostBlanks; ++blank) {
-            if (!query.value(blank).toString().trimmed().isEmpty())
-                count = blank;
-        }
-    }
-    QStringList blanks;
-    for (int blank = 1; blank <= count; ++blank)
-        blanks << query.value(blank).toString();
-    const StandardAnswer standard = StandardAnswer::FillIn(blanks);
+    QStringList standardBlanks;
+    for (int blank = 1; blank <= MostFillInBlanks; ++blank)
+        standardBlanks << query.value(blank).toString();
+    const StandardAnswer standard =
+        StandardAnswer::FillIn(FillInStandardBlanks(query.value(0).toString(), standardBlanks));
     if (standard.blanks.isEmpty() || standard.blanks.contains(QStringList()))
         return std::nullopt;
     return standard;

@@ -1,5 +1,6 @@
 #include "ExamQuestions.h"
 
+#include "PaperQuestions.h"
 #include "QuestionKind.h"
 #include "core/DbError.h"
 #include "core/SqlDialect.h"
@@ -105,15 +106,12 @@ QuestionView ComposeQuestion(clsCurrentDb& db, const QString& paper, const QStri
         view.standardAnswer = PaperVariant::ShownAnswer(value(QStringLiteral("答案")), view.optionOrder) + LineEnd;
     }
     if (storedKind == QStringLiteral("填空题")) {
-        view.blankCount = value(QStringLiteral("实际应填空数")).trimmed().toInt();
-        if ((view.blankCount < 1 || view.blankCount > 5) && withAnswer) {
-            // Up to the last standard blank filled, as automatic marking counts them.
-            view.blankCount = 0;
-            for (int blank = 1; blank <= 5; ++blank) {
-                if (!value(QStringLiteral("K%1").arg(blank)).trimmed().isEmpty())
-                    view.blankCount = blank;
-            }
-        }
+        // As automatic marking and the key count them; the exam room, which
+        // may not read K1 to K5, has the declared number only.
+        QStringList standardBlanks;
+        for (int blank = 1; withAnswer && blank <= MostFillInBlanks; ++blank)
+            standardBlanks << value(QStringLiteral("K%1").arg(blank));
+        view.blankCount = int(FillInStandardBlanks(value(QStringLiteral("实际应填空数")), standardBlanks).size());
     }
     if (storedKind == QStringLiteral("设计题"))
         view.attachmentName = value(QStringLiteral("题目文档名"));

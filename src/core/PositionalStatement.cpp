@@ -30,6 +30,14 @@ bool isNullValue(const QVariant& value)
     }
 }
 
+sqlite3* connectionOf(const QSqlDatabase& database)
+{
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 // The text Qt's driver writes for a value that is no number, text or blob.
 QString textOf(const QVariant& value)
 {
@@ -45,11 +53,14 @@ QString textOf(const QVariant& value)
 
 }
 
-PositionalStatement::PositionalStatement(const QSqlDatabase& database, const QString& statement)
+bool PositionalStatement::IsOnSqlite(const QSqlDatabase& database)
 {
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connectionOf(database) != nullptr;
+}
+
+PositionalStatement::PositionalStatement(const QSqlDatabase& database, const QString& statement)
+    : m_connection(connectionOf(database))
+{
     if (!m_connection)
         throw DbError(DbError::OpenFailed, QStringLiteral("数据库没有打开。"));
     const QByteArray text = statement.toUtf8();

@@ -20,6 +20,9 @@ class PositionalStatement final
     Q_DISABLE_COPY(PositionalStatement)
 
 public:
+    // Whether the connection is SQLite's, which the statement needs.
+    static bool IsOnSqlite(const QSqlDatabase& database);
+
     // A statement the engine refuses is a DbError; so is a connection that
     // is not SQLite's.
     PositionalStatement(const QSqlDatabase& database, const QString& statement);
@@ -31,6 +34,8 @@ public:
     // the engine refuses it, with its reason in lastError().
     bool run();
     const QString& lastError() const { return m_lastError; }
+    // The engine's statement, for reading its rows (SqliteRowReader).
+    sqlite3_stmt* handle() const { return m_statement; }
 
 private:
     sqlite3* m_connection = nullptr;

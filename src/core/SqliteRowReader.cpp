@@ -2,52 +2,27 @@
 
 #include "DbError.h"
 
-#include <QSqlDriver>
-
 #include <sqlite3.h>
-
-namespace {
-
-sqlite3* connectionOf(const QSqlDatabase& database)
-{
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-}
 
 bool SqliteRowReader::CanRead(const QSqlDatabase& database)
 {
-    return connectionOf(database) != nullptr;
+    return PositionalStatement::IsOnSqlite(database);
 }
 
 SqliteRowReader::SqliteRowReader(const QSqlDatabase& database, const QString& statement)
-    : m_connection(connectionOf(database))
+    : m_prepared(database, statement)
+    , m_statement(m_prepared.handle())
 {
-    if (!m_connection)
-        throw DbError(DbError::OpenFailed, QStringLiteral("数据库没有打开。"));
-    const QByteArray text = statement.toUtf8();
-    if (sqlite3_prepare_v2(m_connection, text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-        throw DbError(sqlite3_extended_errcode(m_connection), QString::fromUtf8(sqlite3_errmsg(m_connection)));
-}
-
-SqliteRowReader::~SqliteRowReader()
-{
-    sqlite3_finalize(m_statement);
 }
 
 void SqliteRowReader::bind(int position, const QString& text)
 {
-    m_texts.push_back(text.toUtf8());
-    const QByteArray& bytes = m_texts.back();
-    sqlite3_bind_text(m_statement, position + 1, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+    m_prepared.bind(position, text);
 }
 
 void SqliteRowReader::bind(int position, qint64 number)
 {
-    sqlite3_bind_int64(m_statement, position + 1, number);
+    m_prepared.bind(position, number);
 }
 
 bool SqliteRowReader::next()
@@ -57,7 +32,8 @@ bool SqliteRowReader::next()
         return true;
     if (result == SQLITE_DONE)
         return false;
-    const DbError failure(sqlite3_extended_errcode(m_connection), QString::fromUtf8(sqlite3_errmsg(m_connection)));
+    sqlite3* connection = sqlite3_db_handle(m_statement);
+    const DbError failure(sqlite3_extended_errcode(connection), QString::fromUtf8(sqlite3_errmsg(connection)));
     sqlite3_reset(m_statement);
     throw failure;
 }

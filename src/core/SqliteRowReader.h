@@ -1,14 +1,13 @@
 #pragma once
 
+#include "PositionalStatement.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
-#include <vector>
-
-struct sqlite3;
 struct sqlite3_stmt;
 
 // One statement on a SQLite connection whose rows are read straight from
@@ -30,7 +29,6 @@ public:
     // A statement the engine refuses is a DbError; so is a connection that
     // is not SQLite's.
     SqliteRowReader(const QSqlDatabase& database, const QString& statement);
-    ~SqliteRowReader();
 
     // Binds the value to the statement's position, counted from 0, before
     // the first row is read.
@@ -55,8 +53,7 @@ public:
     QVariant value(int column) const;
 
 private:
-    sqlite3* m_connection = nullptr;
-    sqlite3_stmt* m_statement = nullptr;
-    // The texts bound, kept until the statement is done.
-    std::vector<QByteArray> m_texts;
+    // The statement and the values bound to it, as the import binds them.
+    PositionalStatement m_prepared;
+    sqlite3_stmt* m_statement;
 };
